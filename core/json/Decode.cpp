@@ -1,0 +1,98 @@
+#include "json/Decode.h"
+
+#include "text/Text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace halvane::json {
+
+DecodeError::DecodeError(std::string path, const std::string& what)
+    : std::runtime_error(path.empty() ? what : path + ": " + what), path_(std::move(path))
+{
+}
+
+void Value::fail(const std::string& what) const
+{
+    throw DecodeError(path_, what);
+}
+
+void Value::requireObject() const
+{
+    if (!j_->is_object()) fail("expected an object");
+}
+
+std::optional<Value> Value::member(std::string_view key) const
+{
+    requireObject();
+    const auto it = j_->find(std::string(key));
+    if (it == j_->end()) return std::nullopt;
+    return Value(*it, path_.empty() ? std::string(key) : path_ + "." + std::string(key));
+}
+
+Value Value::at(std::size_t index) const
+{
+    return Value((*j_)[index], path_ + "[" + std::to_string(index) + "]");
+}
+
+void decode(const Value& v, std::string& out)
+{
+    if (!v.raw().is_string()) v.fail("expected a string");
+    out = text::nfc(text::sanitize(v.raw().get_ref<const std::string&>()));
+}
+
+void decode(const Value& v, std::int64_t& out)
+{
+    const auto& j = v.raw();
+    if (j.is_number_integer() && !j.is_number_unsigned()) {
+        out = j.get<std::int64_t>();
+        return;
+    }
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) v.fail("integer out of range");
+        out = static_cast<std::int64_t>(u);
+        return;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        // 2^63 is the first double past the range.
+        if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+            out = static_cast<std::int64_t>(d);
+            return;
+        }
+        v.fail("expected an integer");
+    }
+    v.fail("expected an integer");
+}
+
+void decode(const Value& v, int& out)
+{
+    std::int64_t wide = 0;
+    decode(v, wide);
+    if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) v.fail("integer out of range");
+    out = static_cast<int>(wide);
+}
+
+void decode(const Value& v, double& out)
+{
+    if (!v.raw().is_number()) v.fail("expected a number");
+    out = v.raw().get<double>();
+}
+
+void decode(const Value& v, bool& out)
+{
+    if (!v.raw().is_boolean()) v.fail("expected a boolean");
+    out = v.raw().get<bool>();
+}
+
+nlohmann::json parse(std::string_view text)
+{
+    try {
+        return nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw DecodeError("", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+}  // namespace halvane::json

@@ -1,0 +1,127 @@
+#pragma once
+// Strict, typed reading of JSON documents. A story file or a save is either read whole or
+// refused with the coding path of the first bad value ("nodes[2].files[0].name").
+//
+// Records provide `void decode(const json::Value&, Record&)` in their own namespace; the
+// helpers below read strings, int64 integers, doubles, booleans, arrays, string-keyed maps
+// and optionals. Decoded strings are NFC-normalised.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace halvane::json {
+
+// A value failed to decode; `path` names where.
+class DecodeError : public std::runtime_error {
+public:
+    DecodeError(std::string path, const std::string& what);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A JSON value together with its coding path.
+class Value {
+public:
+    Value(const nlohmann::json& j, std::string path) : j_(&j), path_(std::move(path)) {}
+
+    const nlohmann::json& raw() const { return *j_; }
+    const std::string& path() const { return path_; }
+    bool isNull() const { return j_->is_null(); }
+
+    [[noreturn]] void fail(const std::string& what) const;
+
+    // The value itself as T.
+    template <class T> T as() const;
+
+    // A required key: missing, null or of the wrong type fails.
+    template <class T> T req(std::string_view key) const;
+
+    // An optional key: missing or null is absent; present with the wrong type fails.
+    template <class T> std::optional<T> opt(std::string_view key) const;
+
+    // The value at a key, for hand-written decoding; fails unless this is an object.
+    std::optional<Value> member(std::string_view key) const;
+
+    Value at(std::size_t index) const;
+    void requireObject() const;
+
+private:
+    const nlohmann::json* j_;
+    std::string path_;
+};
+
+void decode(const Value& v, std::string& out);
+void decode(const Value& v, std::int64_t& out);
+void decode(const Value& v, int& out);
+void decode(const Value& v, double& out);
+void decode(const Value& v, bool& out);
+
+template <class T> void decode(const Value& v, std::vector<T>& out)
+{
+    if (!v.raw().is_array()) v.fail("expected an array");
+    out.clear();
+    out.reserve(v.raw().size());
+    for (std::size_t i = 0; i < v.raw().size(); ++i) {
+        T item{};
+        decode(v.at(i), item);
+        out.push_back(std::move(item));
+    }
+}
+
+template <class T> void decode(const Value& v, std::map<std::string, T>& out)
+{
+    if (!v.raw().is_object()) v.fail("expected an object");
+    out.clear();
+    for (auto it = v.raw().begin(); it != v.raw().end(); ++it) {
+        T item{};
+        decode(Value(it.value(), v.path() + "." + it.key()), item);
+        out.emplace(it.key(), std::move(item));
+    }
+}
+
+template <class T> T Value::as() const
+{
+    T out{};
+    decode(*this, out);
+    return out;
+}
+
+template <class T> T Value::req(std::string_view key) const
+{
+    auto m = member(key);
+    if (!m || m->isNull()) Value(*j_, path_.empty() ? std::string(key) : path_ + "." + std::string(key)).fail("required key missing");
+    return m->as<T>();
+}
+
+template <class T> std::optional<T> Value::opt(std::string_view key) const
+{
+    auto m = member(key);
+    if (!m || m->isNull()) return std::nullopt;
+    return m->as<T>();
+}
+
+// Reads an enum-typed string that must match one raw value exactly.
+template <class E>
+E decodeEnum(const Value& v, std::initializer_list<std::pair<std::string_view, E>> table)
+{
+    const auto s = v.as<std::string>();
+    for (const auto& [raw, e] : table)
+        if (raw == s) return e;
+    v.fail("unknown value \"" + s + "\"");
+}
+
+// Parses text as JSON, turning a syntax error into a DecodeError at the root.
+nlohmann::json parse(std::string_view text);
+
+}  // namespace halvane::json

@@ -1,0 +1,64 @@
+#include "text/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace halvane;
+
+TEST(Text, FoldIgnoresCaseAndAccentsInEitherForm)
+{
+    const std::string composed = "Jo\xC3\xA3o";        // João, precomposed ã
+    const std::string decomposed = "Joa\xCC\x83o";     // a + combining tilde
+    EXPECT_EQ(text::fold(composed), "joao");
+    EXPECT_EQ(text::fold(decomposed), "joao");
+    EXPECT_EQ(text::nfc(decomposed), composed);
+    EXPECT_EQ(text::normalized("  \xC3\x89" "CO\t"), "eco");
+}
+
+TEST(Text, TrimSets)
+{
+    EXPECT_EQ(text::trim("\t a b \xC2\xA0"), "a b");           // tab, blank, no-break space
+    EXPECT_EQ(text::trim("\na\n"), "\na\n");                    // newlines are not blanks
+    EXPECT_EQ(text::trimLines("\r\n a \xE2\x80\xA8"), "a");    // ...but are for trimLines
+}
+
+TEST(Text, WordsSplitOnPlainBlankOnly)
+{
+    EXPECT_EQ(text::words("  ls  -a "), (std::vector<std::string>{"ls", "-a"}));
+    EXPECT_EQ(text::words("a\tb"), (std::vector<std::string>{"a\tb"}));
+    EXPECT_TRUE(text::words("   ").empty());
+}
+
+TEST(Text, FullCaseMapping)
+{
+    EXPECT_EQ(text::upper("stra\xC3\x9F" "e"), "STRASSE");
+    EXPECT_EQ(text::upper("\xC3\xA7\xC3\xA3o"), "\xC3\x87\xC3\x83O");
+    EXPECT_EQ(text::lower("\xC3\x87\xC3\x83O"), "\xC3\xA7\xC3\xA3o");
+}
+
+TEST(Text, WidthsAndCounts)
+{
+    EXPECT_EQ(text::utf16Length("a\xF0\x9F\x98\x80"), 3u);       // emoji is a surrogate pair
+    EXPECT_EQ(text::padRight("n\xC3\xB3", 5), "n\xC3\xB3   ");
+    EXPECT_EQ(text::graphemeCount("Joa\xCC\x83o"), 4u);
+    EXPECT_EQ(text::graphemePrefix("Joa\xCC\x83o", 3), "Joa\xCC\x83");
+}
+
+TEST(Text, SanitizeReplacesInvalidBytes)
+{
+    EXPECT_EQ(text::sanitize("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(text::sanitize(std::string("a\0b", 3)), "ab");
+    EXPECT_EQ(text::sanitize("\xC3"), "\xEF\xBF\xBD");
+}
+
+TEST(Text, StrictIntegers)
+{
+    struct Case { const char* in; std::optional<std::int64_t> out; };
+    const Case cases[] = {
+        {"42", 42}, {"-7", -7}, {"+3", 3}, {"007", 7},
+        {"", std::nullopt}, {"-", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt},
+        {"1.0", std::nullopt}, {"\xD9\xA3", std::nullopt},  // Arabic-Indic three
+        {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::parseInt(c.in), c.out) << c.in;
+}
