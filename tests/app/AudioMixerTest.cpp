@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
 using namespace halvane;
@@ -280,6 +281,34 @@ private slots:
         QCOMPARE(*std::max_element(out.begin(), out.end()), 1.0f);
         QCOMPARE(*std::min_element(out.begin(), out.end()), -1.0f);
         QVERIFY(same(out, expected(std::vector<const std::vector<float>*>(8, &mixer.buffer(Sfx::glitch, 0)), 14112)));
+    }
+
+    void mainThreadAndAudioThreadTogether()
+    {
+        // The main thread starts effects and moves every level while another thread pulls,
+        // as the sound card's thread does. Everything that comes out stays a finite sample.
+        AudioMixer mixer;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> bad{false};
+        std::thread audio([&] {
+            std::vector<float> out(700);
+            while (!stop.load()) {
+                mixer.pull(out.data(), out.size());
+                for (float x : out)
+                    if (!(x >= -1.0f && x <= 1.0f)) bad = true;
+            }
+        });
+        for (int i = 0; i < 20000; ++i) {
+            mixer.play(sfx::allCases[std::size_t(i) % sfx::count], std::nullopt, i % 3 ? 0 : 0.01, i * 0.001);
+            if (i % 100 == 0) {
+                mixer.apply({i % 200 != 0, (i % 7) / 6.0, (i % 5) / 4.0, (i % 3) / 2.0});
+                mixer.setAmbient(i % 5, (i % 11) / 10.0);
+                mixer.setSilenced(i % 300 == 0);
+            }
+        }
+        stop = true;
+        audio.join();
+        QVERIFY(!bad.load());
     }
 
     void pullingNeverAllocates()
