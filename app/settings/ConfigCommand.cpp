@@ -63,7 +63,10 @@ ConfigOption volumeOption(std::string key, std::vector<std::string> aliases, dou
             std::move(aliases),
             {},
             [read](const AppSettings& s) { return percent((s.*read)()); },
-            [write](AppSettings& s, const std::string& v) { (s.*write)(static_cast<double>(std::stoi(v)) / 100); },
+            [write](AppSettings& s, const std::string& v) {
+                const auto number = text::parseInt(v);
+                if (number && *number >= 0 && *number <= 100) (s.*write)(static_cast<double>(*number) / 100);
+            },
             true};
 }
 

@@ -20,6 +20,8 @@ struct ConfigValue {
     std::vector<std::string> words;
 };
 
+// One setting as the terminal sees it: the names it answers to, the values it takes, and how it
+// reads and writes the setting behind it.
 struct ConfigOption {
     std::string key;
     std::vector<std::string> aliases;
