@@ -3,6 +3,8 @@
 // command yields a list of events to be played out in order, and the panels read plain
 // snapshots (memories, map nodes) of the game's state.
 
+#include "text/RawValue.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,41 +28,10 @@ enum class Haptic { light, warning, heavy, success };
 // Where the chapter stands: its prologue interview, normal play, the final choice pending, or over.
 enum class Phase { prologue, playing, awaitingReply, won, lost };
 
-namespace detail {
-
-inline constexpr std::array<std::string_view, 12> lineStyleNames{
+template <> inline constexpr std::array<std::string_view, 12> caseNames<LineStyle>{
     "plain", "sys", "ok", "err", "ravi", "file", "cmd", "sentinel", "dm", "hl", "big", "huge"};
-inline constexpr std::array<std::string_view, 4> feedStyleNames{"normal", "venn", "dm", "sentinel"};
-inline constexpr std::array<std::string_view, 4> hapticNames{"light", "warning", "heavy", "success"};
-
-template <class E, std::size_t N>
-std::optional<E> lookupRaw(const std::array<std::string_view, N>& names, std::string_view raw)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == raw) return static_cast<E>(i);
-    return std::nullopt;
-}
-
-}  // namespace detail
-
-inline std::string_view rawValue(LineStyle s) { return detail::lineStyleNames[static_cast<std::size_t>(s)]; }
-inline std::string_view rawValue(FeedStyle s) { return detail::feedStyleNames[static_cast<std::size_t>(s)]; }
-inline std::string_view rawValue(Haptic h) { return detail::hapticNames[static_cast<std::size_t>(h)]; }
-
-// The case whose raw value is exactly `raw` (case-sensitive), or none.
-template <class E> std::optional<E> fromRaw(std::string_view raw);
-template <> inline std::optional<LineStyle> fromRaw<LineStyle>(std::string_view raw)
-{
-    return detail::lookupRaw<LineStyle>(detail::lineStyleNames, raw);
-}
-template <> inline std::optional<FeedStyle> fromRaw<FeedStyle>(std::string_view raw)
-{
-    return detail::lookupRaw<FeedStyle>(detail::feedStyleNames, raw);
-}
-template <> inline std::optional<Haptic> fromRaw<Haptic>(std::string_view raw)
-{
-    return detail::lookupRaw<Haptic>(detail::hapticNames, raw);
-}
+template <> inline constexpr std::array<std::string_view, 4> caseNames<FeedStyle>{"normal", "venn", "dm", "sentinel"};
+template <> inline constexpr std::array<std::string_view, 4> caseNames<Haptic>{"light", "warning", "heavy", "success"};
 
 // One terminal line. The text is shown as it stands, prefixes ("› ", "[VORAVEVI] ") included.
 struct Line {

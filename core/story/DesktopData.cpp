@@ -5,24 +5,6 @@ namespace halvane {
 using StringList = std::vector<std::string>;
 using Beats = std::vector<Beat>;
 
-namespace {
-
-constexpr std::array<std::string_view, 4> elementKindNames{"button", "field", "text", "list"};
-
-}  // namespace
-
-std::string_view rawValue(ElementKind kind)
-{
-    return elementKindNames[static_cast<std::size_t>(kind)];
-}
-
-template <> std::optional<ElementKind> fromRaw<ElementKind>(std::string_view raw)
-{
-    for (std::size_t i = 0; i < elementKindNames.size(); ++i)
-        if (elementKindNames[i] == raw) return static_cast<ElementKind>(i);
-    return std::nullopt;
-}
-
 void decode(const json::Value& v, VisionLevel& out)
 {
     out.requires_ = v.req<std::string>("requires");

@@ -20,8 +20,7 @@ namespace halvane {
 // Buttons and lists are clicked, fields typed into, text only read. Raw values are the names.
 enum class ElementKind { button, field, text, list };
 
-std::string_view rawValue(ElementKind kind);
-template <> std::optional<ElementKind> fromRaw<ElementKind>(std::string_view raw);
+template <> inline constexpr std::array<std::string_view, 4> caseNames<ElementKind>{"button", "field", "text", "list"};
 
 // One level of the player's sight on the desktop, reached once `requires` is known (and every
 // earlier level's).
