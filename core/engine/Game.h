@@ -220,6 +220,29 @@ public:
     // Dispatches an alias-mapped verb with the rest of the line (words joined by one blank).
     Outcome handle(const std::string& verb, const std::string& rest);
 
+private:
+    // The verbs `handle` answers itself, each taking the rest of the line.
+    Outcome help() const;
+    Outcome sudo() const;
+    Outcome rm(const std::string& rest) const;
+    Outcome wait();
+    // The pending question first, then the final choice.
+    Outcome reply(const std::string& rest);
+    // The refusal of ls, read and hide on a node the player does not own.
+    Outcome notOwned() const;
+    Outcome ls(const std::string& rest);
+    Outcome read(const std::string& rest);
+    Outcome scan();
+    Outcome link(const std::string& rest);
+    Outcome back();
+    Outcome inspect(const std::string& rest);
+    Outcome spread(const std::string& rest);
+    Outcome hide();
+    Outcome impersonate(const std::string& rest);
+    Outcome listMemories() const;
+
+public:
+
     // ---- Beats and shared queries (Beats.cpp) ----
 
     // Plays beats in order: gates, state changes, then each beat's events. None plays nothing.
