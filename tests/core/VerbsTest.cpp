@@ -47,12 +47,12 @@ TEST(Verbs, SmallVerbsAnswerWithTheirLinesAndNeverCount)
         {"sudo", "rm -rf /", {line(LineStyle::plain, "bug.sudo.prompt"), line(LineStyle::err, "bug.sudo.denied"),
                               line(LineStyle::ravi, "› bug.sudo.ravi")}},
         {"wait", "", {line(LineStyle::ravi, "› wait.never")}},
-        {"dance", "slowly", {line(LineStyle::err, "unknown(dance)")}},
+        {"dance", "slowly", {line(LineStyle::err, "unknown|dance")}},
         // The desktop verbs are unknown in a chapter without a desktop.
-        {"windows", "", {line(LineStyle::err, "unknown(windows)")}},
-        {"watch", "", {line(LineStyle::err, "unknown(watch)")}},
+        {"windows", "", {line(LineStyle::err, "unknown|windows")}},
+        {"watch", "", {line(LineStyle::err, "unknown|watch")}},
         // Navigation verbs belong to the command cycle; here they are unknown.
-        {"restart", "", {line(LineStyle::err, "unknown(restart)")}},
+        {"restart", "", {line(LineStyle::err, "unknown|restart")}},
     };
     for (const auto& c : cases) {
         auto g = playing();
@@ -99,9 +99,9 @@ TEST(Verbs, RmFindsItsTargetAndPretendsOnlyWhenDestructive)
         const auto before = g.readEver;
         const auto result = g.handle(c.verb, c.rest);
         const Events expected = c.destructive
-                                    ? Events{Event::progress("rm", 1.4), line(LineStyle::err, "bug.rm.readonly(" + c.target + ")"),
+                                    ? Events{Event::progress("rm", 1.4), line(LineStyle::err, "bug.rm.readonly|" + c.target),
                                              line(LineStyle::ravi, "› bug.rm.ravi")}
-                                    : Events{line(LineStyle::err, "bug.rm.denied(" + c.target + ")")};
+                                    : Events{line(LineStyle::err, "bug.rm.denied|" + c.target)};
         EXPECT_EQ(result.events, expected) << c.verb << " " << c.rest;
         EXPECT_FALSE(result.counted);
         EXPECT_EQ(g.readEver, before);

@@ -1,31 +1,26 @@
 #pragma once
-// A string table for tests that read what the engine looked up: every key of the program's
-// English table maps to the key itself, followed by its placeholders in brackets when it has
-// any, so "link.ok" with "relay" and "10.0.0.2" reads "link.ok(relay, 10.0.0.2)".
+// A string table for tests that check which text a line shows and with which arguments: every
+// key of the real English table maps to the key followed by its placeholders, each after a
+// "|" ("carry.missing" → "carry.missing|{0}|{1}|{2}"), so a looked-up line reads
+// "carry.missing|song|1|2". Keys without placeholders read as the key alone.
 
 #include "text/Strings.h"
 
-#include <algorithm>
-#include <regex>
+#include <filesystem>
 #include <string>
 
 namespace halvane::fixtures {
 
 inline Strings taggedStrings()
 {
-    const auto real = Strings::load(Language::en, HALVANE_CONTENT_DIR);
-    static const std::regex placeholder(R"(\{(\d+)\})");
+    Strings real = Strings::load(Language::en, std::filesystem::path(HALVANE_CONTENT_DIR));
     Strings tagged;
     tagged.language = Language::en;
     for (const auto& [key, text] : real.table) {
-        int count = 0;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
-            count = std::max(count, std::stoi((*it)[1].str()) + 1);
         std::string value = key;
-        if (count > 0) {
-            value += "(";
-            for (int i = 0; i < count; ++i) value += (i ? ", {" : "{") + std::to_string(i) + "}";
-            value += ")";
+        for (int i = 0; i < 10; ++i) {
+            const std::string placeholder = "{" + std::to_string(i) + "}";
+            if (text.find(placeholder) != std::string::npos) value += "|" + placeholder;
         }
         tagged.table[key] = value;
     }
