@@ -369,6 +369,7 @@ TEST(Network, LinkRefusesUnknownCurrentAndClosedNodesForFree)
         {"10.0.0.9", {}, line(LineStyle::err, "link.unknown|10.0.0.9")},
         {"", {}, line(LineStyle::err, "link.unknown|none")},
         {vault, {}, line(LineStyle::err, "link.unknown|10.0.0.3")},  // exists, not yet discovered
+        {kiosk, {}, line(LineStyle::err, "link.unknown|10.0.0.6")},  // known but unlisted
         {kiosk + " ", {}, line(LineStyle::err, "link.unknown|10.0.0.6 ")},
         {home, {}, line(LineStyle::sys, "link.already")},
         {dead, [](Game& g) { g.nodes.at(dead).discovered = true; }, line(LineStyle::err, "link.off|dead|")},
@@ -437,15 +438,30 @@ TEST(Network, ALoginDefenceTakesTheNodeOnArrivalWithTheRightKnowledge)
     EXPECT_EQ(g.current, gate);
 }
 
-TEST(Network, OtherDefencesAreNotPassedByArriving)
+TEST(Network, OnlyALoginDefenceIsPassedByArriving)
 {
-    // A defence without login lets the player in but does not take the node, open or not.
-    auto g = playing();
-    g.current = relay;
-    g.nodes.at(archive).discovered = true;
-    g.retained.insert("secret.key");
-    EXPECT_EQ(g.handle("link", archive).events.back(), line(LineStyle::sys, "link.noFragment"));
-    EXPECT_FALSE(g.nodes.at(archive).owned);
+    // Open or shut, any other defence lets the player arrive without taking the node.
+    struct Case {
+        std::string node;
+        std::set<std::string> known;
+    };
+    const std::vector<Case> cases{
+        {vault, {}}, {vault, {"access.vault"}}, {archive, {}}, {archive, {"secret.key"}}, {kiosk, {}},
+    };
+    for (const auto& c : cases) {
+        auto g = playing();
+        g.current = relay;
+        g.nodes.at(c.node).discovered = true;
+        g.retained = c.known;
+        const auto result = g.handle("link", c.node);
+        const auto& name = g.nodes.at(c.node).data.name;
+        EXPECT_EQ(result.events, (Events{Event::progress("link", 0.6), line(LineStyle::ok, "link.ok|" + name + "|" + c.node),
+                                         line(LineStyle::sys, "link.noFragment")}))
+            << c.node;
+        EXPECT_TRUE(result.counted);
+        EXPECT_EQ(g.current, c.node);
+        EXPECT_FALSE(g.nodes.at(c.node).owned);
+    }
 }
 
 TEST(Network, LinkToTheSweepsExitIsTheExitAttempt)

@@ -277,3 +277,19 @@ TEST(Verbs, APendingQuestionIsAnsweredBeforeTheFinalChoice)
     EXPECT_FALSE(g.pendingAsk);
     EXPECT_EQ(g.phase, Phase::awaitingReply);
 }
+
+TEST(Verbs, InADesktopChapterTheDesktopVerbsGoToTheDesktop)
+{
+    for (const std::string verb : {"windows", "look", "open", "focus", "click", "type", "close", "watch"}) {
+        auto g = playing("desk");
+        auto twin = playing("desk");
+        const auto result = g.handle(verb, "mail inbox");
+        const auto expected = twin.handleDesktop(verb, "mail inbox");
+        EXPECT_EQ(result.events, expected.events) << verb;
+        EXPECT_EQ(result.counted, expected.counted) << verb;
+        EXPECT_NE(result.events, (Events{line(LineStyle::err, "unknown|" + verb)})) << verb;
+    }
+
+    auto g = playing("desk");
+    EXPECT_EQ(g.handle("help", "").events, (Events{line(LineStyle::sys, "help"), line(LineStyle::sys, "help.desktop")}));
+}
