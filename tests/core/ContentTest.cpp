@@ -3,6 +3,11 @@
 // every knowledge item a chapter asks for can be learnt in it, and the clock cannot run past
 // the end of the day.
 
+#include "engine/Game.h"
+#include "json/Decode.h"
+#include "story/StoryLoader.h"
+#include "text/Language.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +30,8 @@ using nlohmann::json;
 
 const fs::path contentDir{HALVANE_CONTENT_DIR};
 const std::vector<std::string> languages{"pt-BR", "en"};
+
+Language languageOf(const std::string& raw) { return *language::fromRaw(raw); }
 
 json readJson(const fs::path& file)
 {
@@ -151,6 +158,25 @@ TEST_P(ChapterContent, ExistsInBothLanguagesWithItsOwnId)
         ASSERT_TRUE(fs::exists(file)) << file;
         const json j = readJson(file);
         EXPECT_EQ(j.value("id", std::string{}), GetParam()) << file;
+    }
+}
+
+// The loader reads the chapter whole in both languages, and a game starts from it.
+TEST_P(ChapterContent, LoadsAndStartsInBothLanguages)
+{
+    for (const auto& raw : languages) {
+        try {
+            const StoryData story = StoryLoader::load(GetParam(), languageOf(raw), contentDir);
+            EXPECT_EQ(story.id, GetParam()) << raw;
+            const Game game = Game::chapter(GetParam(), languageOf(raw), {}, contentDir);
+            EXPECT_EQ(game.chapterId, GetParam()) << raw;
+            EXPECT_EQ(game.current, story.start) << raw;
+            EXPECT_EQ(game.phase, story.prologue ? Phase::prologue : Phase::playing) << raw;
+        } catch (const halvane::json::DecodeError& e) {
+            ADD_FAILURE() << raw << ": " << e.path() << ": " << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << raw << ": " << e.what();
+        }
     }
 }
 
