@@ -84,7 +84,16 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
     else
         target = static_cast<QWidget*>(watched);
 
-    const bool kept = dispatch(*static_cast<QKeyEvent*>(event), target);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    bool kept = false;
+    if (key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ShiftModifier)) {
+        // Most platforms already turn Shift+Tab into Backtab; the others are made to agree.
+        const QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, key->modifiers(), key->text(),
+                                key->isAutoRepeat(), key->count());
+        kept = dispatch(backtab, target);
+    } else {
+        kept = dispatch(*key, target);
+    }
     // Recorded after the handlers ran: keys they sent meanwhile are finished by now.
     lastEvent_ = kept ? nullptr : event;
     lastReceiver_ = kept ? nullptr : watched;

@@ -22,7 +22,7 @@ class KeyRouter : public QObject {
 public:
     // Hears one key press: `target` is the widget the key is going to (the focused one), or null.
     // Returns true to keep the key, so that no widget and no older handler receives it.
-    // Shift+Tab arrives as Qt::Key_Backtab.
+    // Shift+Tab always arrives as Qt::Key_Backtab (with Shift held), on every platform.
     using Handler = std::function<bool(const QKeyEvent& key, QWidget* target)>;
 
     // Names one pushed handler. A default handle names none.
