@@ -62,13 +62,12 @@ void AccessibleAnnouncer::announce(const QString& text)
     if (id_ == 0 || !QAccessible::accessibleInterface(id_))
         id_ = QAccessible::registerAccessibleInterface(new AlertInterface(this));
     QAccessibleInterface* alert = QAccessible::accessibleInterface(id_);
-    // A new name, then the alert showing: screen readers speak an alert as it appears.
+    // A new name, then the alert showing: screen readers speak an alert as it appears. (Qt's
+    // bridge passes no plain "alert" event on to the bus.)
     QAccessibleEvent renamed(alert, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(alert, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-    QAccessibleEvent alerted(alert, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alerted);
 }
 
 }  // namespace halvane

@@ -36,7 +36,8 @@ public:
     explicit KeyRouter(QObject* parent = nullptr);
     ~KeyRouter() override;
 
-    // The program's router, made on first use and kept until the application object goes.
+    // The program's router, made on first use (after the application object) and kept until the
+    // application object goes.
     static KeyRouter& shared();
 
     // Puts `handler` on top of the stack.
