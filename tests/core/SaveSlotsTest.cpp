@@ -157,7 +157,7 @@ TEST_F(SaveSlotsTest, AWriteThatFailsMidwayLeavesThePreviousFileIntact)
     // Incompressible commands make a sealed file far past the size limit set below.
     std::mt19937 rng(3);
     std::vector<std::string> noise;
-    for (int i = 0; i < 400; ++i) noise.push_back(std::to_string(rng()) + std::to_string(rng()));
+    for (int i = 0; i < 1500; ++i) noise.push_back(std::to_string(rng()) + std::to_string(rng()));
     const SaveGame bigger = save("chapter1", "2025-05-05T05:05:05Z", noise);
     ASSERT_GT(SaveSeal::seal(bigger.encoded()).size(), 2 * 4096u);
 
