@@ -1,4 +1,5 @@
 #include "model/SaveStore.h"
+#include "platform/AppInfo.h"
 
 #include "progress/SaveSeal.h"
 #include "progress/SaveSlots.h"
@@ -127,6 +128,18 @@ private slots:
         SaveStore::reveal(std::nullopt);
         SaveStore::reveal("../saves/chapter1");
         QCOMPARE(shown, QStringList({folder, QString(), folder, QString()}));
+    }
+
+    void versionTextsFallBackWhenUnset()
+    {
+        QCOMPARE(AppInfo::version(), QString("0.0.0"));
+        QCOMPARE(AppInfo::build(), QString("0"));
+        QCoreApplication::setApplicationVersion("1.2.0");
+        qApp->setProperty("applicationBuild", QString("41"));
+        QCOMPARE(AppInfo::version(), QString("1.2.0"));
+        QCOMPARE(AppInfo::build(), QString("41"));
+        QCoreApplication::setApplicationVersion(QString());
+        qApp->setProperty("applicationBuild", QVariant());
     }
 };
 
