@@ -41,6 +41,11 @@ void decode(const Value& v, std::string& out)
     out = text::nfc(text::sanitize(v.raw().get_ref<const std::string&>()));
 }
 
+std::string normalizedKey(const std::string& key)
+{
+    return text::nfc(text::sanitize(key));
+}
+
 void decode(const Value& v, std::int64_t& out)
 {
     const auto& j = v.raw();

@@ -4,7 +4,7 @@
 //
 // Records provide `void decode(const json::Value&, Record&)` in their own namespace; the
 // helpers below read strings, int64 integers, doubles, booleans, arrays, string-keyed maps
-// and optionals. Decoded strings are NFC-normalised.
+// and optionals. Decoded strings, map keys included, are NFC-normalised.
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +79,9 @@ template <class T> void decode(const Value& v, std::vector<T>& out)
     }
 }
 
+// A map key as decoded strings are: valid UTF-8, NFC.
+std::string normalizedKey(const std::string& key);
+
 template <class T> void decode(const Value& v, std::map<std::string, T>& out)
 {
     if (!v.raw().is_object()) v.fail("expected an object");
@@ -86,7 +89,7 @@ template <class T> void decode(const Value& v, std::map<std::string, T>& out)
     for (auto it = v.raw().begin(); it != v.raw().end(); ++it) {
         T item{};
         decode(Value(it.value(), v.path() + "." + it.key()), item);
-        out.emplace(it.key(), std::move(item));
+        out.emplace(normalizedKey(it.key()), std::move(item));
     }
 }
 

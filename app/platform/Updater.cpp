@@ -1,0 +1,11 @@
+#include "platform/Updater.h"
+
+namespace halvane {
+
+Updater& Updater::shared()
+{
+    static Updater updater;
+    return updater;
+}
+
+}  // namespace halvane

@@ -1,0 +1,90 @@
+#include "sound/AudioMixer.h"
+
+#include "sound/SoundSynth.h"
+
+#include <algorithm>
+
+namespace halvane {
+
+AudioMixer::AudioMixer()
+    : random_(std::random_device{}())
+{
+    for (Sfx s : sfx::allCases) {
+        auto& list = buffers_[sfx::ordinal(s)];
+        for (int v = 0; v < sfx::variantCount(s); ++v) list.push_back(SoundSynth::render(s, v));
+    }
+}
+
+bool AudioMixer::play(Sfx sfx, std::optional<int> variant, double minGap, double now)
+{
+    const auto& list = buffers_[sfx::ordinal(sfx)];
+    if (list.empty()) return false;
+    auto& last = lastPlay_[sfx::ordinal(sfx)];
+    if (minGap > 0 && last && now - *last < minGap) return false;
+    last = now;
+
+    const int count = static_cast<int>(list.size());
+    int index = 0;
+    if (variant) index = ((*variant % count) + count) % count;
+    else index = std::uniform_int_distribution<int>(0, count - 1)(random_);
+
+    const std::size_t player = next_;
+    next_ = (next_ + 1) % playerCount;
+    const auto& samples = list[static_cast<std::size_t>(index)];
+    starts_.push({player, samples.data(), samples.size()});
+    return true;
+}
+
+void AudioMixer::apply(const AudioVolumes& v)
+{
+    volume_ = v.sound ? static_cast<float>(v.masterVolume) : 0.0f;
+    masterGain_.store(silenced_ ? 0.0f : volume_, std::memory_order_relaxed);
+    musicGain_.store(static_cast<float>(v.musicVolume), std::memory_order_relaxed);
+    sfxGain_.store(static_cast<float>(v.sfxVolume), std::memory_order_relaxed);
+    drone_.setSilent(!(v.sound && v.masterVolume > 0 && v.musicVolume > 0));
+}
+
+void AudioMixer::setSilenced(bool silenced)
+{
+    silenced_ = silenced;
+    masterGain_.store(silenced ? 0.0f : volume_, std::memory_order_relaxed);
+}
+
+void AudioMixer::setAmbient(std::int64_t stage, double danger)
+{
+    // Written so that NaN lands on 0 too.
+    const double level = danger > 0 ? (danger < 1 ? danger : 1) : 0;
+    drone_.setStage(stage);
+    drone_.setDanger(static_cast<float>(level));
+}
+
+void AudioMixer::pull(float* out, std::size_t frames)
+{
+    Start start;
+    while (starts_.pop(start)) players_[start.player] = {start.samples, start.length, 0};
+
+    const float master = masterGain_.load(std::memory_order_relaxed);
+    const float music = musicGain_.load(std::memory_order_relaxed);
+    const float effects = sfxGain_.load(std::memory_order_relaxed);
+
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t m = std::min(block, frames - done);
+        drone_.render(droneBlock_.data(), static_cast<std::int64_t>(m));
+        std::fill_n(effectsBlock_.begin(), m, 0.0f);
+        for (Player& p : players_) {
+            if (!p.samples) continue;
+            const std::size_t take = std::min(m, p.length - p.position);
+            const float* from = p.samples + p.position;
+            for (std::size_t k = 0; k < take; ++k) effectsBlock_[k] += from[k];
+            p.position += take;
+            if (p.position == p.length) p = {};
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            const float y = master * (music * droneBlock_[k] + effects * effectsBlock_[k]);
+            out[done + k] = std::clamp(y, -1.0f, 1.0f);
+        }
+        done += m;
+    }
+}
+
+}  // namespace halvane

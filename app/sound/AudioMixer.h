@@ -1,0 +1,105 @@
+#pragma once
+// Everything the game hears, mixed in one place: the drone at the music level, eight effect
+// players in strict rotation at the effects level, and the master level over both. The main
+// thread starts effects and sets levels; the audio thread pulls samples. No Qt, no device.
+
+#include "sound/AudioVolumes.h"
+#include "sound/Drone.h"
+#include "sound/Sfx.h"
+#include "sound/SpscQueue.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace halvane {
+
+class AudioMixer {
+public:
+    static constexpr std::size_t playerCount = 8;
+
+    // Renders every effect in all its variants (22 buffers) and creates the drone.
+    AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    // --- Main thread ---
+
+    // Starts one effect on the next player at `now` (seconds on a monotonic clock). Dropped when
+    // the same effect started less than `minGap` seconds ago. No variant picks one at random;
+    // a given one wraps into the effect's variants. True when the effect was started.
+    bool play(Sfx sfx, std::optional<int> variant, double minGap, double now);
+
+    // The sound settings onto the three levels and the drone's silence.
+    void apply(const AudioVolumes& volumes);
+
+    // Holds the whole output at zero (blackouts) until released, whatever `apply` says meanwhile.
+    void setSilenced(bool silenced);
+
+    // The story's stage and the watcher's attention (clamped to 0…1) for the drone.
+    void setAmbient(std::int64_t stage, double danger);
+
+    bool silenced() const { return silenced_; }
+    float volume() const { return volume_; }
+    std::optional<double> lastPlay(Sfx sfx) const { return lastPlay_[sfx::ordinal(sfx)]; }
+    std::size_t nextPlayer() const { return next_; }
+    float masterGain() const { return masterGain_.load(std::memory_order_relaxed); }
+    float musicGain() const { return musicGain_.load(std::memory_order_relaxed); }
+    float sfxGain() const { return sfxGain_.load(std::memory_order_relaxed); }
+
+    const std::vector<float>& buffer(Sfx sfx, int variant) const
+    {
+        return buffers_[sfx::ordinal(sfx)][static_cast<std::size_t>(variant)];
+    }
+    int variants(Sfx sfx) const { return static_cast<int>(buffers_[sfx::ordinal(sfx)].size()); }
+    const SoundSynth::Drone& drone() const { return drone_; }
+
+    // --- Audio thread ---
+
+    // Writes `frames` mono samples in [-1, 1]. Never locks, never allocates.
+    void pull(float* out, std::size_t frames);
+
+private:
+    // The drone is rendered in blocks of this many samples.
+    static constexpr std::size_t block = 512;
+
+    struct Start {
+        std::size_t player = 0;
+        const float* samples = nullptr;
+        std::size_t length = 0;
+    };
+
+    struct Player {
+        const float* samples = nullptr;
+        std::size_t length = 0;
+        std::size_t position = 0;
+    };
+
+    // Immutable after construction: the audio thread reads them through `Start` requests.
+    std::array<std::vector<std::vector<float>>, sfx::count> buffers_;
+
+    // Main thread.
+    std::array<std::optional<double>, sfx::count> lastPlay_{};
+    std::size_t next_ = 0;
+    float volume_ = 1.0f;
+    bool silenced_ = false;
+    std::mt19937 random_;
+
+    // Shared.
+    SpscQueue<Start, 64> starts_;
+    std::atomic<float> masterGain_{1.0f};
+    std::atomic<float> musicGain_{1.0f};
+    std::atomic<float> sfxGain_{1.0f};
+    SoundSynth::Drone drone_;
+
+    // Audio thread.
+    std::array<Player, playerCount> players_{};
+    std::array<float, block> droneBlock_{};
+    std::array<float, block> effectsBlock_{};
+};
+
+}  // namespace halvane
