@@ -1,7 +1,11 @@
 #include "progress/Campaign.h"
 
 #include "json/Write.h"
+#include "story/Bundle.h"
+#include "story/StoryLoader.h"
 #include "text/Text.h"
+
+#include <utf8proc.h>
 
 #include <algorithm>
 
@@ -15,27 +19,74 @@ const ChapterInfo* find(const std::vector<ChapterInfo>& catalogue, const std::st
     return it == catalogue.end() ? nullptr : &*it;
 }
 
+// The chapter file, or none when it doesn't load for any reason.
+std::optional<StoryData> read(const std::string& id, Language language, const std::filesystem::path& bundle)
+{
+    try {
+        return StoryLoader::load(id, language, bundle);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The maximal runs of characters with a numeric value (Nd, Nl, No) in `title`.
+std::vector<std::string> numericRuns(const std::string& title)
+{
+    std::vector<std::string> runs;
+    std::u32string run;
+    for (const char32_t c : text::toCodePoints(title) + U' ') {
+        const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+        if (category == UTF8PROC_CATEGORY_ND || category == UTF8PROC_CATEGORY_NL || category == UTF8PROC_CATEGORY_NO) {
+            run += c;
+        } else if (!run.empty()) {
+            runs.push_back(text::fromCodePoints(run));
+            run.clear();
+        }
+    }
+    return runs;
+}
+
 }  // namespace
 
-std::vector<ChapterInfo> Campaign::catalog(const ChapterReader& read, const std::string& first,
+std::vector<ChapterInfo> Campaign::catalog(Language language, const std::string& first,
                                            const std::vector<std::string>& extras)
+{
+    return catalog(language, first, extras, bundleDirectory());
+}
+
+std::vector<ChapterInfo> Campaign::catalog(Language language, const std::string& first,
+                                           const std::vector<std::string>& extras, const std::filesystem::path& bundle)
 {
     std::vector<ChapterInfo> list;
     std::optional<std::string> next = first;
     while (next && !find(list, *next)) {
-        const auto head = read(*next);
-        if (!head) break;
-        list.push_back(ChapterInfo{head->id.value_or(*next), head->number.value_or(static_cast<std::int64_t>(list.size()) + 1),
-                                   head->title, head->next, false});
-        next = head->next;
+        const auto story = read(*next, language, bundle);
+        if (!story) break;
+        const auto position = static_cast<std::int64_t>(list.size()) + 1;
+        list.push_back(ChapterInfo{story->id.value_or(*next), story->number.value_or(position), story->title,
+                                   story->next, false});
+        next = story->next;
     }
     for (const auto& id : extras) {
         if (find(list, id)) continue;
-        const auto head = read(id);
-        if (!head) continue;
-        list.push_back(ChapterInfo{head->id.value_or(id), head->number.value_or(0), head->title, head->next, true});
+        auto entry = info(id, language, bundle);
+        if (!entry) continue;
+        entry->extra = true;
+        list.push_back(std::move(*entry));
     }
     return list;
+}
+
+std::optional<ChapterInfo> Campaign::info(const std::string& id, Language language)
+{
+    return info(id, language, bundleDirectory());
+}
+
+std::optional<ChapterInfo> Campaign::info(const std::string& id, Language language, const std::filesystem::path& bundle)
+{
+    const auto story = read(id, language, bundle);
+    if (!story) return std::nullopt;
+    return ChapterInfo{story->id.value_or(id), story->number.value_or(0), story->title, story->next, false};
 }
 
 bool Campaign::isCompleted(const std::string& id) const
@@ -79,6 +130,34 @@ std::optional<ChapterInfo> Campaign::resolve(std::string_view typed, const std::
     for (const auto& c : catalogue)
         if (text::lower(c.id) == text) return c;
     return std::nullopt;
+}
+
+std::vector<Line> Campaign::listLines(const std::vector<ChapterInfo>& catalogue, const std::set<std::string>& saves,
+                                      const std::optional<std::string>& current, const Strings& strings) const
+{
+    std::vector<Line> lines{{LineStyle::sys, strings.t("chapters.title")}};
+    for (const auto& c : catalogue) {
+        const bool open = isUnlocked(c.id, catalogue);
+        const std::string number = std::to_string(c.number);
+        std::string entry;
+        if (!open) {
+            entry = (c.extra ? c.id : number) + " · " + strings.t("chapters.locked");
+        } else if (c.extra) {
+            entry = c.id + " · " + c.title;
+        } else {
+            const auto runs = numericRuns(c.title);
+            const bool titleNamesNumber = std::find(runs.begin(), runs.end(), number) != runs.end();
+            entry = titleNamesNumber ? c.title : number + " · " + c.title;
+        }
+        std::vector<std::string> tags;
+        if (isCompleted(c.id)) tags.push_back(strings.t("chapters.done"));
+        if (saves.count(c.id)) tags.push_back(strings.t("chapters.saved"));
+        const std::string suffix = tags.empty() ? "" : "  · " + text::join(tags, " · ");
+        const std::string marker = current && *current == c.id ? "›" : " ";
+        lines.push_back({open ? LineStyle::plain : LineStyle::sys, " " + marker + " " + entry + suffix});
+    }
+    lines.push_back({LineStyle::sys, strings.t("chapters.howTo")});
+    return lines;
 }
 
 std::string Campaign::encoded() const

@@ -1,6 +1,10 @@
 #include "progress/SaveGame.h"
 
+#include "engine/Game.h"
 #include "json/Write.h"
+#include "text/Text.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -15,6 +19,14 @@ SaveGame::SaveGame(std::string chapter, Language language, std::vector<std::stri
       clock(clock),
       savedAt(savedAt)
 {
+}
+
+std::optional<std::int64_t> SaveGame::hintLimit() const
+{
+    if (!hints) return std::nullopt;
+    const auto n = text::parseInt(*hints);
+    if (!n) return std::nullopt;
+    return std::clamp<std::int64_t>(*n, 0, maxHints);
 }
 
 std::string SaveGame::encoded() const
@@ -37,6 +49,33 @@ SaveGame SaveGame::decode(std::string_view bytes)
     SaveGame out;
     halvane::decode(json::Value(root, ""), out);
     return out;
+}
+
+namespace {
+
+// The record of `game` replaying its first `count` logged commands.
+SaveGame recordOf(const Game& game, std::size_t count)
+{
+    const auto end = game.log.begin() + static_cast<std::ptrdiff_t>(std::min(count, game.log.size()));
+    SaveGame save(game.chapterId, game.strings.language, std::vector<std::string>(game.log.begin(), end), game.clock,
+                  game.inherited.empty() ? std::nullopt : std::optional(game.inherited), timestamp::now());
+    if (!game.prologueInLog) save.version = 1;
+    save.hints = game.hintLimit ? std::to_string(*game.hintLimit) : "unlimited";
+    return save;
+}
+
+}  // namespace
+
+std::optional<SaveGame> Game::saveGame() const
+{
+    if (phase == Phase::won || phase == Phase::lost || log.empty()) return std::nullopt;
+    return recordOf(*this, log.size());
+}
+
+std::optional<SaveGame> Game::checkpointSave() const
+{
+    if (!checkpoint || checkpoint->at < 1) return std::nullopt;
+    return recordOf(*this, static_cast<std::size_t>(checkpoint->at));
 }
 
 void decode(const json::Value& v, SaveGame& out)

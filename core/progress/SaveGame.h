@@ -37,6 +37,12 @@ struct SaveGame {
     SaveGame(std::string chapter, Language language, std::vector<std::string> commands, std::int64_t clock,
              std::optional<std::map<std::string, std::string>> marks, Timestamp savedAt);
 
+    // The hint budget a restore gives: `hints` as a whole decimal number, held to 0…maxHints
+    // (a file can't ask for billions of hints, or fewer than none); absent, "unlimited" or any
+    // other text gives no limit.
+    std::optional<std::int64_t> hintLimit() const;
+    static constexpr std::int64_t maxHints = 99;
+
     // The stored JSON: pretty-printed, keys sorted, absent optionals left out.
     std::string encoded() const;
 

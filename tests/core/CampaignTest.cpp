@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace halvane;
 
 namespace {
@@ -11,14 +13,9 @@ Timestamp at(const char* text)
     return *timestamp::parse(text);
 }
 
-// Chapter heads by id, as the catalogue reads them from chapter files.
-ChapterReader files(std::map<std::string, ChapterHead> heads)
+std::filesystem::path chapters()
 {
-    return [heads = std::move(heads)](const std::string& id) -> std::optional<ChapterHead> {
-        const auto it = heads.find(id);
-        if (it == heads.end()) return std::nullopt;
-        return it->second;
-    };
+    return std::filesystem::path(HALVANE_FIXTURES_DIR) / "campaign";
 }
 
 ChapterInfo entry(std::string id, std::int64_t number, bool extra = false)
@@ -81,35 +78,31 @@ TEST(Campaign, RefusesMalformedBodies)
 
 TEST(Campaign, CatalogueFollowsNextUntilACycleOrAMissingFile)
 {
-    const auto cycle = Campaign::catalog(files({{"chapter1", {std::nullopt, std::nullopt, "One", "a"}},
-                                                {"a", {std::nullopt, std::nullopt, "A", "b"}},
-                                                {"b", {std::nullopt, 7, "B", "a"}}}),
-                                         "chapter1", {});
+    // chapter1 → a → b → a: each listed once; numbers from the position unless the file has one.
+    const auto cycle = Campaign::catalog(Language::en, "chapter1", {}, chapters());
     ASSERT_EQ(ids(cycle), (std::vector<std::string>{"chapter1", "a", "b"}));
-    EXPECT_EQ(cycle[0].number, 1);
+    EXPECT_EQ(cycle[0], (ChapterInfo{"chapter1", 1, "The Lab", "a", false}));
     EXPECT_EQ(cycle[1].number, 2);
     EXPECT_EQ(cycle[2].number, 7);
     EXPECT_EQ(cycle[2].next, "a");
 
-    const auto cut = Campaign::catalog(files({{"chapter1", {std::nullopt, std::nullopt, "One", "a"}},
-                                              {"a", {std::nullopt, std::nullopt, "A", "gone"}}}),
-                                       "chapter1", {});
-    EXPECT_EQ(ids(cut), (std::vector<std::string>{"chapter1", "a"}));
-
-    EXPECT_TRUE(Campaign::catalog(files({}), "chapter1", {}).empty());
+    // m1 → m2 → a file that doesn't exist; a chain starting at a broken file lists nothing.
+    EXPECT_EQ(ids(Campaign::catalog(Language::en, "m1", {}, chapters())), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_TRUE(Campaign::catalog(Language::en, "broken", {}, chapters()).empty());
+    EXPECT_TRUE(Campaign::catalog(Language::ptBR, "chapter1", {}, chapters()).empty());
 }
 
-TEST(Campaign, CatalogueUsesTheFilesOwnIdAndAppendsExtras)
+TEST(Campaign, CatalogueAppendsExtrasThatLoadAndAreNotListed)
 {
-    const auto list = Campaign::catalog(files({{"chapter1", {"prologo", 1, "One", std::nullopt}},
-                                               {"side", {std::nullopt, std::nullopt, "Side", std::nullopt}},
-                                               {"other", {"renamed", 4, "Other", std::nullopt}}}),
-                                        "chapter1", {"side", "missing", "prologo", "other", "side"});
-    ASSERT_EQ(ids(list), (std::vector<std::string>{"prologo", "side", "renamed"}));
-    EXPECT_FALSE(list[0].extra);
-    EXPECT_TRUE(list[1].extra);
-    EXPECT_EQ(list[1].number, 0);
-    EXPECT_EQ(list[2].number, 4);
+    const auto list = Campaign::catalog(Language::en, "m1", {"side", "gone", "m2", "broken", "solo", "side"}, chapters());
+    ASSERT_EQ(ids(list), (std::vector<std::string>{"m1", "m2", "side-story", "solo", "side-story"}));
+    EXPECT_EQ(list[2], (ChapterInfo{"side-story", 0, "Side Story", std::nullopt, true}));
+    EXPECT_EQ(list[3].number, 4);
+    EXPECT_TRUE(list[3].extra);
+
+    EXPECT_EQ(Campaign::info("m2", Language::en, chapters()), (ChapterInfo{"m2", 0, "Second", "gone", false}));
+    EXPECT_FALSE(Campaign::info("gone", Language::en, chapters()));
+    EXPECT_FALSE(Campaign::info("broken", Language::en, chapters()));
 }
 
 TEST(Campaign, OnlyTheChapterJustBeforeUnlocks)
@@ -161,4 +154,45 @@ TEST(Campaign, ResolvesNumbersToMainChaptersAndTextToIds)
         const auto found = Campaign::resolve(typed, catalogue);
         EXPECT_EQ(found ? std::optional<std::string>(found->id) : std::nullopt, expected) << "\"" << typed << "\"";
     }
+}
+
+TEST(Campaign, ListingShowsNumbersTitlesLocksAndTags)
+{
+    Strings strings;
+    strings.table = {{"chapters.title", "CHAPTERS"}, {"chapters.locked", "[locked]"}, {"chapters.done", "done"},
+                     {"chapters.saved", "saved"}, {"chapters.howTo", "type: chapter <n>"}};
+    const std::vector<ChapterInfo> catalogue{
+        {"chapter1", 1, "Capítulo 1: o começo", "chapter2", false},
+        {"chapter2", 2, "Room 12", "chapter3", false},
+        {"chapter3", 3, "Three", std::nullopt, false},
+        {"side", 0, "Extra 3", std::nullopt, true},
+    };
+    Campaign c;
+    c.completed["chapter1"] = {};
+    const auto lines = c.listLines(catalogue, {"chapter2", "side"}, std::string("chapter2"), strings);
+    const std::vector<Line> expected{
+        {LineStyle::sys, "CHAPTERS"},
+        {LineStyle::plain, "   Capítulo 1: o começo  · done"},
+        {LineStyle::plain, " › 2 · Room 12  · saved"},
+        {LineStyle::sys, "   3 · [locked]"},
+        {LineStyle::plain, "   side · Extra 3  · saved"},
+        {LineStyle::sys, "type: chapter <n>"},
+    };
+    EXPECT_EQ(lines, expected);
+
+    // Completed and saved together; a title's digits only count as a whole run; other scripts' digits too.
+    c.completed["chapter2"] = {};
+    const std::vector<ChapterInfo> more{{"chapter1", 1, "Chapter 10", std::nullopt, false},
+                                        {"chapter2", 2, "Parte ٢", std::nullopt, false},
+                                        {"chapter3", 3, "3rd", std::nullopt, false}};
+    const auto other = c.listLines(more, {"chapter2"}, std::nullopt, strings);
+    EXPECT_EQ(other[1].text, "   1 · Chapter 10  · done");
+    EXPECT_EQ(other[2].text, "   2 · Parte ٢  · done · saved");
+    EXPECT_EQ(other[3].text, "   3rd");
+}
+
+TEST(Campaign, ListingOfAnEmptyCatalogueHasOnlyItsFrameAndShowsMissingKeys)
+{
+    const auto lines = Campaign{}.listLines({}, {}, std::nullopt, Strings{});
+    EXPECT_EQ(lines, (std::vector<Line>{{LineStyle::sys, "chapters.title"}, {LineStyle::sys, "chapters.howTo"}}));
 }
