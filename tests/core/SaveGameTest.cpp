@@ -1,5 +1,8 @@
 #include "progress/SaveGame.h"
 
+#include "engine/Game.h"
+#include "support/Fixtures.h"
+
 #include <gtest/gtest.h>
 
 using namespace halvane;
@@ -103,4 +106,93 @@ TEST(SaveGame, RefusesAnyDepartureFromTheForm)
     }
     for (const char* bad : {"", "[]", "null", "{", "\"save\""})
         EXPECT_THROW(SaveGame::decode(bad), json::DecodeError) << bad;
+}
+
+TEST(SaveGame, HintLimitReadsAWholeNumberHeldToASaneRange)
+{
+    const std::vector<std::pair<std::optional<std::string>, std::optional<std::int64_t>>> cases{
+        {"3", 3},           {"+4", 4},          {"0", 0},
+        {"99", 99},         {"100", 99},        {"2147483648", 99},
+        {"-5", 0},          {"unlimited", std::nullopt}, {"", std::nullopt},
+        {" 3", std::nullopt}, {"3.0", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [hints, limit] : cases) {
+        SaveGame s;
+        s.hints = hints;
+        EXPECT_EQ(s.hintLimit(), limit) << hints.value_or("(absent)");
+    }
+}
+
+namespace {
+
+Game fixtureGame(const Game::Marks& marks = {})
+{
+    return Game::chapter("chapter1", Language::en, marks, fixtures::dir());
+}
+
+}  // namespace
+
+TEST(SaveGame, AGameInPlayIsRecordedWithItsWholeLog)
+{
+    auto game = fixtureGame();
+    EXPECT_FALSE(game.saveGame()) << "nothing logged yet";
+
+    game.log = {"1", "2", "ls"};
+    game.clock = 1337;
+    const auto before = timestamp::now();
+    const auto save = game.saveGame();
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->version, 2);
+    EXPECT_EQ(save->chapter, "chapter1");
+    EXPECT_EQ(save->language, Language::en);
+    EXPECT_EQ(save->commands, game.log);
+    EXPECT_FALSE(save->marks) << "no inherited marks, no key";
+    EXPECT_EQ(save->hints, "3");
+    EXPECT_EQ(save->clock, 1337);
+    EXPECT_GE(save->savedAt, before);
+    EXPECT_EQ(save->encoded().find("\"marks\""), std::string::npos);
+
+    game.prologueInLog = false;
+    game.hintLimit.reset();
+    EXPECT_EQ(game.saveGame()->version, 1);
+    EXPECT_EQ(game.saveGame()->hints, "unlimited");
+
+    for (const Phase over : {Phase::won, Phase::lost}) {
+        game.phase = over;
+        EXPECT_FALSE(game.saveGame());
+    }
+    for (const Phase open : {Phase::prologue, Phase::playing, Phase::awaitingReply}) {
+        game.phase = open;
+        EXPECT_TRUE(game.saveGame());
+    }
+}
+
+TEST(SaveGame, RecordsKeepTheInheritedMarksNotThoseGainedInPlay)
+{
+    auto game = fixtureGame({{"lucas", "confia"}});
+    game.marks["gained"] = "1";
+    game.log = {"ls"};
+    EXPECT_EQ(game.saveGame()->marks, (std::map<std::string, std::string>{{"lucas", "confia"}}));
+}
+
+TEST(SaveGame, CheckpointRecordReplaysUpToTheCheckpoint)
+{
+    auto game = fixtureGame();
+    game.log = {"1", "2", "ls", "scan", "cat notes.txt"};
+    game.phase = Phase::lost;
+    EXPECT_FALSE(game.checkpointSave()) << "no checkpoint";
+
+    game.checkpoint = Game::Checkpoint{"start", 0};
+    EXPECT_FALSE(game.checkpointSave()) << "reached before any command";
+
+    game.checkpoint = Game::Checkpoint{"relay", 3};
+    const auto save = game.checkpointSave();
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->commands, (std::vector<std::string>{"1", "2", "ls"}));
+    EXPECT_EQ(save->chapter, "chapter1");
+    EXPECT_EQ(save->hints, "3");
+
+    game.checkpoint = Game::Checkpoint{"far", 40};
+    EXPECT_EQ(game.checkpointSave()->commands, game.log);
 }
