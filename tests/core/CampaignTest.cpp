@@ -1,5 +1,8 @@
 #include "progress/Campaign.h"
 
+#include "engine/Game.h"
+#include "support/Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -195,4 +198,57 @@ TEST(Campaign, ListingOfAnEmptyCatalogueHasOnlyItsFrameAndShowsMissingKeys)
 {
     const auto lines = Campaign{}.listLines({}, {}, std::nullopt, Strings{});
     EXPECT_EQ(lines, (std::vector<Line>{{LineStyle::sys, "chapters.title"}, {LineStyle::sys, "chapters.howTo"}}));
+}
+
+namespace {
+
+Game wonGame(Game::Marks marks, const std::string& chapter = "chapter1")
+{
+    auto game = Game::chapter(chapter, Language::en, {}, fixtures::dir());
+    game.marks = std::move(marks);
+    game.phase = Phase::won;
+    return game;
+}
+
+}  // namespace
+
+TEST(Campaign, OnlyAWonGameIsRecorded)
+{
+    Campaign c;
+    for (const Phase phase : {Phase::prologue, Phase::playing, Phase::awaitingReply, Phase::lost}) {
+        auto game = wonGame({{"final", "apagar"}});
+        game.phase = phase;
+        EXPECT_FALSE(c.record(game, at("2025-03-01T18:04:05Z")));
+        EXPECT_EQ(c, Campaign{});
+    }
+}
+
+TEST(Campaign, AWinStoresItsMarksAndEndingAndTheLatestWinStands)
+{
+    Campaign c;
+    c.legacy = Marks{{"legado", "sim"}};
+    EXPECT_TRUE(c.record(wonGame({{"lucas", "confia"}}), at("2025-03-01T18:04:05Z")));
+    EXPECT_EQ(c.completed.at("chapter1"), (ChapterResult{{{"lucas", "confia"}}, at("2025-03-01T18:04:05Z")}));
+    EXPECT_TRUE(c.endings.empty());
+
+    EXPECT_TRUE(c.record(wonGame({{"final", "expor"}, {"x", "1"}}), at("2025-03-02T00:00:00Z")));
+    EXPECT_EQ(c.completed.size(), 1u);
+    EXPECT_EQ(c.completed.at("chapter1"), (ChapterResult{{{"final", "expor"}, {"x", "1"}}, at("2025-03-02T00:00:00Z")}));
+    EXPECT_EQ(c.endings, (std::set<std::string>{"expor"}));
+    EXPECT_EQ(c.legacy, (Marks{{"legado", "sim"}})) << "only apagar rebuilds the legacy";
+}
+
+TEST(Campaign, TheApagarEndingRebuildsTheLegacyFromTheGamesOwnMarks)
+{
+    Campaign c;
+    c.legacy = Marks{{"legado", "sim"}, {"legado.old", "1"}};
+    EXPECT_TRUE(c.record(wonGame({{"final", "apagar"}, {"lucas", "confia"}, {"legado.antes", "x"}, {"legadoZ", "y"}}),
+                         at("2025-03-01T18:04:05Z")));
+    EXPECT_EQ(c.legacy, (Marks{{"legado", "sim"}, {"legado.lucas", "confia"}}));
+    EXPECT_EQ(c.endings, (std::set<std::string>{"apagar"}));
+
+    // The next run's first chapter starts with exactly that legacy.
+    const std::vector<ChapterInfo> catalogue{{"chapter1", 1, "One", "chapter2", false}, {"chapter2", 2, "Two", {}, false}};
+    EXPECT_EQ(c.marks("chapter1", catalogue), *c.legacy);
+    EXPECT_EQ(c.marks("chapter2", catalogue), c.completed.at("chapter1").marks);
 }

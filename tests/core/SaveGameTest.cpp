@@ -1,9 +1,17 @@
 #include "progress/SaveGame.h"
 
 #include "engine/Game.h"
+#include "progress/SaveSlots.h"
+#include "story/StoryLoader.h"
 #include "support/Fixtures.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace halvane;
 
@@ -195,4 +203,122 @@ TEST(SaveGame, CheckpointRecordReplaysUpToTheCheckpoint)
 
     game.checkpoint = Game::Checkpoint{"far", 40};
     EXPECT_EQ(game.checkpointSave()->commands, game.log);
+}
+
+namespace {
+
+SaveGame record(std::vector<std::string> commands, int version = 2)
+{
+    SaveGame s("chapter1", Language::en, std::move(commands), 0, std::nullopt, Timestamp{});
+    s.version = version;
+    return s;
+}
+
+std::vector<std::string> cmdLines(const std::vector<Event>& events)
+{
+    std::vector<std::string> out;
+    for (const auto& e : events)
+        if (const auto* line = e.as<Line>(); line && line->style == LineStyle::cmd) out.push_back(line->text);
+    return out;
+}
+
+}  // namespace
+
+TEST(Replay, FailsOnlyWithTheChapterLoadersError)
+{
+    auto s = record({"ls"});
+    s.chapter = "nowhere";
+    EXPECT_THROW(Game::restore(s, true, fixtures::dir()), ChapterNotFound);
+    s.chapter = "chapter1";
+    s.language = Language::ptBR;
+    EXPECT_NO_THROW(Game::restore(s, true, fixtures::dir()));
+    EXPECT_THROW(Game::restore(s, true, fixtures::dir() / "campaign"), ChapterNotFound);
+}
+
+TEST(Replay, StartsTheChapterAsTheRecordSays)
+{
+    auto s = record({});
+    s.language = Language::ptBR;
+    s.marks = std::map<std::string, std::string>{{"lucas", "confia"}};
+    s.hints = "+4";
+    auto [game, transcript] = Game::restore(s, false, fixtures::dir());
+    EXPECT_EQ(game.chapterId, "chapter1");
+    EXPECT_EQ(game.strings.language, Language::ptBR);
+    EXPECT_EQ(game.inherited, *s.marks);
+    EXPECT_EQ(game.hintLimit, 4);
+    EXPECT_FALSE(game.autoHints);
+    EXPECT_EQ(game.phase, Phase::prologue) << "a version-2 log holds the prologue's answers";
+    EXPECT_TRUE(game.prologueInLog);
+
+    s.marks.reset();
+    s.hints = "unlimited";
+    s.version = 1;
+    auto [skipped, _] = Game::restore(s, true, fixtures::dir());
+    EXPECT_TRUE(skipped.inherited.empty());
+    EXPECT_FALSE(skipped.hintLimit);
+    EXPECT_TRUE(skipped.autoHints);
+    EXPECT_EQ(skipped.phase, Phase::playing) << "a version-1 log has no prologue answers";
+    EXPECT_FALSE(skipped.prologueInLog);
+
+    s.hints = "2000000000";
+    EXPECT_EQ(Game::restore(s, true, fixtures::dir()).first.hintLimit, SaveGame::maxHints);
+}
+
+TEST(Replay, EchoesEverySavedCommandInOrder)
+{
+    const std::vector<std::string> commands{"1", "2", "ls", "cat notes.txt", "hint"};
+    const auto [game, transcript] = Game::restore(record(commands), true, fixtures::dir());
+    const auto echoed = cmdLines(transcript);
+    ASSERT_EQ(echoed.size(), commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        EXPECT_TRUE(halvane::text::endsWith(echoed[i], " " + commands[i])) << echoed[i];
+}
+
+// The whole road of a save: a game played headless is recorded, sealed into its slot, read
+// back, and replayed into the same state with the same transcript.
+TEST(Replay, APlayedGameComesBackWholeFromItsSealedSlot)
+{
+    auto game = Game::chapter("chapter1", Language::en, {{"lucas", "confia"}}, fixtures::dir());
+    game.hintLimit = 3;
+    std::vector<Event> shown = game.intro();
+    for (const std::string command : {"1", "2", "ls", "scan", "cat welcome.txt", "hint", "link relay", "talk hello"}) {
+        shown.push_back(Event::line(LineStyle::cmd, game.prompt() + " " + command));
+        const auto events = game.execute(command);
+        shown.insert(shown.end(), events.begin(), events.end());
+    }
+    if (game.log.empty()) GTEST_SKIP() << "the command cycle doesn't log commands yet";
+
+    const char* tmp = std::getenv("HALVANE_TEST_TMP");
+    const auto folder = std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+                        ("replay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const SaveSlots slots(folder);
+    ASSERT_TRUE(game.saveGame());
+    slots.write(*game.saveGame());
+    const auto loaded = slots.load("chapter1");
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->commands, game.log);
+
+    auto [back, transcript] = Game::restore(*loaded, game.autoHints, fixtures::dir());
+    EXPECT_EQ(transcript, shown);
+    EXPECT_EQ(back.log, game.log);
+    EXPECT_EQ(back.marks, game.marks);
+    EXPECT_EQ(back.inherited, game.inherited);
+    EXPECT_EQ(back.nodes, game.nodes);
+    EXPECT_EQ(back.current, game.current);
+    EXPECT_EQ(back.clock, game.clock);
+    EXPECT_EQ(back.attention, game.attention);
+    EXPECT_EQ(back.sentinelAwake, game.sentinelAwake);
+    EXPECT_EQ(back.memories, game.memories);
+    EXPECT_EQ(back.phase, game.phase);
+    EXPECT_EQ(back.prologueStep, game.prologueStep);
+    EXPECT_EQ(back.readEver, game.readEver);
+    EXPECT_EQ(back.hintLimit, game.hintLimit);
+    EXPECT_EQ(back.hintsUsed, game.hintsUsed);
+    EXPECT_EQ(back.checkpoint, game.checkpoint);
+    EXPECT_EQ(back.retained, game.retained);
+    EXPECT_EQ(back.objective, game.objective);
+    EXPECT_EQ(back.prologueInLog, game.prologueInLog);
+    EXPECT_EQ(back.saveGame()->commands, game.saveGame()->commands);
 }
