@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace halvane;
 
@@ -274,14 +275,15 @@ TEST(Replay, EchoesEverySavedCommandInOrder)
         EXPECT_TRUE(halvane::text::endsWith(echoed[i], " " + commands[i])) << echoed[i];
 }
 
-// The whole road of a save: a game played headless is recorded, sealed into its slot, read
-// back, and replayed into the same state with the same transcript.
-TEST(Replay, APlayedGameComesBackWholeFromItsSealedSlot)
+namespace {
+
+// Plays `commands` headless as the terminal shows them, then sends the game the whole road of
+// a save: recorded, sealed into its slot, read back and replayed. The replay must reach the
+// same state with the same transcript.
+void expectReplayedWhole(Game game, const std::vector<std::string>& commands, const std::filesystem::path& bundle)
 {
-    auto game = Game::chapter("chapter1", Language::en, {{"lucas", "confia"}}, fixtures::dir());
-    game.hintLimit = 3;
     std::vector<Event> shown = game.intro();
-    for (const std::string command : {"1", "2", "ls", "scan", "cat welcome.txt", "hint", "link relay", "talk hello"}) {
+    for (const auto& command : commands) {
         shown.push_back(Event::line(LineStyle::cmd, game.prompt() + " " + command));
         const auto events = game.execute(command);
         shown.insert(shown.end(), events.begin(), events.end());
@@ -295,12 +297,12 @@ TEST(Replay, APlayedGameComesBackWholeFromItsSealedSlot)
     const SaveSlots slots(folder);
     ASSERT_TRUE(game.saveGame());
     slots.write(*game.saveGame());
-    const auto loaded = slots.load("chapter1");
+    const auto loaded = slots.load(game.chapterId);
     std::filesystem::remove_all(folder);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->commands, game.log);
 
-    auto [back, transcript] = Game::restore(*loaded, game.autoHints, fixtures::dir());
+    auto [back, transcript] = Game::restore(*loaded, game.autoHints, bundle);
     EXPECT_EQ(transcript, shown);
     EXPECT_EQ(back.log, game.log);
     EXPECT_EQ(back.marks, game.marks);
@@ -319,6 +321,27 @@ TEST(Replay, APlayedGameComesBackWholeFromItsSealedSlot)
     EXPECT_EQ(back.checkpoint, game.checkpoint);
     EXPECT_EQ(back.retained, game.retained);
     EXPECT_EQ(back.objective, game.objective);
+    EXPECT_EQ(back.persona, game.persona);
     EXPECT_EQ(back.prologueInLog, game.prologueInLog);
-    EXPECT_EQ(back.saveGame()->commands, game.saveGame()->commands);
+}
+
+}  // namespace
+
+TEST(Replay, AFixtureGameComesBackWholeFromItsSealedSlot)
+{
+    auto game = Game::chapter("chapter1", Language::en, {{"lucas", "confia"}}, fixtures::dir());
+    expectReplayedWhole(std::move(game), {"1", "2", "ls", "scan", "cat welcome.txt", "hint", "link relay", "talk hello"},
+                        fixtures::dir());
+}
+
+TEST(Replay, TheFirstChapterPlayedToItsLastCommandComesBackWhole)
+{
+    // The walkthrough wins the chapter with its last line; a won game has no save.
+    std::ifstream in(std::filesystem::path(HALVANE_SOURCE_DIR) / "tests/walkthroughs/chapter1.txt");
+    std::vector<std::string> commands;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) commands.push_back(line);
+    ASSERT_GT(commands.size(), 10u);
+    commands.pop_back();
+    expectReplayedWhole(Game::chapter("chapter1", Language::en, {}, HALVANE_CONTENT_DIR), commands, HALVANE_CONTENT_DIR);
 }
