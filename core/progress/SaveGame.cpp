@@ -5,7 +5,6 @@
 #include "text/Text.h"
 
 #include <algorithm>
-
 #include <utility>
 
 namespace halvane {
