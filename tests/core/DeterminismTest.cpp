@@ -173,6 +173,34 @@ void expectSameGame(const Setup& setup, const std::vector<std::string>& lines)
 
 }  // namespace
 
+// A walk through the network chapter that touches every verb, the refusals, the restart
+// question, hints and the prologue, and ends past the deadline.
+std::vector<std::string> scriptedSession()
+{
+    std::vector<std::string> lines{
+        "ajuda", "The Quiet Way!", "chapters", "2",
+        "ls", "ls -a", "LS --all", "ls -A", "ls -x", "ls -1", "read readme.txt", "cat readme.txt", "read .secret",
+        "read notes.txt", "read memo.txt", "read README.TXT", "read", "scan", "link 10.0.0.6", "link 10.0.0.7",
+        "link", "link 10.0.0.1", "memories", "mem", "link 10.0.0.2", "ls", "read chat.log", "scan", "inspect chat.log",
+        "hide", "spread", "ls", "read chat.log", "memories", "impersonate tomas", "speak lucas", "ask marina",
+        "ask tomas", "show ledger.csv", "talk who are you", "say let me go", "falar blah blah", "talk",
+        "link 10.0.0.4", "spread", "ls", "read old.txt", "inspect old.txt", "read old.txt", "back", "back",
+        "link 10.0.0.3", "link 10.0.0.5", "home", "help", "ajuda", "clear", "sudo", "rm -rf notes", "rm -x notes",
+        "rmdir", "wait", "dormir", "xyzzy", "windows", "carry song", "forget home", "send lucas", "trace",
+        "restart", "não", "restart", "ls", "restart", "sim", "hint", "dica", "hints", "skills", "reply stay",
+        "next", "retry", "chapter 2", "achievements", "", "   ",
+    };
+    // Small talk until the clock runs out; the chapter is lost at the deadline.
+    for (int i = 0; i < 80; ++i) lines.push_back(i % 2 ? "talk hello" : "scan");
+    for (const auto* after : {"ls", "hint", "retry", "next", "restart"}) lines.push_back(after);
+    return lines;
+}
+
+TEST(Determinism, AScriptedSessionGivesTheSameGameAndReplaysFromTheLog)
+{
+    for (const auto& setup : {setups[0], setups[1], setups[2]}) expectSameGame(setup, scriptedSession());
+}
+
 TEST(Determinism, RandomLinesGiveTheSameGameAndReplayFromTheLog)
 {
     for (const auto& setup : setups) {
