@@ -266,8 +266,10 @@ TEST(Verbs, APendingQuestionIsAnsweredBeforeTheFinalChoice)
     auto g = playing();
     g.phase = Phase::awaitingReply;
     g.pendingAsk = AskData{"q", {AskChoice{"yes", {}}}};
+    const auto prompt = g.askPrompt();
+    ASSERT_TRUE(prompt);
     const auto result = g.handle("reply", "stay");
-    EXPECT_EQ(result.events, (Events{line(LineStyle::sys, *g.askPrompt())}));
+    EXPECT_EQ(result.events, (Events{line(LineStyle::sys, *prompt)}));
     EXPECT_FALSE(result.counted);
     EXPECT_EQ(g.phase, Phase::awaitingReply);
     EXPECT_TRUE(g.pendingAsk);
