@@ -295,3 +295,50 @@ TEST(Verbs, InADesktopChapterTheDesktopVerbsGoToTheDesktop)
     auto g = playing("desk");
     EXPECT_EQ(g.handle("help", "").events, (Events{line(LineStyle::sys, "help"), line(LineStyle::sys, "help.desktop")}));
 }
+
+// Through the command cycle: a verb that counts costs its minutes and weighs on VORAVEVI's
+// attention (off a watched node an attention-weighted verb cools it by 6); a refusal costs nothing.
+TEST(Verbs, OnlyCountedVerbsCostTimeAndAttention)
+{
+    struct Case {
+        std::string line;
+        std::int64_t minutes;
+        std::int64_t attention;
+    };
+    const std::vector<Case> cases{
+        {"ls", 2, 44},
+        {"LS -a", 2, 44},
+        {"ls -x", 0, 50},
+        {"read readme.txt", 6, 44},
+        {"cat README", 0, 50},
+        {"scan", 10, 44},
+        {"link 10.0.0.2", 3, 55},  // arrives on a watched node
+        {"link 10.0.0.9", 0, 50},
+        {"ssh 10.0.0.1", 0, 50},
+        {"back", 0, 50},
+        {"help", 0, 50},
+        {"clear", 0, 50},
+        {"sudo ls", 0, 50},
+        {"rm -rf /", 0, 50},
+        {"rmdir x", 0, 50},
+        {"wait", 0, 50},
+        {"dance", 0, 50},
+        {"inspect", 4, 44},
+        {"spread", 0, 50},
+        {"hide", 0, 50},
+        {"impersonate lucas", 2, 50},
+        {"speak marina", 0, 50},
+        {"memories", 1, 50},
+        {"reply", 0, 50},
+    };
+    for (const auto& c : cases) {
+        auto g = Game::chapter("chapter1", Language::en, {}, fixtures::dir());
+        g.skipPrologue();
+        g.sentinelAwake = true;
+        g.attention = 50;
+        const auto clock = g.clock;
+        g.execute(c.line);
+        EXPECT_EQ(g.clock - clock, c.minutes) << c.line;
+        EXPECT_EQ(g.attention, c.attention) << c.line;
+    }
+}
