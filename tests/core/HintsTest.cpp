@@ -182,3 +182,33 @@ TEST(Hints, OnlyTheVoiceSentinelSpeaksAsVoravevi)
     (*g.story.hints)[1].voice = "Sentinel";
     EXPECT_EQ(g.hintEvents(), (std::vector<Event>{line(LineStyle::ravi, "\u203A The vault needs a friend.")}));
 }
+
+TEST(Hints, TheHintVerbTakesAHintThroughTheCommandCycle)
+{
+    auto g = fixtureGame("chapter1");
+    g.phase = Phase::prologue;
+    g.skipPrologue();
+    g.idle = 4;
+    const auto clock = g.clock;
+    const auto events = g.execute("Dica");
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(std::vector<Event>(events.begin(), events.begin() + 3),
+              (std::vector<Event>{line(LineStyle::ravi, "\u203A Read what is here."),
+                                  line(LineStyle::sys, "try: ls, read readme.txt"), line(LineStyle::sys, "hint 1/3 +10")}));
+    EXPECT_EQ(g.clock, clock + 10);
+    EXPECT_EQ(g.hintsUsed, 1);
+    EXPECT_EQ(g.idle, 0);
+    EXPECT_EQ(g.log.back(), "Dica");
+}
+
+TEST(Hints, AHintThatRunsPastTheDeadlineLosesTheChapter)
+{
+    auto g = fixtureGame("chapter1");
+    g.clock = g.deadline() - 5;
+    const auto events = g.execute("hint");
+    EXPECT_EQ(g.phase, Phase::lost);
+    ASSERT_GE(events.size(), 5u);
+    EXPECT_EQ(events[3], line(LineStyle::err, "Midnight."));
+    EXPECT_EQ(events[4], Event::pause(0.8));
+    EXPECT_EQ(events.back(), line(LineStyle::sys, "end.again.lost"));
+}
