@@ -233,5 +233,68 @@ TEST(TalkTest, TopicsAndTopicLinesAreThereWhetherOrNotItListens)
     EXPECT_FALSE(none.talkLine("t1"));
 }
 
+// A chapter in play from its first command, where VORAVEVI always listens.
+Game alwaysListening()
+{
+    auto story = fixtures::story("chapter1");
+    story.prologue.reset();
+    TalkData talk = twelveTopics();
+    talk.ifMarks = std::map<std::string, std::string>{};
+    story.sentinel.talk = talk;
+    return Game(std::move(story), fixtures::strings(), "chapter1", {});
+}
+
+TEST(TalkTest, OnlyARepliedTalkCostsTime)
+{
+    auto game = alwaysListening();
+    const auto start = game.clock;
+
+    const auto menu = game.execute("talk");
+    ASSERT_GE(menu.size(), 13u);
+    EXPECT_EQ(menu[0], line(LineStyle::sys, "talk.menu"));
+    EXPECT_EQ(menu[12], line(LineStyle::sys, "  12  say t12"));
+    EXPECT_EQ(game.clock, start);
+    EXPECT_FALSE(game.lastTalk);
+
+    const auto range = game.execute("TALK   0");
+    ASSERT_FALSE(range.empty());
+    EXPECT_EQ(range.front(), line(LineStyle::err, "talk.range"));
+    EXPECT_EQ(game.clock, start);
+
+    const auto picked = game.execute("falar 2");
+    ASSERT_GE(picked.size(), 3u);
+    EXPECT_EQ(picked[0], line(LineStyle::ravi, "\u203A say t2"));
+    EXPECT_EQ(picked[2], line(LineStyle::sentinel, "[VORAVEVI] reply t2"));
+    EXPECT_EQ(game.clock, start + 1);
+    ASSERT_TRUE(game.lastTalk);
+    EXPECT_EQ(game.lastTalk->heard, "2");
+
+    game.execute("   ");
+    EXPECT_TRUE(game.lastTalk) << "a blank line leaves the last reply";
+    game.execute("help");
+    EXPECT_FALSE(game.lastTalk) << "the next command clears it";
+    EXPECT_EQ(game.log, (std::vector<std::string>{"talk", "TALK   0", "falar 2", "help"}));
+}
+
+TEST(TalkTest, AReplayRestoresTheRotation)
+{
+    auto played = alwaysListening();
+    for (const std::string line : {"talk hello", "talk 1", "talk what now", "ls", "say word4 please", "talk ???"})
+        played.execute(line);
+    EXPECT_EQ(played.generic, 3);
+
+    auto replayed = alwaysListening();
+    for (const auto& line : played.log) replayed.execute(line);
+    EXPECT_EQ(replayed.generic, played.generic);
+    EXPECT_EQ(replayed.clock, played.clock);
+    EXPECT_EQ(replayed.lastTalk, played.lastTalk);
+
+    // Both go on with the second generic reply, and neither shows the tip again.
+    const auto next = played.execute("talk more");
+    EXPECT_EQ(replayed.execute("talk more"), next);
+    EXPECT_EQ(next[1], line(LineStyle::sentinel, "[VORAVEVI] Again."));
+    EXPECT_FALSE(played.lastTalk->tip);
+}
+
 }  // namespace
 }  // namespace halvane
