@@ -8,7 +8,9 @@
 // behaviour is split by concern over the .cpp files of core/engine, core/mechanics and
 // core/dialogue, named in the section comments below.
 
+#include "dialogue/NPC.h"
 #include "dialogue/TalkResult.h"
+#include "dialogue/TalkTopicInfo.h"
 #include "engine/Event.h"
 #include "engine/Views.h"
 #include "mechanics/DeskState.h"
@@ -450,6 +452,25 @@ public:
     std::vector<std::string> talkPrompts() const;
     // Talk with VORAVEVI is open.
     bool sentinelListens() const;
+    // Id and description of every topic, whenever the chapter has a talk table.
+    std::vector<TalkTopicInfo> talkTopics() const;
+    // VORAVEVI's reply line for the first topic with this id; none when there is no such topic.
+    std::optional<Line> talkLine(const std::string& id) const;
+    // A message folded into its words: case and accents dropped, cut at every character that
+    // is not a letter, a digit or a mark.
+    static std::vector<std::string> words(const std::string& text);
+    // The first topic, in story order, that one of its keywords finds in the message.
+    static const TalkTopic* topic(const std::string& text, const std::vector<TalkTopic>& topics);
+    // The numbered list of the topics' suggested sentences.
+    std::vector<Event> talkMenu(const TalkData& talk) const;
+
+    // ---- Character line requests (dialogue/NPC.cpp) ----
+
+    // The request for an event spoken by a character; none for every other event.
+    std::optional<NPCRequest> npcRequest(const Event& event) const;
+    NPCRequest npcRequest(const std::string& speaker, const std::string& prefix, const std::string& body) const;
+    // The request for a line that starts with a person's handle and ": ".
+    std::optional<NPCRequest> byHandle(const std::string& text, const std::string& extraPrefix) const;
 
     // ---- Saves (progress/SaveGame.cpp, progress/Replay.cpp, progress/CampaignRecord.cpp) ----
 
