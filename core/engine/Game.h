@@ -389,6 +389,8 @@ public:
     std::vector<const EchoData*> carried() const;
     const EchoData* echoData(const std::string& id) const;
     std::vector<EchoView> echoList() const;
+    // The space the echo takes now: none while its free marks hold, else its size.
+    std::int64_t echoSize(const EchoData& echo) const;
     std::set<std::string> echoKnowledge() const;
     // Paths of every file that is a piece of echo `id`, in document order.
     std::vector<std::string> fragments(const std::string& id) const;
@@ -414,6 +416,8 @@ public:
     Outcome inspectFile(const std::string& name, const NodeState& node);
     // Held memories that come from proof files.
     std::int64_t proofCount() const;
+    // The inherited "provas" (0 when absent or not a number) plus `proofCount`, in decimal.
+    std::string provasTotal() const;
     // Outcome marks, then the report.
     std::vector<Event> finish(const std::string& destino);
 
