@@ -113,6 +113,7 @@ TEST(DesktopLookup, TouchRaisesPerceptionByWhereTheOwnerLooks)
         {"front with noise", true, {"mail"}, 90, 30, 100},
         {"owner away, noise 5", false, {"mail"}, 10, 5, 12},
         {"owner away, no noise", false, {"mail"}, 10, 0, 10},
+        {"negative noise stops at 0", true, {"mail"}, 10, -50, 0},
     };
     for (const auto& c : cases) {
         auto g = desk::seated();

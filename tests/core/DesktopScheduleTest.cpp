@@ -303,6 +303,15 @@ TEST(DesktopSchedule, AnAlertToExactlyAHundredIsCaughtOnlyWithoutFading)
     EXPECT_EQ(active.desk->perception, 100);
 }
 
+TEST(DesktopSchedule, ANegativeAlertCalmsTheOwnerDownToZeroAtMost)
+{
+    auto g = desk::seated(clockwork(R"([ { "at": 601, "alert": -30 } ])"));
+    g.desk->perception = 20;
+    g.clock = 601;
+    g.deskTick(false);
+    EXPECT_EQ(g.desk->perception, 0);
+}
+
 TEST(DesktopSchedule, ACalmedOwnerIgnoresAlerts)
 {
     auto g = desk::seated(clockwork(R"([ { "at": 601, "alert": 60 } ])"));
