@@ -24,9 +24,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halvane {
+
+struct SaveGame;
 
 class Game {
 public:
@@ -421,6 +424,20 @@ public:
     std::vector<std::string> talkPrompts() const;
     // Talk with VORAVEVI is open.
     bool sentinelListens() const;
+
+    // ---- Saves (progress/SaveGame.cpp, progress/Replay.cpp, progress/CampaignRecord.cpp) ----
+
+    // The record of the game now; none once it is won or lost, or before any command.
+    std::optional<SaveGame> saveGame() const;
+    // The record that replays the game up to its last checkpoint; none without one.
+    std::optional<SaveGame> checkpointSave() const;
+    // Rebuilds a saved game in a fresh game by replaying its log: the game and the transcript
+    // to show. Throws only what loading the chapter throws.
+    static std::pair<Game, std::vector<Event>> restore(const SaveGame& save, bool autoHints);
+    static std::pair<Game, std::vector<Event>> restore(const SaveGame& save, bool autoHints,
+                                                       const std::filesystem::path& bundle);
+    // The marks with the skill marks laid over them, as a win is recorded.
+    Marks finalMarks() const;
 };
 
 }  // namespace halvane

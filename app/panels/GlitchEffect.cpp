@@ -1,0 +1,97 @@
+#include "panels/GlitchEffect.h"
+
+#include <QDateTime>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace halvane {
+
+namespace {
+
+// A well-mixed 32-bit hash of two numbers, as a fraction in [0, 1).
+double noise(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return double(h) / 4294967296.0;
+}
+
+}  // namespace
+
+GlitchEffect::GlitchEffect(QObject* parent) : QGraphicsEffect(parent)
+{
+    frames_.setInterval(frameInterval);
+    frames_.setTimerType(Qt::PreciseTimer);
+    connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+}
+
+void GlitchEffect::setAmount(double amount)
+{
+    if (!std::isfinite(amount)) amount = 0;
+    amount = std::clamp(amount, 0.0, 1.0);
+    if (amount == amount_) return;
+    const bool was = amount_ >= threshold;
+    amount_ = amount;
+    const bool now = amount_ >= threshold;
+    if (now && !frames_.isActive()) frames_.start();
+    if (!now) frames_.stop();
+    if (was || now) update();
+}
+
+double GlitchEffect::clock()
+{
+    return double(QDateTime::currentMSecsSinceEpoch() % 1000000) / 1000.0;
+}
+
+std::vector<GlitchEffect::Band> GlitchEffect::bands(double time, double amount, int height)
+{
+    std::vector<Band> out;
+    if (height <= 0 || !(amount >= threshold)) return out;
+    amount = std::min(amount, 1.0);
+    // A new tear every frame: the frame number seeds the bands.
+    const auto frame = static_cast<std::uint32_t>(std::llround(std::floor(time * 30.0)));
+    const double reach = maxShift * amount;
+    std::uint32_t index = 0;
+    for (int top = 0; top < height; ++index) {
+        const int h = std::min(height - top, 3 + int(noise(frame, index * 3) * 22));
+        // Stronger pulses tear more bands; the rest stay in place.
+        int shift = 0;
+        if (noise(frame, index * 3 + 1) < 0.25 + 0.6 * amount)
+            shift = int(std::lround((noise(frame, index * 3 + 2) * 2.0 - 1.0) * reach));
+        out.push_back({top, h, shift});
+        top += h;
+    }
+    return out;
+}
+
+void GlitchEffect::draw(QPainter* painter)
+{
+    if (amount_ < threshold) {
+        drawSource(painter);
+        return;
+    }
+    QPoint offset;
+    const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (picture.isNull()) return;
+    const double ratio = picture.devicePixelRatio();
+    const QSizeF size = picture.deviceIndependentSize();
+    const QRectF bounds(QPointF(offset), size);
+
+    painter->save();
+    painter->setClipRect(bounds, Qt::IntersectClip);
+    for (const Band& band : bands(clock(), amount_, int(std::ceil(size.height())))) {
+        const QRectF from(0, band.top * ratio, picture.width(), band.height * ratio);
+        const QRectF to(offset.x() + band.shift, offset.y() + band.top, size.width(), band.height);
+        painter->drawPixmap(to, picture, from);
+    }
+    painter->restore();
+}
+
+}  // namespace halvane

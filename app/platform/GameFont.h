@@ -1,0 +1,24 @@
+#pragma once
+// The game's own monospaced face, "Halvane Mono", travels as font files in the content bundle.
+// Registering them at start-up lets every screen ask for the family by name; a file that will not
+// load costs one log line, and the screens fall back to the system's monospaced font.
+
+#include <QString>
+#include <QStringList>
+
+namespace halvane {
+
+class GameFont {
+public:
+    static constexpr const char* family = "Halvane Mono";
+
+    // Registers the font files of the bundle's "fonts" folder for this process. Called once at
+    // start-up, before any screen exists.
+    static void registerFonts();
+
+    // Registers, in name order, the files directly in `folder` whose names begin "HalvaneMono"
+    // and end ".ttf"; others are skipped. Returns the names of the files that loaded.
+    static QStringList registerFonts(const QString& folder);
+};
+
+}  // namespace halvane

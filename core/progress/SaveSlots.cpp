@@ -1,0 +1,288 @@
+#include "progress/SaveSlots.h"
+
+#include "progress/SaveSeal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace halvane {
+
+namespace {
+
+// No file a save can be made from comes anywhere near this; bigger ones aren't read at all.
+constexpr std::uintmax_t readLimit = SaveSeal::inflateLimit;
+
+std::optional<std::string> readFile(const fs::path& file)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > readLimit) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
+    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;  // grew while reading
+    return bytes;
+}
+
+std::optional<SaveGame> openSave(const fs::path& file)
+{
+    const auto bytes = readFile(file);
+    if (!bytes) return std::nullopt;
+    const auto plain = SaveSeal::open(*bytes);
+    if (!plain) return std::nullopt;
+    try {
+        return SaveGame::decode(*plain);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Campaign> openCampaign(const fs::path& file)
+{
+    const auto bytes = readFile(file);
+    if (!bytes) return std::nullopt;
+    const auto plain = SaveSeal::open(*bytes);
+    if (!plain) return std::nullopt;
+    try {
+        return Campaign::decode(*plain);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+[[noreturn]] void fail(const std::string& what, const fs::path& file)
+{
+    throw std::system_error(errno, std::generic_category(), what + " " + file.string());
+}
+
+// Writes through a temporary file beside the target, flushed to disk and renamed over it.
+void writeAtomically(const fs::path& file, std::string_view bytes)
+{
+    std::string temp = (file.parent_path() / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) fail("cannot create a temporary file for", file);
+    auto abandon = [&](const std::string& what) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = saved;
+        fail(what, file);
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            abandon("cannot write");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) abandon("cannot flush");
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        fail("cannot flush", file);
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        fail("cannot replace", file);
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+bool occupied(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+std::vector<fs::path> entries(const fs::path& folder, bool& listed)
+{
+    std::vector<fs::path> out;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    listed = !ec;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) out.push_back(it->path());
+    if (ec) listed = false;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+SaveSlots::SaveSlots(fs::path folder) : folder(std::move(folder)) {}
+
+bool SaveSlots::isSlotName(std::string_view slot)
+{
+    const auto alnum = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    if (slot.empty() || !alnum(slot.front())) return false;
+    if (slot.find("..") != std::string_view::npos) return false;
+    return std::all_of(slot.begin(), slot.end(), [&](char c) { return alnum(c) || c == '.' || c == '_' || c == '-'; });
+}
+
+fs::path SaveSlots::url(const std::string& slot) const
+{
+    return folder / (slot + ".sav");
+}
+
+fs::path SaveSlots::campaignURL() const
+{
+    return folder / campaignFile;
+}
+
+fs::path SaveSlots::legacyURL() const
+{
+    return folder / legacyFile;
+}
+
+void SaveSlots::put(std::string_view plain, const fs::path& file) const
+{
+    fs::create_directories(folder);
+    writeAtomically(file, SaveSeal::seal(plain));
+}
+
+void SaveSlots::write(const SaveGame& save) const
+{
+    if (!isSlotName(save.chapter)) throw SaveError("not a slot name: \"" + save.chapter + "\"");
+    put(save.encoded(), url(save.chapter));
+}
+
+std::optional<SaveGame> SaveSlots::load(const std::string& slot) const
+{
+    if (!isSlotName(slot)) return std::nullopt;
+    return openSave(url(slot));
+}
+
+std::map<std::string, SaveGame> SaveSlots::loadAll() const
+{
+    std::map<std::string, SaveGame> out;
+    bool listed = false;
+    for (const auto& entry : entries(folder, listed)) {
+        if (entry.extension() != ".sav" || entry.filename() == campaignFile) continue;
+        if (auto save = openSave(entry)) out.emplace(entry.stem().string(), std::move(*save));
+    }
+    return out;
+}
+
+void SaveSlots::remove(const std::string& slot) const
+{
+    if (!isSlotName(slot)) return;
+    std::error_code ec;
+    fs::remove(url(slot), ec);
+}
+
+Campaign SaveSlots::loadCampaign() const
+{
+    return openCampaign(campaignURL()).value_or(Campaign{});
+}
+
+void SaveSlots::writeCampaign(const Campaign& campaign) const
+{
+    const std::string plain = campaign.encoded();
+    const auto target = campaignURL();
+    if (occupied(target) && !openCampaign(target)) {
+        const auto backup = backupURL("campaign");
+        std::error_code ec;
+        fs::rename(target, backup, ec);
+        if (ec) throw fs::filesystem_error("cannot keep the unreadable campaign file", target, backup, ec);
+    }
+    put(plain, target);
+}
+
+fs::path SaveSlots::backupURL(const std::string& base) const
+{
+    for (unsigned long long n = 1;; ++n) {
+        auto candidate = folder / (base + "." + std::to_string(n) + ".bak");
+        if (!occupied(candidate)) return candidate;
+    }
+}
+
+int SaveSlots::sealPlainFiles() const
+{
+    bool listed = false;
+    const auto all = entries(folder, listed);
+    if (!listed) return 0;
+    if (std::any_of(all.begin(), all.end(), [](const fs::path& p) { return p.extension() == ".sav"; })) return 0;
+
+    int converted = 0;
+    for (const auto& entry : all) {
+        if (entry.extension() != ".json" || entry.filename() == legacyFile) continue;
+        const std::string base = entry.stem().string();
+        const auto bytes = readFile(entry);
+        if (!bytes) continue;
+        fs::path target;
+        try {
+            if (base == "campaign") {
+                Campaign::decode(*bytes);
+                target = campaignURL();
+            } else {
+                SaveGame::decode(*bytes);
+                target = url(base);
+            }
+            put(*bytes, target);
+        } catch (const std::exception&) {
+            continue;
+        }
+        std::error_code ec;
+        fs::rename(entry, backupURL(base), ec);
+        ++converted;
+    }
+    return converted;
+}
+
+std::optional<std::string> SaveSlots::migrate() const
+{
+    const auto bytes = readFile(legacyURL());
+    if (!bytes) return std::nullopt;
+    SaveGame legacy;
+    try {
+        legacy = SaveGame::decode(*bytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!isSlotName(legacy.chapter)) return std::nullopt;
+
+    const auto target = url(legacy.chapter);
+    try {
+        if (!occupied(target)) {
+            put(*bytes, target);
+        } else {
+            const auto existing = openSave(target);
+            if (!existing || existing->savedAt < legacy.savedAt) {
+                fs::rename(target, backupURL(legacy.chapter));
+                put(*bytes, target);
+            }
+        }
+        fs::rename(legacyURL(), backupURL("autosave"));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return legacy.chapter;
+}
+
+}  // namespace halvane

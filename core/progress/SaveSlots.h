@@ -1,0 +1,77 @@
+#pragma once
+// The file store of one saves folder: one sealed file per chapter in progress, named after
+// the chapter, and "campaign.sav" for the campaign. It also carries the two one-time
+// upgrades of older folders: sealing leftover plain .json saves and moving "autosave.json"
+// into its chapter's slot. Stateless: the folder's contents are the state.
+
+#include "progress/Campaign.h"
+#include "progress/SaveGame.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace halvane {
+
+// A write was refused before touching the disk (for example an unsafe slot name).
+class SaveError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SaveSlots {
+    std::filesystem::path folder;
+
+    explicit SaveSlots(std::filesystem::path folder);
+
+    static constexpr std::string_view campaignFile = "campaign.sav";
+    static constexpr std::string_view legacyFile = "autosave.json";
+
+    // A slot name stays inside the folder: [A-Za-z0-9][A-Za-z0-9._-]* without "..".
+    static bool isSlotName(std::string_view slot);
+
+    std::filesystem::path url(const std::string& slot) const;
+    std::filesystem::path campaignURL() const;
+    std::filesystem::path legacyURL() const;
+
+    // Creates the folder, seals the bytes and replaces the file atomically: it holds either
+    // its old or its new content, never a mix. Throws the error of the step that failed.
+    void put(std::string_view plain, const std::filesystem::path& file) const;
+
+    // Writes the record into the slot of its chapter; throws SaveError for a chapter that is
+    // not a slot name, or the error of encoding or `put`.
+    void write(const SaveGame& save) const;
+
+    // The slot's record, or none for anything missing, damaged or foreign.
+    std::optional<SaveGame> load(const std::string& slot) const;
+
+    // Every readable slot, keyed by file name (not by the record's chapter).
+    std::map<std::string, SaveGame> loadAll() const;
+
+    // Deletes the slot's file; errors are ignored.
+    void remove(const std::string& slot) const;
+
+    // The stored campaign, or a new one when it is missing or unreadable.
+    Campaign loadCampaign() const;
+
+    // Writes "campaign.sav". An existing file that can't be read back is moved to the next
+    // free campaign.<n>.bak first, so progress is never overwritten unseen.
+    void writeCampaign(const Campaign& campaign) const;
+
+    // Seals leftover plain .json records, only while the folder holds no .sav file at all;
+    // each converted file is kept as a numbered backup. Returns how many were converted.
+    int sealPlainFiles() const;
+
+    // The first of base.1.bak, base.2.bak, … that doesn't exist.
+    std::filesystem::path backupURL(const std::string& base) const;
+
+    // Moves "autosave.json" into its chapter's slot unless that slot is as new or newer; the
+    // replaced slot and the legacy file are kept as backups. Returns the chapter, or none when
+    // there was nothing to move or a step failed (the file then stays for the next start).
+    std::optional<std::string> migrate() const;
+};
+
+}  // namespace halvane

@@ -1,0 +1,147 @@
+#include "model/SaveStore.h"
+#include "platform/AppInfo.h"
+
+#include "progress/SaveSeal.h"
+#include "progress/SaveSlots.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace halvane;
+
+namespace {
+
+QStringList logged;
+
+void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg) logged << message;
+}
+
+SaveGame save(const std::string& chapter)
+{
+    return SaveGame(chapter, Language::en, {"ls"}, 5, std::nullopt, *timestamp::parse("2025-03-01T18:04:05Z"));
+}
+
+}  // namespace
+
+class SaveStoreTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> home;
+    QStringList shown;
+
+private slots:
+    void init()
+    {
+        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
+        home = std::make_unique<QTemporaryDir>(QString(HALVANE_TEST_OUTPUT_DIR) + "/savestore-XXXXXX");
+        QVERIFY(home->isValid());
+        qputenv("XDG_DATA_HOME", home->path().toUtf8());
+        logged.clear();
+        shown.clear();
+        qInstallMessageHandler(record);
+        SaveStore::setViewer([this](const QString& folder, const QString& selected) { shown << folder << selected; });
+    }
+
+    void cleanup()
+    {
+        qInstallMessageHandler(nullptr);
+        SaveStore::setViewer({});
+    }
+
+    void folderIsInTheUsersDataHome()
+    {
+        QCOMPARE(QString::fromStdString(SaveStore::folder().string()), home->path() + "/Halvane/saves");
+    }
+
+    void firstStartLogsNothingAndCreatesNothing()
+    {
+        QVERIFY(SaveStore::loadAll().empty());
+        QVERIFY(logged.isEmpty());
+        QVERIFY(!fs::exists(SaveStore::folder()));
+    }
+
+    void upgradedFolderLogsEachUpgradeOnce()
+    {
+        const auto folder = SaveStore::folder();
+        fs::create_directories(folder);
+        std::ofstream(folder / "chapter1.json") << save("chapter1").encoded();
+        std::ofstream(folder / "campaign.json") << Campaign{}.encoded();
+        std::ofstream(folder / "autosave.json") << save("chapter3").encoded();
+
+        const auto all = SaveStore::loadAll();
+        QCOMPARE(logged, QStringList({"Halvane: 2 arquivo(s) .json convertidos para .sav",
+                                      "Halvane: autosave.json migrado para chapter3.sav"}));
+        QCOMPARE(all.size(), std::size_t(2));
+        QVERIFY(all.at("chapter1") == save("chapter1"));
+        QVERIFY(all.at("chapter3") == save("chapter3"));
+
+        logged.clear();
+        QCOMPARE(SaveStore::loadAll().size(), std::size_t(2));
+        QVERIFY(logged.isEmpty());
+    }
+
+    void writesLogFailuresAndCarryOn()
+    {
+        SaveStore::write(save("chapter1"));
+        Campaign c;
+        c.endings = {"expor"};
+        SaveStore::writeCampaign(c);
+        QVERIFY(logged.isEmpty());
+        const SaveSlots store(SaveStore::folder());
+        QVERIFY(store.load("chapter1") == save("chapter1"));
+        QVERIFY(store.loadCampaign() == c);
+
+        SaveStore::write(save("../outside"));
+        QCOMPARE(logged.size(), 1);
+        QVERIFY(logged[0].startsWith("Halvane: falha ao salvar: "));
+        QVERIFY(!fs::exists(SaveStore::folder().parent_path() / "outside.sav"));
+
+        // The data folder itself can't hold a saves folder.
+        logged.clear();
+        fs::remove_all(SaveStore::folder().parent_path());
+        std::ofstream(SaveStore::folder().parent_path()) << "in the way";
+        SaveStore::write(save("chapter1"));
+        SaveStore::writeCampaign(c);
+        QCOMPARE(logged.size(), 2);
+        QVERIFY(logged[0].startsWith("Halvane: falha ao salvar: ") && logged[0].size() > 26);
+        QVERIFY(logged[1].startsWith("Halvane: falha ao salvar o progresso: ") && logged[1].size() > 38);
+    }
+
+    void revealSelectsAnExistingSlotElseOpensTheFolder()
+    {
+        const QString folder = QString::fromStdString(SaveStore::folder().string());
+        SaveStore::reveal("chapter1");
+        QVERIFY(fs::is_directory(SaveStore::folder()));
+        QCOMPARE(shown, QStringList({folder, QString()}));
+
+        SaveStore::write(save("chapter1"));
+        shown.clear();
+        SaveStore::reveal("chapter1");
+        QCOMPARE(shown, QStringList({folder, folder + "/chapter1.sav"}));
+
+        shown.clear();
+        SaveStore::reveal(std::nullopt);
+        SaveStore::reveal("../saves/chapter1");
+        QCOMPARE(shown, QStringList({folder, QString(), folder, QString()}));
+    }
+
+    void versionTextsFallBackWhenUnset()
+    {
+        QCOMPARE(AppInfo::version(), QString("0.0.0"));
+        QCOMPARE(AppInfo::build(), QString("0"));
+        QCoreApplication::setApplicationVersion("1.2.0");
+        qApp->setProperty("applicationBuild", QString("41"));
+        QCOMPARE(AppInfo::version(), QString("1.2.0"));
+        QCOMPARE(AppInfo::build(), QString("41"));
+        QCoreApplication::setApplicationVersion(QString());
+        qApp->setProperty("applicationBuild", QVariant());
+    }
+};
+
+QTEST_GUILESS_MAIN(SaveStoreTest)
+#include "SaveStoreTest.moc"
