@@ -81,7 +81,7 @@ std::vector<Event> Game::stop(bool waited)
 {
     if (waited) marks["c5.wait"] = std::to_string(clock);
     if (story.stopAt) clock = std::max(clock, *story.stopAt);
-    marks["provas"] = std::to_string(markNumber(inherited, "provas") + proofCount());
+    marks["provas"] = provasTotal();
     sentinelAwake = false;
     attention = 0;
     phase = Phase::awaitingReply;

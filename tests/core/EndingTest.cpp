@@ -145,7 +145,8 @@ TEST(Ending, StopAddsTheHeldProofsToTheInheritedOnes)
         std::optional<std::string> inherited;
         std::string provas;
     };
-    for (const auto& c : {Case{"2", "3"}, Case{"x", "1"}, Case{std::nullopt, "1"}, Case{"-1", "0"}}) {
+    for (const auto& c : {Case{"2", "3"}, Case{"x", "1"}, Case{std::nullopt, "1"}, Case{"-1", "0"},
+                          Case{"9223372036854775807", "9223372036854775807"}}) {
         Game::Marks marks;
         if (c.inherited) marks["provas"] = *c.inherited;
         auto g = fixtureGame("archive", marks);
