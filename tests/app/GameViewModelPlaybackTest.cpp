@@ -303,18 +303,19 @@ private slots:
     {
         ViewModelRig rig;
         auto& model = rig.model();
-        // A batch is typing its last line when the screen is replaced and a new batch starts.
+        // A batch is typing its last line when the chapter is entered afresh: its opening plays.
         model.run({Event::line(LineStyle::ravi, "a long last line")});
         rig.advance(3 * 16);
-        model.enter("quiet", true, std::nullopt);
-        model.run({Event::line(LineStyle::ravi, "the new screen speaks")});
+        model.enter("chapter3", true, std::nullopt);
         QVERIFY(model.busy());
-        // The old batch wakes, finds itself superseded and must leave `busy` to the new one.
+        // The old batch wakes, finds itself superseded and must leave `busy` to the opening, so
+        // that Return can't start a second batch beside it.
         rig.advance(16);
         QVERIFY(model.busy());
         rig.settle();
         QVERIFY(!model.busy());
-        QCOMPARE(rig.texts().back(), std::string("the new screen speaks"));
+        QCOMPARE(rig.texts().back(), std::string("VAULT"));
+        for (const auto& text : rig.texts()) QVERIFY(!text.starts_with("a long"));
     }
 };
 
