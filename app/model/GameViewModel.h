@@ -114,6 +114,8 @@ public:
     bool blackout() const { return blackout_; }
     // The game screen shows its full board; false shows the prologue's layout.
     bool showBoard() const { return showBoard_; }
+    // Achievements unlocked after a command and not yet announced, in catalogue order.
+    const std::vector<std::string>& pendingAchievements() const { return pendingAchievements_; }
     // The writer that may reword characters' lines (the story's own lines by default).
     const std::shared_ptr<NPCWriter>& npcWriter() const { return npcWriter_; }
     void setNpcWriter(std::shared_ptr<NPCWriter> writer);
