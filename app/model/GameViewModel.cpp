@@ -3,6 +3,7 @@
 
 #include "model/GameViewModel.h"
 
+#include "dialogue/NPC.h"
 #include "dialogue/TalkAI.h"
 #include "engine/Game.h"
 #include "model/SaveStore.h"

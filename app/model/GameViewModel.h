@@ -276,9 +276,9 @@ private:
     // ---- Language-model hooks (LanguageHooks.cpp) ----
 
     // The first of a model's answer and the timeout; `ask` starts the model and hands its answer,
-    // from any thread, to the function it is given.
+    // from any thread, to the function it is given. `ask` is called before the first wait.
     QCoro::Task<std::optional<std::string>> race(
-        std::function<void(std::function<void(std::optional<std::string>)>)> ask);
+        const std::function<void(std::function<void(std::optional<std::string>)>)>& ask);
 
     // ---- Chapter navigation (Navigation.cpp) ----
 

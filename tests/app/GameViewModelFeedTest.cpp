@@ -133,6 +133,30 @@ private slots:
         }
     }
 
+    void desktopChangesAreSpokenOnceTheDesktopCanBeSeen()
+    {
+        ViewModelRig rig;
+        auto& model = rig.model();
+        model.enter("desk", true, std::nullopt);
+        rig.settle();
+        QVERIFY(model.game().desktopView());
+        rig.announcer->spoken.clear();
+        const std::vector<Event> changes{
+            Event::desktop(DesktopChange::opened("mail")),   Event::desktop(DesktopChange::closed("notes")),
+            Event::desktop(DesktopChange::focused("vera", "mail")), Event::desktop(DesktopChange::vision(2)),
+            Event::desktop(DesktopChange::away(true)),       Event::desktop(DesktopChange::away(false))};
+
+        // Vision 0: static only, nothing to tell.
+        model.game().desk->vision = 0;
+        model.run(changes);
+        QVERIFY(rig.announcer->spoken.isEmpty());
+
+        model.game().desk->vision = 1;
+        model.run(changes);
+        QCOMPARE(rig.announcer->spoken, (QStringList{"opened Mail", "closed notes", "front Mail", "vision 2",
+                                                     "Vera away", "Vera back"}));
+    }
+
     void overlappingPulsesCalmWhenTheFirstEnds()
     {
         ViewModelRig rig;

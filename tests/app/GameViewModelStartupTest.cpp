@@ -4,6 +4,7 @@
 
 #include "engine/Game.h"
 #include "progress/SaveSlots.h"
+#include "story/Bundle.h"
 #include "support/ViewModelRig.h"
 
 #include <QtTest>
@@ -95,6 +96,72 @@ private slots:
         } catch (const Stopped& stop) {
             QVERIFY2(stop.message.find("chapter1") != std::string::npos, stop.message.c_str());
         }
+    }
+
+    void aChapterAndTheFirstBothMissingStopWithTheChaptersName()
+    {
+        ViewModelRig rig;
+        auto& model = rig.model();
+        QTemporaryDir empty;
+        setBundleDirectory(empty.path().toStdString());
+        try {
+            model.enter("chapter2", true, std::nullopt);
+            QFAIL("entered a chapter that isn't there");
+        } catch (const Stopped& stop) {
+            QCOMPARE(QString::fromStdString(stop.message), QString("chapter2 não encontrado"));
+        }
+    }
+
+    void suggestionsFollowTheModeThePhaseAndPlayback_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("offered");  // basic, full or none
+        QTest::newRow("basic") << int(SuggestionMode::basic) << int(Phase::playing) << "basic";
+        QTest::newRow("full") << int(SuggestionMode::full) << int(Phase::playing) << "full";
+        QTest::newRow("off while playing") << int(SuggestionMode::off) << int(Phase::playing) << "none";
+        QTest::newRow("off in the prologue") << int(SuggestionMode::off) << int(Phase::prologue) << "full";
+        QTest::newRow("off awaiting a reply") << int(SuggestionMode::off) << int(Phase::awaitingReply) << "full";
+        QTest::newRow("off once won") << int(SuggestionMode::off) << int(Phase::won) << "full";
+        QTest::newRow("off once lost") << int(SuggestionMode::off) << int(Phase::lost) << "full";
+    }
+
+    void suggestionsFollowTheModeThePhaseAndPlayback()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, phase);
+        QFETCH(QString, offered);
+        ViewModelRig rig;
+        rig.settings->setSuggestionMode(SuggestionMode(mode));
+        auto& model = rig.model();
+        model.game().phase = Phase(phase);
+        const auto expected = offered == "basic"  ? model.game().basicSuggestions()
+                              : offered == "full" ? model.game().suggestions()
+                                                  : std::vector<std::string>{};
+        QCOMPARE(model.suggestions(), expected);
+        // Off hides chips that are there to show.
+        if (offered == "none") QVERIFY(!model.game().suggestions().empty());
+
+        // Nothing is offered while a batch plays.
+        model.run({Event::pause(1)});
+        QVERIFY(model.busy());
+        QVERIFY(model.suggestions().empty());
+        rig.settle();
+        QCOMPARE(model.suggestions(), expected);
+    }
+
+    void beforeAChapterStartsTheDroneStaysAtStageZero()
+    {
+        ViewModelRig rig;
+        auto& model = rig.model();
+        model.game().memories.resize(4);
+        QVERIFY(model.game().stage() > 0);
+        model.updateAmbient();
+        QCOMPARE(rig.sound->stage, std::int64_t(0));
+        model.enter("chapter1", true, std::nullopt);
+        model.game().memories.resize(4);
+        model.updateAmbient();
+        QCOMPARE(rig.sound->stage, model.game().stage());
     }
 
     void aSaveOfAChapterThatNoLongerLoadsFallsBackToTheFirst()

@@ -1,8 +1,6 @@
 // Stand-in definitions; removed when the real ones land.
 #include "model/pending/Interim.h"
 
-#include "model/GameViewModel.h"
-
 namespace halvane {
 
 std::set<std::string> pending::earned(const Game*, const Campaign&) { return {}; }
@@ -14,9 +12,5 @@ std::optional<SaveGame> pending::translated(const SaveGame& save, Language langu
     if (save.language == language) return save;
     return std::nullopt;
 }
-
-QCoro::Task<std::vector<Event>> GameViewModel::understood(std::vector<Event> events) { co_return events; }
-
-QCoro::Task<Event> GameViewModel::voiced(Event event) { co_return event; }
 
 }  // namespace halvane

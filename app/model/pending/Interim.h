@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins while character dialogue, achievements and save translation are being written:
-// the story's own lines stand, nothing is earned, and a save stays in its own language.
+// Stand-ins while achievements and save translation are being written: nothing is earned, and a
+// save stays in its own language.
 // Removed when those land.
 
 #include "progress/Campaign.h"
@@ -14,13 +14,6 @@
 namespace halvane {
 
 class Game;
-
-class NPCWriter {
-public:
-    virtual ~NPCWriter() = default;
-};
-
-class ScriptedWriter final : public NPCWriter {};
 
 namespace pending {
 

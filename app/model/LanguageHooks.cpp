@@ -37,8 +37,19 @@ struct Race {
     void decide(Answer value)
     {
         if (decided) return;
+        if (value) answer.emplace(std::move(*value));
+        finish();
+    }
+
+    // The time is up: no answer.
+    void expire()
+    {
+        if (!decided) finish();
+    }
+
+    void finish()
+    {
         decided = true;
-        answer = std::move(value);
         if (waiter) std::exchange(waiter, {}).resume();
     }
 
@@ -65,11 +76,11 @@ QCoro::Task<> relayTopic(std::shared_ptr<TalkClassifier> classifier, std::string
 
 }  // namespace
 
-QCoro::Task<std::optional<std::string>> GameViewModel::race(std::function<void(Deliver)> ask)
+QCoro::Task<std::optional<std::string>> GameViewModel::race(const std::function<void(Deliver)>& ask)
 {
     const auto state = std::make_shared<Race>();
     // The timer dies with the scheduler, which dies with this model.
-    platform_.scheduler->after(modelTimeout, [state] { state->decide(std::nullopt); });
+    platform_.scheduler->after(modelTimeout, [state] { state->expire(); });
     // An answer may come from any thread, and after this model is gone: it is decided on the
     // main thread, and only while the model lives.
     ask([state, self = QPointer<GameViewModel>(this)](Answer value) {
@@ -98,10 +109,12 @@ QCoro::Task<std::vector<Event>> GameViewModel::understood(std::vector<Event> eve
     if (!classifier) co_return events;
 
     const int gen = generation_;
-    const Answer topic = co_await race(
-        [classifier, heard = talk->heard, topics = game_->talkTopics(), language](Deliver deliver) {
-            relayTopic(classifier, heard, topics, language, std::move(deliver));
-        });
+    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+    const std::function<void(Deliver)> ask = [classifier, heard = talk->heard, topics = game_->talkTopics(),
+                                              language](Deliver deliver) {
+        relayTopic(classifier, heard, topics, language, std::move(deliver));
+    };
+    const Answer topic = co_await race(ask);
     // A chapter change during the wait leaves nothing to understand.
     if (!topic || generation_ != gen) co_return events;
     const std::optional<Line> reply = game_->talkLine(*topic);
@@ -123,9 +136,10 @@ QCoro::Task<Event> GameViewModel::voiced(Event event)
     if (const auto cached = npcCache_.find(key); cached != npcCache_.end()) {
         text = cached->second;
     } else {
-        const Answer output = co_await race([writer = npcWriter_, request = *request](Deliver deliver) {
+        const std::function<void(Deliver)> ask = [writer = npcWriter_, request = *request](Deliver deliver) {
             writer->write(request, std::move(deliver));
-        });
+        };
+        const Answer output = co_await race(ask);
         text = NPCGuard::accept(output, *request);
         npcCache_[key] = text;
     }
