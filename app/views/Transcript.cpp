@@ -134,6 +134,7 @@ void Transcript::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const auto& lines = vm_.lines();
     const QRect dirty = event->rect();
+    painter.fillRect(dirty, theme_.bg());
     const double glow = theme_.glow();
     const std::size_t count = std::min(lines.size(), tops_.size());
     // Rows are in order: find the first that reaches the dirty rectangle.

@@ -124,7 +124,8 @@ private slots:
         model.submit();
         QCOMPARE(model.input(), std::string("look"));
         rig.settle();
-        QVERIFY(!contains(std::vector<std::string>(rig.texts().begin() + long(count), rig.texts().end()), "look"));
+        const auto texts = rig.texts();
+        QVERIFY(!contains(std::vector<std::string>(texts.begin() + long(count), texts.end()), "look"));
     }
 
     void blankAndUnstartedLinesAreDropped()
@@ -202,12 +203,12 @@ private slots:
     {
         ViewModelRig rig;
         GameViewModel& model = started_(rig);
-        model.setInput("set hin");
+        model.setInput("set spe");
         model.complete();
-        QCOMPARE(model.input(), std::string("set hints"));
-        model.setInput("sysctl hin");
+        QCOMPARE(QString::fromStdString(model.input()), QString("set speed"));
+        model.setInput("sysctl spe");
         model.complete();
-        QCOMPARE(model.input(), std::string("sysctl hin"));
+        QCOMPARE(model.input(), std::string("sysctl spe"));
     }
 
     void tapOnTheCurrentNodeSendsNothing()

@@ -211,6 +211,8 @@ private slots:
         QTest::qWait(250);
         QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         const QString file = QDir(HALVANE_TEST_OUTPUT_DIR).filePath("terminal.png");
+        bench.window.resize(1280, 800);
+        QCoreApplication::processEvents();
         QVERIFY(bench.window.grab().save(file));
     }
 };
