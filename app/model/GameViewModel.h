@@ -161,6 +161,23 @@ public:
     void persist();
     void deleteSave(const std::string& chapter);
 
+    // ---- Typed lines, history and completion (Submit.cpp) ----
+
+    // Runs one line: the current input when `text` is missing. A few words are the program's
+    // own (clear, menu, settings, update, set); the rest go to the engine, are saved and played.
+    void submit(const std::optional<std::string>& text = std::nullopt);
+    // Recall earlier lines into the input, as the arrow keys do.
+    void historyUp();
+    void historyDown();
+    // Tab completion of the input: one match fills it in, several are listed.
+    void complete();
+    // A tap on a map node links to it, unless the player is already there.
+    void tapNode(const std::string& id);
+    // Leaves the chapter for the title screen, saving it first.
+    void exitToMenu();
+    // The sound the screens play their own effects on (key clicks).
+    Sound& sound() { return *platform_.sound; }
+
     // ---- Language-model hooks (LanguageHooks.cpp) ----
 
     // A talk command that matched no topic by keywords may be understood by the classifier:
