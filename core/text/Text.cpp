@@ -97,6 +97,24 @@ std::string trimLines(std::string_view s)
     return trimWith(s, isWhitespaceOrNewline);
 }
 
+std::string trimPunctuation(std::string_view s)
+{
+    return trimWith(s, [](char32_t c) {
+        if (isWhitespaceOrNewline(c)) return true;
+        if (c > 0x10FFFF) return false;
+        switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+        case UTF8PROC_CATEGORY_PC:
+        case UTF8PROC_CATEGORY_PD:
+        case UTF8PROC_CATEGORY_PS:
+        case UTF8PROC_CATEGORY_PE:
+        case UTF8PROC_CATEGORY_PI:
+        case UTF8PROC_CATEGORY_PF:
+        case UTF8PROC_CATEGORY_PO: return true;
+        default: return false;
+        }
+    });
+}
+
 std::string upper(std::string_view s)
 {
     std::u32string out;

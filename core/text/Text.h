@@ -29,6 +29,9 @@ std::string trim(std::string_view s);
 // Trims white space and newlines (adds U+000A–U+000D, U+0085, U+2028, U+2029).
 std::string trimLines(std::string_view s);
 
+// Trims punctuation (categories Pc, Pd, Ps, Pe, Pi, Pf, Po) together with white space and newlines.
+std::string trimPunctuation(std::string_view s);
+
 bool isWhitespace(char32_t c);
 bool isWhitespaceOrNewline(char32_t c);
 

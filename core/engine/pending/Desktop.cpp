@@ -9,7 +9,6 @@ const DesktopData* Game::desktop() const { return nullptr; }
 const AppData* Game::app(const std::string&) const { return nullptr; }
 bool Game::atDesktop() const { return false; }
 std::string Game::ownerName() const { return {}; }
-std::optional<DeskState> Game::makeDesk(const std::optional<DesktopData>&) { return {}; }
 void Game::bringFront(const std::string&) {}
 std::vector<Event> Game::deskTick(bool) { return {}; }
 std::optional<DesktopView> Game::desktopView() const { return {}; }

@@ -1,0 +1,100 @@
+// How fast the engine answers a typed line, and how fast a save's command log replays into a
+// fresh game. A command should take well under 10 µs; ten thousand replayed well under 50 ms,
+// growing linearly with the length of the log.
+
+#include "engine/Game.h"
+#include "story/StoryLoader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace halvane;
+
+namespace {
+
+// A walk through the fixture network that touches the everyday verbs, refusals included.
+const std::vector<std::string> session{
+    "ls",           "ls -a",          "read readme.txt", "read .secret", "read notes.txt", "read memo.txt",
+    "scan",         "link 10.0.0.2",  "ls",              "read chat.log", "scan",          "link 10.0.0.4",
+    "ls",           "back",           "help",            "memories",     "talk who are you", "talk hello there",
+    "link 10.0.0.3", "link 10.0.0.9", "CAT readme.txt",  "xyzzy",        "sudo",           "rm -rf /",
+    "wait",         "clear",          "skills",          "ask marina",   "hint",           "ls --all",
+};
+
+// The fixture chapter with a deadline far enough away that a long session stays in play.
+StoryData longStory()
+{
+    auto story = StoryLoader::load("chapter1", Language::en, HALVANE_FIXTURES_DIR);
+    story.deadline = 1'000'000'000;
+    return story;
+}
+
+Game freshGame(const StoryData& story, const Strings& strings)
+{
+    Game g(story, strings, "chapter1", {});
+    g.skipPrologue();
+    g.intro();
+    return g;
+}
+
+// The log of a session of `count` commands, as a save would hold it.
+std::vector<std::string> sessionLog(const StoryData& story, const Strings& strings, std::size_t count)
+{
+    auto g = freshGame(story, strings);
+    for (std::size_t i = 0; g.log.size() < count; ++i) g.execute(session[i % session.size()]);
+    return g.log;
+}
+
+void executePerCommand(benchmark::State& state)
+{
+    const auto story = longStory();
+    const auto strings = Strings::load(Language::en, HALVANE_FIXTURES_DIR);
+    auto g = freshGame(story, strings);
+    std::vector<double> samples;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (next == session.size()) {
+            // Start the walk again from a fresh game, untimed.
+            state.PauseTiming();
+            g = freshGame(story, strings);
+            next = 0;
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        auto events = g.execute(session[next++]);
+        const auto stop = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(events);
+        samples.push_back(std::chrono::duration<double, std::nano>(stop - start).count());
+    }
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ns"] = samples[samples.size() / 2];
+    state.counters["p90_ns"] = samples[samples.size() * 9 / 10];
+    state.counters["max_ns"] = samples.back();
+}
+
+void replayLog(benchmark::State& state)
+{
+    const auto story = longStory();
+    const auto strings = Strings::load(Language::en, HALVANE_FIXTURES_DIR);
+    const auto log = sessionLog(story, strings, static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto g = freshGame(story, strings);
+        for (const auto& line : log) benchmark::DoNotOptimize(g.execute(line));
+        benchmark::ClobberMemory();
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["commands"] = static_cast<double>(log.size());
+    state.counters["ns_per_command"] =
+        benchmark::Counter(static_cast<double>(log.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(executePerCommand);
+BENCHMARK(replayLog)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -1,0 +1,141 @@
+// Beats are the story's only way of changing the game directly: each one is gated by marks and
+// knowledge, then sets marks, wakes or calms VORAVEVI, reveals nodes, teaches items, moves the
+// objective or the checkpoint, and finally yields its own lines. The small shared queries that
+// every verb uses to look at the state live here too.
+
+#include "engine/Game.h"
+
+#include <algorithm>
+
+namespace halvane {
+
+std::vector<Event> Game::apply(const std::optional<std::vector<Beat>>& beats)
+{
+    if (!beats) return {};
+    return apply(*beats);
+}
+
+std::vector<Event> Game::apply(const std::vector<Beat>& beats)
+{
+    std::vector<Event> events;
+    for (const auto& beat : beats) {
+        if (!marksMatch(beat.ifMarks)) continue;
+        if (beat.ifKnows || beat.ifLacks) {
+            // Computed afresh for every beat: an item learned by an earlier beat of the list counts.
+            const auto known = knowledge();
+            const auto knows = [&](const std::string& item) { return known.count(item) != 0; };
+            if (beat.ifKnows && !std::all_of(beat.ifKnows->begin(), beat.ifKnows->end(), knows)) continue;
+            if (beat.ifLacks && std::any_of(beat.ifLacks->begin(), beat.ifLacks->end(), knows)) continue;
+        }
+
+        if (beat.setMarks)
+            for (const auto& [key, value] : *beat.setMarks) marks.insert_or_assign(key, value);
+
+        if (beat.sentinelAwake) {
+            sentinelAwake = *beat.sentinelAwake;
+            if (sentinelAwake)
+                everAwake = true;
+            else
+                attention = 0;
+        }
+
+        if (beat.hintBonus) hintsUsed -= *beat.hintBonus;
+        if (beat.huntShift) huntShift += *beat.huntShift;
+
+        if (beat.reveal)
+            for (const auto& id : *beat.reveal)
+                if (const auto it = nodes.find(id); it != nodes.end()) it->second.discovered = true;
+
+        if (beat.learn) retained.insert(beat.learn->begin(), beat.learn->end());
+
+        if (beat.objective) objective = *beat.objective;
+
+        // A checkpoint counts only in play, and the same name twice in a row is announced once.
+        if (beat.checkpoint && phase == Phase::playing && (!checkpoint || checkpoint->name != *beat.checkpoint)) {
+            checkpoint = Checkpoint{*beat.checkpoint, static_cast<std::int64_t>(log.size())};
+            events.push_back(Event::line(LineStyle::sys, L("checkpoint.saved", {*beat.checkpoint})));
+        }
+
+        auto own = beat.events(strings);
+        events.insert(events.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+
+        if (beat.ask) {
+            pendingAsk = *beat.ask;
+            events.push_back(Event::line(LineStyle::sys, askPrompt().value_or(std::string())));
+        }
+    }
+    return events;
+}
+
+std::set<std::string> Game::knowledge() const
+{
+    std::set<std::string> known = retained;
+    for (const auto& memory : memories) known.insert(memory.knowledge.begin(), memory.knowledge.end());
+    const auto echoes = echoKnowledge();
+    known.insert(echoes.begin(), echoes.end());
+    return known;
+}
+
+bool Game::marksMatch(const Marks& required) const
+{
+    return std::all_of(required.begin(), required.end(), [&](const auto& entry) {
+        const auto it = marks.find(entry.first);
+        return it != marks.end() && it->second == entry.second;
+    });
+}
+
+bool Game::marksMatch(const std::optional<Marks>& required) const
+{
+    return !required || marksMatch(*required);
+}
+
+bool Game::found(const FileData& file) const
+{
+    if (file.requires_ && !file.requires_->empty()) {
+        const auto known = knowledge();
+        for (const auto& item : *file.requires_)
+            if (!known.count(item)) return false;
+    }
+    return marksMatch(file.ifMarks);
+}
+
+std::vector<const PersonData*> Game::targets() const
+{
+    std::vector<const PersonData*> people;
+    for (const auto& person : story.people)
+        if (person.grants) people.push_back(&person);
+    return people;
+}
+
+std::vector<std::string> Game::modules() const
+{
+    return story.modules ? *story.modules : std::vector<std::string>{"network"};
+}
+
+std::string Game::currentName() const
+{
+    const auto it = nodes.find(current);
+    return it == nodes.end() ? "?" : it->second.data.name;
+}
+
+std::string Game::firstName(const PersonData& person)
+{
+    return person.name.substr(0, person.name.find(' '));
+}
+
+std::string Game::L(const std::string& key, const std::vector<std::string>& args) const
+{
+    return strings.t(key, args);
+}
+
+std::string Game::L(const std::string& key, std::initializer_list<std::string> args) const
+{
+    return strings.t(key, args);
+}
+
+std::string Game::orNone(const std::string& text) const
+{
+    return text.empty() ? L("none") : text;
+}
+
+}  // namespace halvane

@@ -1,0 +1,213 @@
+// A save is nothing but the command log: a fresh game fed the same lines must end in exactly the
+// same state and say exactly the same things. Checked on a scripted walk through the network
+// chapter and on a few hundred random lines drawn from the verbs and the chapters' own names.
+
+#include "engine/Game.h"
+
+#include "support/Fixtures.h"
+#include "support/GameState.h"
+#include "text/Text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+using namespace halvane;
+using ::testing::IsEmpty;
+using ::testing::IsSubsetOf;
+
+namespace {
+
+// How a chapter is entered before the first line: fresh with its intro, or with the prologue
+// left behind as a save without prologue answers is.
+struct Setup {
+    std::string name;
+    std::string chapter;
+    Language language = Language::en;
+    bool skipPrologue = false;
+};
+
+const std::vector<Setup> setups{
+    {"network", "chapter1", Language::en, false},
+    {"networkPt", "chapter1", Language::ptBR, false},
+    {"networkSkipped", "chapter1", Language::en, true},
+    {"archive", "archive", Language::en, false},
+    {"desk", "desk", Language::en, false},
+};
+
+Game enter(const Setup& setup)
+{
+    auto g = Game::chapter(setup.chapter, setup.language, {}, fixtures::dir());
+    if (setup.skipPrologue) g.skipPrologue();
+    g.intro();
+    return g;
+}
+
+// What one line did: its events, and whether it went into the log.
+struct Step {
+    std::vector<Event> events;
+    bool logged = false;
+};
+
+std::vector<Step> play(Game& g, const std::vector<std::string>& lines)
+{
+    std::vector<Step> steps;
+    for (const auto& line : lines) {
+        const auto before = g.log.size();
+        auto events = g.execute(line);
+        steps.push_back(Step{std::move(events), g.log.size() > before});
+    }
+    return steps;
+}
+
+void addWords(std::vector<std::string>& words, const std::string& phrase)
+{
+    if (phrase.empty()) return;
+    words.push_back(phrase);
+    for (const auto& word : text::words(phrase)) words.push_back(word);
+}
+
+// Every name a player could type at this chapter.
+std::vector<std::string> names(const StoryData& story)
+{
+    std::vector<std::string> words;
+    for (const auto& node : story.nodes) {
+        words.push_back(node.ip);
+        addWords(words, node.name);
+        for (const auto& file : node.files) words.push_back(file.name);
+    }
+    for (const auto& person : story.people) {
+        words.push_back(person.id);
+        addWords(words, person.name);
+        words.push_back(person.handle);
+    }
+    if (story.sentinel.talk)
+        for (const auto& topic : story.sentinel.talk->topics) {
+            words.insert(words.end(), topic.words.begin(), topic.words.end());
+            addWords(words, topic.say);
+        }
+    if (story.prologue)
+        for (const auto& question : story.prologue->questions)
+            for (const auto& answer : question.answers) {
+                words.push_back(answer.id);
+                addWords(words, answer.text);
+            }
+    for (const auto& choice : story.ending.choices) words.push_back(choice.id);
+    if (story.echoes)
+        for (const auto& echo : *story.echoes) words.push_back(echo.id);
+    if (story.desktop)
+        for (const auto& app : story.desktop->apps) {
+            words.push_back(app.id);
+            addWords(words, app.name);
+            for (const auto& element : app.elements) words.push_back(element.id);
+        }
+    return words;
+}
+
+// Random command lines: mostly known verbs (some in capitals, some with extra blanks) followed by
+// up to three of the chapter's names, options or answers; now and then a word nobody knows.
+std::vector<std::string> randomLines(const StoryData& story, std::uint32_t seed, std::size_t count)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::string> verbs = Game::commands;
+    for (const auto& [alias, verb] : Game::aliases) verbs.push_back(alias);
+    for (const auto* extra : {"sudo", "rm", "rmdir", "restart", "hint", "ls", "ls", "read", "read", "scan", "link"})
+        verbs.push_back(extra);
+    auto words = names(story);
+    for (const auto* extra : {"-a", "-A", "--all", "-la", "-x", "--help", "-rf", "/", "*", "--yes", "sim", "não",
+                              "y", "n", "1", "2", "3", "skip", "pular", "Ñandú", "\u00A0", "42"})
+        words.push_back(extra);
+
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+    };
+    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
+
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line = chance(5) ? "frobnicate" : pick(verbs);
+        if (chance(10)) line = text::upper(line);
+        const auto args = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int a = 0; a < args; ++a) line += (chance(10) ? "   " : " ") + pick(words);
+        if (chance(5)) line = "  " + line + "\t";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Fields a replay cannot know about: what the last talk said and a pending restart question are
+// cleared or set by lines that never reach the log (navigation, refusals of an ended chapter).
+const std::vector<std::string> unlogged{"lastTalk", "confirmingRestart"};
+
+void expectSameGame(const Setup& setup, const std::vector<std::string>& lines)
+{
+    SCOPED_TRACE(setup.name);
+    auto first = enter(setup);
+    auto second = enter(setup);
+    const auto a = play(first, lines);
+    const auto b = play(second, lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(a[i].events, b[i].events) << "line " << i << ": " << lines[i];
+    EXPECT_THAT(fixtures::differences(first, second), IsEmpty());
+
+    // A save rebuilt from the log alone.
+    auto rebuilt = enter(setup);
+    const auto replayed = play(rebuilt, first.log);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!a[i].logged) continue;
+        ASSERT_TRUE(replayed[next].logged) << "log entry " << next << " was not logged again";
+        ASSERT_EQ(replayed[next].events, a[i].events) << "log entry " << next << ": " << first.log[next];
+        ++next;
+    }
+    EXPECT_EQ(next, first.log.size());
+    EXPECT_THAT(fixtures::differences(first, rebuilt), IsSubsetOf(unlogged));
+    EXPECT_FALSE(rebuilt.confirmingRestart);
+    // When the last word went into the log, even the talk outcome is the same.
+    const auto lastTyped = std::find_if(a.rbegin(), a.rend(), [](const Step& s) { return !s.events.empty() || s.logged; });
+    if (lastTyped != a.rend() && lastTyped->logged) {
+        EXPECT_EQ(first.lastTalk, rebuilt.lastTalk);
+    }
+}
+
+}  // namespace
+
+// A walk through the network chapter that touches every verb, the refusals, the restart
+// question, hints and the prologue, and ends past the deadline.
+std::vector<std::string> scriptedSession()
+{
+    std::vector<std::string> lines{
+        "ajuda", "The Quiet Way!", "chapters", "2",
+        "ls", "ls -a", "LS --all", "ls -A", "ls -x", "ls -1", "read readme.txt", "cat readme.txt", "read .secret",
+        "read notes.txt", "read memo.txt", "read README.TXT", "read", "scan", "link 10.0.0.6", "link 10.0.0.7",
+        "link", "link 10.0.0.1", "memories", "mem", "link 10.0.0.2", "ls", "read chat.log", "scan", "inspect chat.log",
+        "hide", "spread", "ls", "read chat.log", "memories", "impersonate tomas", "speak lucas", "ask marina",
+        "ask tomas", "show ledger.csv", "talk who are you", "say let me go", "falar blah blah", "talk",
+        "link 10.0.0.4", "spread", "ls", "read old.txt", "inspect old.txt", "read old.txt", "back", "back",
+        "link 10.0.0.3", "link 10.0.0.5", "home", "help", "ajuda", "clear", "sudo", "rm -rf notes", "rm -x notes",
+        "rmdir", "wait", "dormir", "xyzzy", "windows", "carry song", "forget home", "send lucas", "trace",
+        "restart", "não", "restart", "ls", "restart", "sim", "hint", "dica", "hints", "skills", "reply stay",
+        "next", "retry", "chapter 2", "achievements", "", "   ",
+    };
+    // Small talk until the clock runs out; the chapter is lost at the deadline.
+    for (int i = 0; i < 80; ++i) lines.push_back(i % 2 ? "talk hello" : "scan");
+    for (const auto* after : {"ls", "hint", "retry", "next", "restart"}) lines.push_back(after);
+    return lines;
+}
+
+TEST(Determinism, AScriptedSessionGivesTheSameGameAndReplaysFromTheLog)
+{
+    for (const auto& setup : {setups[0], setups[1], setups[2]}) expectSameGame(setup, scriptedSession());
+}
+
+TEST(Determinism, RandomLinesGiveTheSameGameAndReplayFromTheLog)
+{
+    for (const auto& setup : setups) {
+        const auto story = fixtures::story(setup.chapter, setup.language);
+        for (const std::uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            expectSameGame(setup, randomLines(story, seed, 300));
+        }
+    }
+}
