@@ -6,8 +6,6 @@
 #include "story/StoryLoader.h"
 #include "text/Text.h"
 
-#include <utf8proc.h>
-
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -33,29 +31,11 @@ std::string trimSpacesAndTabs(std::string_view s)
     return std::string(s.substr(first, last - first + 1));
 }
 
-bool punctuationOrBlank(char32_t c)
-{
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_PC:
-    case UTF8PROC_CATEGORY_PD:
-    case UTF8PROC_CATEGORY_PS:
-    case UTF8PROC_CATEGORY_PE:
-    case UTF8PROC_CATEGORY_PI:
-    case UTF8PROC_CATEGORY_PF:
-    case UTF8PROC_CATEGORY_PO: return true;
-    default: return text::isWhitespaceOrNewline(c);
-    }
-}
-
-// A prologue answer as replies are compared with it: lower-cased, without the punctuation and
-// white space around it.
+// A prologue answer as the interview compares replies with it: lower-cased, without the
+// punctuation and white space around it.
 std::string answerForm(std::string_view s)
 {
-    const auto cps = text::toCodePoints(text::nfc(s));
-    std::size_t begin = 0, end = cps.size();
-    while (begin < end && punctuationOrBlank(cps[begin])) ++begin;
-    while (end > begin && punctuationOrBlank(cps[end - 1])) --end;
-    return text::lower(text::fromCodePoints(std::u32string_view(cps).substr(begin, end - begin)));
+    return text::trimPunctuation(text::lower(text::nfc(s)));
 }
 
 // Pieces between single spaces, empty ones kept, so joining with single spaces gives `s` back.

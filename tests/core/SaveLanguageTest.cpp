@@ -203,12 +203,13 @@ TEST(SaveTranslation, LanguageFreeStateCoversTheListedFieldsOnly)
         EXPECT_NE(game.languageFreeState(), before) << name;
     }
 
-    // Node states, the desktop, echoes and what was read ever are left out.
+    // Node states, what was ever read, the sweep and the hunt are left out.
     auto game = fixtureGame();
     const auto before = game.languageFreeState();
     game.nodes.at("10.0.0.3").discovered = true;
     game.readEver.insert("ls:10.0.0.1");
-    game.echoes.push_back("a");
+    game.swept.push_back("10.0.0.2");
+    game.huntFired = 1;
     game.objective = "anything";
     EXPECT_EQ(game.languageFreeState(), before);
 }
