@@ -137,6 +137,9 @@ TEST(SaveTranslation, CommandWordsAreSwappedThroughTheNames)
         {"talk relay", "talk relay"},
         {"TALK hello", "TALK hello"},
         {"set relay", "set relay"},
+        {"say hello relay", "say hello relay"},  // aliases of talk
+        {"Falar relay", "Falar relay"},
+        {"ler readme.txt", "ler leiame.txt"},
         {"type hello", "type olá"},
         {"type mail hello world", "type correio olá mundo"},  // the text to type is one phrase
         {"type mail hello  world", "type correio hello  world"},
