@@ -8,7 +8,9 @@
 // behaviour is split by concern over the .cpp files of core/engine, core/mechanics and
 // core/dialogue, named in the section comments below.
 
+#include "dialogue/NPC.h"
 #include "dialogue/TalkResult.h"
+#include "dialogue/TalkTopicInfo.h"
 #include "engine/Event.h"
 #include "engine/Views.h"
 #include "mechanics/DeskState.h"
@@ -223,6 +225,29 @@ public:
     // Dispatches an alias-mapped verb with the rest of the line (words joined by one blank).
     Outcome handle(const std::string& verb, const std::string& rest);
 
+private:
+    // The verbs `handle` answers itself, each taking the rest of the line.
+    Outcome help() const;
+    Outcome sudo() const;
+    Outcome rm(const std::string& rest) const;
+    Outcome wait();
+    // The pending question first, then the final choice.
+    Outcome reply(const std::string& rest);
+    // The refusal of ls, read and hide on a node the player does not own.
+    Outcome notOwned() const;
+    Outcome ls(const std::string& rest);
+    Outcome read(const std::string& rest);
+    Outcome scan();
+    Outcome link(const std::string& rest);
+    Outcome back();
+    Outcome inspect(const std::string& rest);
+    Outcome spread(const std::string& rest);
+    Outcome hide();
+    Outcome impersonate(const std::string& rest);
+    Outcome listMemories() const;
+
+public:
+
     // ---- Beats and shared queries (Beats.cpp) ----
 
     // Plays beats in order: gates, state changes, then each beat's events. None plays nothing.
@@ -313,6 +338,9 @@ public:
     std::vector<const Choice*> availableChoices() const;
     // The chapter's number of endings.
     std::int64_t endingCount() const;
+    // The final choice, named after "reply" when no pending question took the answer: while the
+    // choice is awaited it ends the chapter, otherwise "reply.none". Never counted.
+    Outcome finalChoice(const std::string& argument);
     // The end-of-chapter report.
     std::vector<Event> report();
     std::vector<Event> fadeTick();
@@ -361,6 +389,8 @@ public:
     std::vector<const EchoData*> carried() const;
     const EchoData* echoData(const std::string& id) const;
     std::vector<EchoView> echoList() const;
+    // The space the echo takes now: none while its free marks hold, else its size.
+    std::int64_t echoSize(const EchoData& echo) const;
     std::set<std::string> echoKnowledge() const;
     // Paths of every file that is a piece of echo `id`, in document order.
     std::vector<std::string> fragments(const std::string& id) const;
@@ -386,6 +416,8 @@ public:
     Outcome inspectFile(const std::string& name, const NodeState& node);
     // Held memories that come from proof files.
     std::int64_t proofCount() const;
+    // The inherited "provas" (0 when absent or not a number) plus `proofCount`, in decimal.
+    std::string provasTotal() const;
     // Outcome marks, then the report.
     std::vector<Event> finish(const std::string& destino);
 
@@ -424,6 +456,25 @@ public:
     std::vector<std::string> talkPrompts() const;
     // Talk with VORAVEVI is open.
     bool sentinelListens() const;
+    // Id and description of every topic, whenever the chapter has a talk table.
+    std::vector<TalkTopicInfo> talkTopics() const;
+    // VORAVEVI's reply line for the first topic with this id; none when there is no such topic.
+    std::optional<Line> talkLine(const std::string& id) const;
+    // A message folded into its words: case and accents dropped, cut at every character that
+    // is not a letter, a digit or a mark.
+    static std::vector<std::string> words(const std::string& text);
+    // The first topic, in story order, that one of its keywords finds in the message.
+    static const TalkTopic* topic(const std::string& text, const std::vector<TalkTopic>& topics);
+    // The numbered list of the topics' suggested sentences.
+    std::vector<Event> talkMenu(const TalkData& talk) const;
+
+    // ---- Character line requests (dialogue/NPC.cpp) ----
+
+    // The request for an event spoken by a character; none for every other event.
+    std::optional<NPCRequest> npcRequest(const Event& event) const;
+    NPCRequest npcRequest(const std::string& speaker, const std::string& prefix, const std::string& body) const;
+    // The request for a line that starts with a person's handle and ": ".
+    std::optional<NPCRequest> byHandle(const std::string& text, const std::string& extraPrefix) const;
 
     // ---- Saves (progress/SaveGame.cpp, progress/Replay.cpp, progress/CampaignRecord.cpp) ----
 

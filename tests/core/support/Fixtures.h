@@ -58,6 +58,12 @@ inline void PrintTo(const Event& event, std::ostream* os)
         *os << "(" << g->seconds << ")";
     } else if (const auto* b = event.as<Event::Blackout>()) {
         *os << "(" << b->seconds << ")";
+    } else if (const auto* d = event.as<DesktopChange>()) {
+        if (const auto* o = d->as<DesktopChange::Opened>()) *os << " opened(" << o->app << ")";
+        if (const auto* c = d->as<DesktopChange::Closed>()) *os << " closed(" << c->app << ")";
+        if (const auto* f = d->as<DesktopChange::Focused>()) *os << " focused(" << f->who << ", " << f->app << ")";
+        if (const auto* v = d->as<DesktopChange::Vision>()) *os << " vision(" << v->level << ")";
+        if (const auto* a = d->as<DesktopChange::Away>()) *os << " away(" << (a->away ? "true" : "false") << ")";
     }
 }
 

@@ -1,0 +1,89 @@
+// Tab completion of a verb's argument: every whole word the verb would accept right now, in the
+// order the player meets them. The caller keeps those that begin with what was typed.
+#include "engine/Game.h"
+
+#include "text/Text.h"
+
+#include <string>
+#include <vector>
+
+namespace halvane {
+
+std::vector<std::string> Game::memoryFiles() const
+{
+    std::vector<std::string> names;
+    for (const auto& memory : memories) {
+        for (const auto& node : story.nodes) {
+            if (node.ip != memory.node) continue;
+            for (const auto& file : node.files)
+                if (node.ip + "/" + file.name == memory.id) {
+                    names.push_back(file.name);
+                    break;
+                }
+            break;  // only the first node with that ip
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> Game::completions(const std::string& typed) const
+{
+    auto verb = text::lower(typed);
+    if (const auto it = aliases.find(verb); it != aliases.end()) verb = it->second;
+
+    const auto here = nodes.find(current);
+    if (here == nodes.end()) return {};
+    const NodeState& node = here->second;
+    const NodeData& data = node.data;
+
+    std::vector<std::string> words;
+    if (verb == "read" || verb == "inspect") {
+        if (!node.owned) return {};
+        for (const auto& file : data.files)
+            if ((!file.hidden.value_or(false) || seesHidden) && found(file)) words.push_back(file.name);
+    } else if (verb == "link") {
+        for (const auto& other : story.nodes) {
+            if (other.ip == current) continue;
+            const auto it = nodes.find(other.ip);
+            if (it != nodes.end() && it->second.discovered) words.push_back(other.ip);
+        }
+    } else if (verb == "impersonate") {
+        for (const auto& person : story.people)
+            if (person.style || person.own.value_or(false)) words.push_back(person.id);
+    } else if (verb == "ask") {
+        if (!data.chat.value_or(false)) return {};
+        for (const auto* person : targets()) words.push_back(person->id);
+    } else if (verb == "carry") {
+        for (const auto* echo : carriable()) words.push_back(echo->id);
+    } else if (verb == "forget") {
+        words = echoes;
+        for (auto& name : memoryFiles()) words.push_back(std::move(name));
+    } else if (verb == "show") {
+        words = memoryFiles();
+    } else if (verb == "send") {
+        if (story.send && current == story.send->at)
+            for (const auto& target : story.send->targets) words.push_back(target.id);
+    } else if (verb == "talk") {
+        const auto prompts = talkPrompts().size();
+        for (std::size_t i = 1; i <= prompts; ++i) words.push_back(std::to_string(i));
+    } else if (verb == "reply") {
+        if (phase == Phase::awaitingReply)
+            for (const auto* choice : availableChoices()) words.push_back(choice->id);
+    } else if (verb == "look" || verb == "focus" || verb == "close" || verb == "click" || verb == "type") {
+        const auto* screen = desktop();
+        if (!screen || !atDesktop() || !desk) return {};
+        for (const auto& id : desk->open)
+            for (const auto& candidate : screen->apps)
+                if (candidate.id == id) {
+                    words.push_back(text::normalized(candidate.name));
+                    break;
+                }
+    } else if (verb == "open") {
+        const auto* screen = desktop();
+        if (!screen || !atDesktop()) return {};
+        for (const auto& candidate : screen->apps) words.push_back(text::normalized(candidate.name));
+    }
+    return words;
+}
+
+}  // namespace halvane

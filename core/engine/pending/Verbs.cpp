@@ -1,8 +1,0 @@
-// Stand-in definitions while this part of the game is being written; removed when it lands.
-#include "engine/Game.h"
-
-namespace halvane {
-
-Game::Outcome Game::handle(const std::string&, const std::string&) { return {}; }
-
-}  // namespace halvane

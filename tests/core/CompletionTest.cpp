@@ -1,0 +1,140 @@
+#include "engine/Game.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace halvane;
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+Game fixtureGame(const std::string& name)
+{
+    Game g = Game::chapter(name, Language::en, {}, fixtures::dir());
+    g.phase = Phase::playing;
+    return g;
+}
+
+}  // namespace
+
+TEST(Completion, FilesOfferedAreThoseTheListingWouldShowOnAnOwnedNode)
+{
+    auto g = fixtureGame("chapter1");
+    for (const char* verb : {"read", "cat", "CAT", "Ler", "inspect", "probe"})
+        EXPECT_EQ(g.completions(verb), (Words{"readme.txt"})) << verb;
+
+    g.seesHidden = true;
+    g.marks["route"] = "quiet";
+    EXPECT_EQ(g.completions("read"), (Words{"readme.txt", ".secret", "memo.txt"}));
+    g.retained.insert("lab.map");
+    EXPECT_EQ(g.completions("read"), (Words{"readme.txt", ".secret", "notes.txt", "memo.txt"}));
+
+    g.current = "10.0.0.3";  // the vault has a file, but it is not owned
+    EXPECT_TRUE(g.completions("read").empty());
+    EXPECT_TRUE(g.completions("inspect").empty());
+}
+
+TEST(Completion, LinkOffersEveryDiscoveredNodeButTheCurrentOne)
+{
+    auto g = fixtureGame("chapter1");
+    EXPECT_EQ(g.completions("link"), (Words{"10.0.0.2"}));
+    g.nodes.at("10.0.0.5").discovered = true;  // no link from home to the gate is needed
+    EXPECT_EQ(g.completions("ssh"), (Words{"10.0.0.2", "10.0.0.5"}));
+    g.current = "10.0.0.2";
+    EXPECT_EQ(g.completions("cd"), (Words{"10.0.0.1", "10.0.0.5"}));
+}
+
+TEST(Completion, PeopleForPersonasAndForAskingThroughAChat)
+{
+    auto g = fixtureGame("chapter1");
+    EXPECT_EQ(g.completions("impersonate"), (Words{"lucas", "tomas"}));
+    EXPECT_EQ(g.completions("speak"), (Words{"lucas", "tomas"}));
+    EXPECT_TRUE(g.completions("ask").empty());  // home has no chat
+    g.current = "10.0.0.2";
+    EXPECT_EQ(g.completions("ask"), (Words{"marina"}));
+}
+
+TEST(Completion, MemoriesAndEchoesByFileName)
+{
+    auto g = fixtureGame("archive");
+    EXPECT_TRUE(g.completions("forget").empty());
+    EXPECT_TRUE(g.completions("show").empty());
+
+    g.memories.push_back({"10.2.0.1/report.pdf", "the proof", "10.2.0.1", {}});
+    g.memories.push_back({"10.2.0.2/chat-vera", "A chat", "10.2.0.2", {}});         // no such file
+    g.memories.push_back({"10.2.0.2/report.pdf", "elsewhere", "10.2.0.2", {}});     // not on that node
+    g.memories.push_back({"10.2.0.2/piece-b.txt", "the other half", "10.2.0.2", {}});
+    g.echoes = {"song", "hum"};
+    EXPECT_EQ(g.memoryFiles(), (Words{"report.pdf", "piece-b.txt"}));
+    EXPECT_EQ(g.completions("show"), (Words{"report.pdf", "piece-b.txt"}));
+    EXPECT_EQ(g.completions("drop"), (Words{"song", "hum", "report.pdf", "piece-b.txt"}));
+}
+
+TEST(Completion, CarryOffersWhatCanBeCarried)
+{
+    auto g = fixtureGame("archive");
+    EXPECT_TRUE(g.completions("carry").empty());
+    g.pieces = {"10.2.0.1/piece-a.txt", "10.2.0.2/piece-b.txt"};
+    EXPECT_EQ(g.completions("levar"), (Words{"song"}));
+}
+
+TEST(Completion, SendOffersItsTargetsOnlyAtTheSendingNode)
+{
+    auto g = fixtureGame("archive");
+    EXPECT_TRUE(g.completions("send").empty());
+    g.current = "10.2.0.3";
+    EXPECT_EQ(g.completions("enviar"), (Words{"imprensa"}));
+}
+
+TEST(Completion, TalkOffersOneNumberPerOpenPrompt)
+{
+    auto g = fixtureGame("chapter1");
+    EXPECT_TRUE(g.completions("talk").empty());  // VORAVEVI is asleep: talk is closed
+    g.sentinelAwake = true;
+    EXPECT_EQ(g.completions("talk"), (Words{"1", "2"}));
+    g.story.sentinel.talk->topics.push_back(g.story.sentinel.talk->topics.front());
+    EXPECT_EQ(g.completions("say"), (Words{"1", "2", "3"}));
+}
+
+TEST(Completion, ReplyOffersTheFinalChoicesOnlyWhileTheyAreAwaited)
+{
+    auto g = fixtureGame("chapter1");
+    g.marks["route"] = "quiet";
+    g.pendingAsk = AskData{"door", {AskChoice{"open", {}}}};
+    EXPECT_TRUE(g.completions("reply").empty());
+    g.phase = Phase::awaitingReply;
+    EXPECT_EQ(g.completions("responder"), (Words{"stay", "leave"}));
+}
+
+TEST(Completion, DesktopVerbsOfferAppNamesFolded)
+{
+    auto g = fixtureGame("desk");
+    g.story.desktop->apps[1].name = " Anota\u00E7\u00F5es ";
+    EXPECT_TRUE(g.completions("open").empty());  // away from the desktop
+    EXPECT_TRUE(g.completions("close").empty());
+
+    g.current = "10.1.0.2";
+    EXPECT_TRUE(g.completions("open").empty());  // on the host, but not owning it
+    g.nodes.at("10.1.0.2").owned = true;
+    EXPECT_EQ(g.completions("open"), (Words{"mail", "anotacoes", "terminal"}));
+    for (const char* verb : {"look", "focus", "close", "click", "type"})
+        EXPECT_EQ(g.completions(verb), (Words{"mail", "terminal"})) << verb;
+
+    g.desk->open = {"term", "ghost", "notes"};
+    EXPECT_EQ(g.completions("close"), (Words{"terminal", "anotacoes"}));
+}
+
+TEST(Completion, NothingForOtherVerbsOrABrokenCurrentNode)
+{
+    auto g = fixtureGame("chapter1");
+    for (const char* verb : {"ls", "scan", "hint", "open", "windows", "", "nonsense"})
+        EXPECT_TRUE(g.completions(verb).empty()) << verb;
+
+    g.current = "10.9.9.9";
+    g.sentinelAwake = true;
+    g.phase = Phase::awaitingReply;
+    for (const char* verb : {"read", "link", "impersonate", "talk", "reply"})
+        EXPECT_TRUE(g.completions(verb).empty()) << verb;
+}

@@ -1,0 +1,300 @@
+// Free talk with VORAVEVI: when it listens, how messages find topics, the menu and numbered
+// picks, the generic replies in rotation with their one-time tip, and the result left on the
+// game for the presentation model.
+
+#include "engine/Game.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane {
+namespace {
+
+TalkTopic topicOf(const std::string& id, std::vector<std::string> words)
+{
+    return TalkTopic{id, std::move(words), "about " + id, "say " + id, "reply " + id};
+}
+
+// Chapter 1 with its talk table replaced, and texts that show their arguments.
+Game gameWith(std::optional<TalkData> talk, bool awake = true)
+{
+    auto story = fixtures::story("chapter1");
+    story.sentinel.talk = std::move(talk);
+    auto strings = fixtures::strings();
+    strings.table["talk.range"] = "range {0}";
+    strings.table["progress.wait"] = "waiting";
+    Game game(std::move(story), std::move(strings), "chapter1", {});
+    game.phase = Phase::playing;
+    game.sentinelAwake = awake;
+    return game;
+}
+
+TalkData twelveTopics()
+{
+    TalkData talk;
+    for (int i = 1; i <= 12; ++i) talk.topics.push_back(topicOf("t" + std::to_string(i), {"word" + std::to_string(i)}));
+    talk.fallback = {"Noise.", "Again."};
+    return talk;
+}
+
+Event line(LineStyle style, const std::string& text)
+{
+    return Event::line(style, text);
+}
+
+TEST(TalkTest, WordsFoldCaseAndAccentsAndCutAtAnythingButLettersAndDigits)
+{
+    EXPECT_EQ(Game::words("Olá, VORAVEVI!"), (std::vector<std::string>{"ola", "voravevi"}));
+    EXPECT_EQ(Game::words("  Ei... quem é você?? 42x "), (std::vector<std::string>{"ei", "quem", "e", "voce", "42x"}));
+    EXPECT_EQ(Game::words("naïve—CAFÉ_bar\tß"), (std::vector<std::string>{"naive", "cafe", "bar", "ss"}));
+    EXPECT_TRUE(Game::words(" ?!… ").empty());
+}
+
+TEST(TalkTest, KeywordsMatchWholeWordsPrefixesFromFourCharactersAndPhrasesAsConsecutiveWords)
+{
+    struct Case {
+        std::string keyword;
+        std::string message;
+        bool matches;
+    };
+    const std::vector<Case> cases{
+        {"ola", "Olá!", true},
+        {"OLÁ", "ola voravevi", true},
+        {"ajuda", "preciso ajudar", true},
+        {"ajudar", "ajuda", false},
+        {"sim", "sim", true},
+        {"sim", "simples", false},
+        {"quem", "quemquer", true},
+        {"ajuda", "reajuda", false},
+        {"quem e voce", "Ei, quem é você?", true},
+        {"quem e voce", "quem você é", false},
+        {"quem e voce", "quem eva voce", false},
+        {"quem e", "quem ela", false},
+        {"...", "...", false},
+        {"", "anything", false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TalkTopic> topics{topicOf("only", {c.keyword})};
+        EXPECT_EQ(Game::topic(c.message, topics) != nullptr, c.matches) << c.keyword << " / " << c.message;
+    }
+}
+
+TEST(TalkTest, TheEarliestTopicInTheStoryWinsWhateverTheKeywordOrder)
+{
+    const std::vector<TalkTopic> topics{topicOf("first", {"zzz", "door"}), topicOf("second", {"door", "key"})};
+    EXPECT_EQ(Game::topic("key door", topics)->id, "first");
+    EXPECT_EQ(Game::topic("key", topics)->id, "second");
+    EXPECT_EQ(Game::topic("window", topics), nullptr);
+}
+
+TEST(TalkTest, ListensWhileAwakeOrUnderItsMarks)
+{
+    TalkData open = twelveTopics();
+    EXPECT_TRUE(gameWith(open, true).sentinelListens());
+    EXPECT_FALSE(gameWith(open, false).sentinelListens());
+    EXPECT_FALSE(gameWith(std::nullopt, true).sentinelListens());
+
+    TalkData gated = open;
+    gated.ifMarks = std::map<std::string, std::string>{{"door", "open"}};
+    auto asleep = gameWith(gated, false);
+    EXPECT_FALSE(asleep.sentinelListens());
+    asleep.marks["door"] = "open";
+    EXPECT_TRUE(asleep.sentinelListens());
+    auto awake = gameWith(gated, true);
+    awake.marks["door"] = "opened";
+    EXPECT_FALSE(awake.sentinelListens()) << "marks decide, not being awake";
+
+    gated.ifMarks = std::map<std::string, std::string>{};
+    EXPECT_TRUE(gameWith(gated, false).sentinelListens()) << "no condition at all holds always";
+}
+
+TEST(TalkTest, WhileNotListeningTalkIsRefusedAndChangesNothing)
+{
+    for (const bool withTable : {true, false}) {
+        auto game = withTable ? gameWith(twelveTopics(), false) : gameWith(std::nullopt, true);
+        auto said = game.talk("hello there");
+        EXPECT_EQ(said.events, (std::vector<Event>{line(LineStyle::sys, "talk.nobody")}));
+        EXPECT_FALSE(said.counted);
+        auto empty = game.talk(" \t ");
+        EXPECT_EQ(empty.events, (std::vector<Event>{line(LineStyle::err, "talk.usage")}));
+        EXPECT_FALSE(empty.counted);
+        EXPECT_EQ(game.generic, 0);
+        EXPECT_FALSE(game.lastTalk);
+        EXPECT_TRUE(game.talkPrompts().empty());
+    }
+}
+
+TEST(TalkTest, MenuNumbersThePromptsRightAligned)
+{
+    auto game = gameWith(twelveTopics());
+    const auto menu = game.talk("");
+    EXPECT_FALSE(menu.counted);
+    ASSERT_EQ(menu.events.size(), 13u);
+    EXPECT_EQ(menu.events[0], line(LineStyle::sys, "talk.menu"));
+    EXPECT_EQ(menu.events[1], line(LineStyle::sys, "   1  say t1"));
+    EXPECT_EQ(menu.events[9], line(LineStyle::sys, "   9  say t9"));
+    EXPECT_EQ(menu.events[12], line(LineStyle::sys, "  12  say t12"));
+    EXPECT_FALSE(game.lastTalk);
+
+    TalkData few = twelveTopics();
+    few.topics.resize(3);
+    EXPECT_EQ(gameWith(few).talk("").events[3], line(LineStyle::sys, "  3  say t3"));
+    EXPECT_EQ(game.talkPrompts().size(), 12u);
+    EXPECT_EQ(game.talkPrompts()[1], "say t2");
+}
+
+TEST(TalkTest, APickByNumberEchoesThePromptThenReplies)
+{
+    auto game = gameWith(twelveTopics());
+    const auto picked = game.talk("2");
+    EXPECT_TRUE(picked.counted);
+    const Line reply{LineStyle::sentinel, "[VORAVEVI] reply t2"};
+    EXPECT_EQ(picked.events, (std::vector<Event>{line(LineStyle::ravi, "\u203A say t2"), Event::progress("waiting", 0.8),
+                                                 Event::line(reply)}));
+    ASSERT_TRUE(game.lastTalk);
+    EXPECT_EQ(*game.lastTalk, (TalkResult{"2", "t2", reply, std::nullopt}));
+
+    EXPECT_EQ(game.talk("01").events[0], line(LineStyle::ravi, "\u203A say t1"));
+    EXPECT_EQ(game.talk("+12").events[0], line(LineStyle::ravi, "\u203A say t12"));
+    EXPECT_EQ(game.generic, 0);
+}
+
+TEST(TalkTest, ANumberOutOfRangeOnlyNamesTheRange)
+{
+    auto game = gameWith(twelveTopics());
+    for (const std::string typed : {"0", "-1", "13", "-9223372036854775808"}) {
+        const auto said = game.talk(typed);
+        EXPECT_EQ(said.events, (std::vector<Event>{line(LineStyle::err, "range 12")})) << typed;
+        EXPECT_FALSE(said.counted);
+        EXPECT_FALSE(game.lastTalk);
+    }
+    EXPECT_EQ(game.generic, 0);
+
+    // Too large for a number: an ordinary message, answered generically.
+    const auto huge = game.talk("99999999999999999999");
+    EXPECT_TRUE(huge.counted);
+    EXPECT_EQ(huge.events[1], line(LineStyle::sentinel, "[VORAVEVI] Noise."));
+    EXPECT_EQ(game.generic, 1);
+}
+
+TEST(TalkTest, AKeywordReplyHasNoTipAndKeepsTheRotation)
+{
+    auto game = gameWith(twelveTopics());
+    const auto said = game.talk("  tell me about WORD3 please\t");
+    EXPECT_TRUE(said.counted);
+    const Line reply{LineStyle::sentinel, "[VORAVEVI] reply t3"};
+    EXPECT_EQ(said.events, (std::vector<Event>{Event::progress("waiting", 0.8), Event::line(reply)}));
+    EXPECT_EQ(*game.lastTalk, (TalkResult{"tell me about WORD3 please", "t3", reply, std::nullopt}));
+    EXPECT_EQ(game.generic, 0);
+}
+
+TEST(TalkTest, GenericRepliesRotateAndTheTipComesOnce)
+{
+    auto game = gameWith(twelveTopics());
+    const Line first{LineStyle::sentinel, "[VORAVEVI] Noise."};
+    const Line tip{LineStyle::sys, "talk.tip"};
+
+    const auto one = game.talk("hm");
+    EXPECT_EQ(one.events, (std::vector<Event>{Event::progress("waiting", 0.8), Event::line(first), Event::line(tip)}));
+    EXPECT_EQ(*game.lastTalk, (TalkResult{"hm", std::nullopt, first, tip}));
+
+    const auto two = game.talk("hm");
+    EXPECT_EQ(two.events, (std::vector<Event>{Event::progress("waiting", 0.8),
+                                              line(LineStyle::sentinel, "[VORAVEVI] Again.")}));
+    EXPECT_FALSE(game.lastTalk->tip);
+
+    EXPECT_EQ(game.talk("hm").events[1], Event::line(first));
+    EXPECT_EQ(game.generic, 3);
+}
+
+TEST(TalkTest, WithoutGenericRepliesVoraveviSaysDotsAndStillCounts)
+{
+    TalkData talk = twelveTopics();
+    talk.fallback.clear();
+    auto game = gameWith(talk);
+    EXPECT_EQ(game.talk("hm").events[1], line(LineStyle::sentinel, "[VORAVEVI] ..."));
+    EXPECT_EQ(game.talk("hm").events[1], line(LineStyle::sentinel, "[VORAVEVI] ..."));
+    EXPECT_EQ(game.generic, 2);
+}
+
+TEST(TalkTest, TopicsAndTopicLinesAreThereWhetherOrNotItListens)
+{
+    auto asleep = gameWith(twelveTopics(), false);
+    const auto topics = asleep.talkTopics();
+    ASSERT_EQ(topics.size(), 12u);
+    EXPECT_EQ(topics[0], (TalkTopicInfo{"t1", "about t1"}));
+    EXPECT_EQ(asleep.talkLine("t5"), (Line{LineStyle::sentinel, "[VORAVEVI] reply t5"}));
+    EXPECT_FALSE(asleep.talkLine("nope"));
+    EXPECT_FALSE(asleep.lastTalk);
+    EXPECT_EQ(asleep.generic, 0);
+
+    auto none = gameWith(std::nullopt);
+    EXPECT_TRUE(none.talkTopics().empty());
+    EXPECT_FALSE(none.talkLine("t1"));
+}
+
+// A chapter in play from its first command, where VORAVEVI always listens.
+Game alwaysListening()
+{
+    auto story = fixtures::story("chapter1");
+    story.prologue.reset();
+    TalkData talk = twelveTopics();
+    talk.ifMarks = std::map<std::string, std::string>{};
+    story.sentinel.talk = talk;
+    return Game(std::move(story), fixtures::strings(), "chapter1", {});
+}
+
+TEST(TalkTest, OnlyARepliedTalkCostsTime)
+{
+    auto game = alwaysListening();
+    const auto start = game.clock;
+
+    const auto menu = game.execute("talk");
+    ASSERT_GE(menu.size(), 13u);
+    EXPECT_EQ(menu[0], line(LineStyle::sys, "talk.menu"));
+    EXPECT_EQ(menu[12], line(LineStyle::sys, "  12  say t12"));
+    EXPECT_EQ(game.clock, start);
+    EXPECT_FALSE(game.lastTalk);
+
+    const auto range = game.execute("TALK   0");
+    ASSERT_FALSE(range.empty());
+    EXPECT_EQ(range.front(), line(LineStyle::err, "talk.range"));
+    EXPECT_EQ(game.clock, start);
+
+    const auto picked = game.execute("falar 2");
+    ASSERT_GE(picked.size(), 3u);
+    EXPECT_EQ(picked[0], line(LineStyle::ravi, "\u203A say t2"));
+    EXPECT_EQ(picked[2], line(LineStyle::sentinel, "[VORAVEVI] reply t2"));
+    EXPECT_EQ(game.clock, start + 1);
+    ASSERT_TRUE(game.lastTalk);
+    EXPECT_EQ(game.lastTalk->heard, "2");
+
+    game.execute("   ");
+    EXPECT_TRUE(game.lastTalk) << "a blank line leaves the last reply";
+    game.execute("help");
+    EXPECT_FALSE(game.lastTalk) << "the next command clears it";
+    EXPECT_EQ(game.log, (std::vector<std::string>{"talk", "TALK   0", "falar 2", "help"}));
+}
+
+TEST(TalkTest, AReplayRestoresTheRotation)
+{
+    auto played = alwaysListening();
+    for (const std::string line : {"talk hello", "talk 1", "talk what now", "ls", "say word4 please", "talk ???"})
+        played.execute(line);
+    EXPECT_EQ(played.generic, 3);
+
+    auto replayed = alwaysListening();
+    for (const auto& line : played.log) replayed.execute(line);
+    EXPECT_EQ(replayed.generic, played.generic);
+    EXPECT_EQ(replayed.clock, played.clock);
+    EXPECT_EQ(replayed.lastTalk, played.lastTalk);
+
+    // Both go on with the second generic reply, and neither shows the tip again.
+    const auto next = played.execute("talk more");
+    EXPECT_EQ(replayed.execute("talk more"), next);
+    EXPECT_EQ(next[1], line(LineStyle::sentinel, "[VORAVEVI] Again."));
+    EXPECT_FALSE(played.lastTalk->tip);
+}
+
+}  // namespace
+}  // namespace halvane

@@ -1,0 +1,344 @@
+#include "engine/Game.h"
+
+#include "support/Fixtures.h"
+#include "support/TaggedStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace halvane;
+
+namespace {
+
+using Events = std::vector<Event>;
+
+// A fixture chapter past its prologue, with a table that shows the keys looked up.
+Game playing(StoryData story)
+{
+    Game g(std::move(story), fixtures::taggedStrings(), "chapter1", {});
+    g.phase = Phase::playing;
+    return g;
+}
+
+Game playing(const std::string& name = "chapter1")
+{
+    return playing(fixtures::story(name));
+}
+
+Event line(LineStyle style, std::string text)
+{
+    return Event::line(style, std::move(text));
+}
+
+}  // namespace
+
+TEST(Verbs, SmallVerbsAnswerWithTheirLinesAndNeverCount)
+{
+    struct Case {
+        std::string verb;
+        std::string rest;
+        Events events;
+    };
+    const std::vector<Case> cases{
+        {"help", "", {line(LineStyle::sys, "help")}},
+        {"help", "me please", {line(LineStyle::sys, "help")}},
+        {"clear", "", {}},
+        {"sudo", "rm -rf /", {line(LineStyle::plain, "bug.sudo.prompt"), line(LineStyle::err, "bug.sudo.denied"),
+                              line(LineStyle::ravi, "› bug.sudo.ravi")}},
+        {"wait", "", {line(LineStyle::ravi, "› wait.never")}},
+        {"dance", "slowly", {line(LineStyle::err, "unknown|dance")}},
+        // The desktop verbs are unknown in a chapter without a desktop.
+        {"windows", "", {line(LineStyle::err, "unknown|windows")}},
+        {"watch", "", {line(LineStyle::err, "unknown|watch")}},
+        // Navigation verbs belong to the command cycle; here they are unknown.
+        {"restart", "", {line(LineStyle::err, "unknown|restart")}},
+    };
+    for (const auto& c : cases) {
+        auto g = playing();
+        const auto clock = g.clock;
+        const auto result = g.handle(c.verb, c.rest);
+        EXPECT_EQ(result.events, c.events) << c.verb << " " << c.rest;
+        EXPECT_FALSE(result.counted) << c.verb;
+        EXPECT_EQ(g.clock, clock) << c.verb;
+    }
+}
+
+TEST(Verbs, SudoWhileVoraveviIsAwakeEndsWithItsLine)
+{
+    auto g = playing();
+    g.sentinelAwake = true;
+    const auto result = g.handle("sudo", "");
+    EXPECT_EQ(result.events, (Events{line(LineStyle::plain, "bug.sudo.prompt"), line(LineStyle::err, "bug.sudo.denied"),
+                                     line(LineStyle::sentinel, "[VORAVEVI] bug.sudo.sentinel")}));
+    EXPECT_FALSE(result.counted);
+}
+
+TEST(Verbs, RmFindsItsTargetAndPretendsOnlyWhenDestructive)
+{
+    struct Case {
+        std::string verb;
+        std::string rest;
+        std::string target;
+        bool destructive;
+    };
+    const std::vector<Case> cases{
+        {"rm", "-rf notes", "notes", true},
+        {"rm", "-f", "/", true},
+        {"rm", "", "/", true},
+        {"rmdir", "*", "*", true},
+        {"rm", "a b -i", "b", false},
+        {"rm", "-x notes", "notes", false},
+        {"rm", "-R x", "x", false},  // only lower-case r and f force
+        {"rm", "--force x", "x", true},
+        {"rmdir", "--verbose /", "/", true},
+        {"rm", "-- old", "old", false},
+    };
+    for (const auto& c : cases) {
+        auto g = playing();
+        const auto before = g.readEver;
+        const auto result = g.handle(c.verb, c.rest);
+        const Events expected = c.destructive
+                                    ? Events{Event::progress("rm", 1.4), line(LineStyle::err, "bug.rm.readonly|" + c.target),
+                                             line(LineStyle::ravi, "› bug.rm.ravi")}
+                                    : Events{line(LineStyle::err, "bug.rm.denied|" + c.target)};
+        EXPECT_EQ(result.events, expected) << c.verb << " " << c.rest;
+        EXPECT_FALSE(result.counted);
+        EXPECT_EQ(g.readEver, before);
+    }
+}
+
+TEST(Verbs, HelpAddsTheSectionsOfTheChaptersMechanics)
+{
+    // The archive chapter has a memory limit, a hunt and a stopping time, but no desktop.
+    auto g = playing("archive");
+    const auto result = g.handle("help", "");
+    EXPECT_EQ(result.events, (Events{line(LineStyle::sys, "help"), line(LineStyle::sys, "help.archive"),
+                                     line(LineStyle::sys, "help.hunt"), line(LineStyle::sys, "help.end")}));
+    EXPECT_FALSE(result.counted);
+}
+
+TEST(Verbs, WaitInAChapterThatStopsIsTheStopItselfAndNotCharged)
+{
+    auto g = playing("archive");
+    auto twin = playing("archive");
+    const auto result = g.handle("wait", "");
+    EXPECT_EQ(result.events, twin.stop(true));
+    EXPECT_FALSE(result.counted);
+    EXPECT_EQ(g.clock, twin.clock);
+    EXPECT_EQ(g.marks, twin.marks);
+    EXPECT_EQ(g.phase, twin.phase);
+}
+
+TEST(Verbs, OnANodeThatDoesNotExistNothingAnswers)
+{
+    for (const std::string verb : {"help", "ls", "scan", "back", "sudo", "dance", "clear", "reply"}) {
+        auto g = playing();
+        g.current = "10.9.9.9";
+        const auto result = g.handle(verb, "x");
+        EXPECT_TRUE(result.events.empty()) << verb;
+        EXPECT_FALSE(result.counted) << verb;
+        EXPECT_EQ(g.current, "10.9.9.9");
+    }
+}
+
+// Verbs owned by other parts of the game reach them with the rest of the line, and their
+// answer comes back unchanged.
+TEST(Verbs, ForwardedVerbsReturnTheirOwnersAnswerUnchanged)
+{
+    struct Case {
+        std::string verb;
+        std::string rest;
+        std::function<Game::Outcome(Game&)> owner;
+    };
+    const std::vector<Case> cases{
+        {"skills", "", [](Game& g) { return Game::Outcome{g.skillsEvents(), false}; }},
+        {"ask", "marina", [](Game& g) { return g.ask("marina", g.nodes.at(g.current)); }},
+        {"talk", "who are you", [](Game& g) { return g.talk("who are you"); }},
+        {"talk", "", [](Game& g) { return g.talk(""); }},
+        {"carry", "song", [](Game& g) { return g.carry("song"); }},
+        {"forget", "Home", [](Game& g) { return g.forget("Home"); }},
+        {"show", "readme.txt", [](Game& g) { return g.show("readme.txt"); }},
+        {"send", "imprensa", [](Game& g) { return g.send("imprensa"); }},
+        {"trace", "anything", [](Game& g) { return g.trace(); }},
+        {"inspect", "readme.txt", [](Game& g) { return g.inspectFile("readme.txt", g.nodes.at(g.current)); }},
+    };
+    for (const auto& c : cases) {
+        auto g = playing();
+        auto twin = playing();
+        g.current = twin.current = "10.0.0.2";  // a node with a chat
+        const auto result = g.handle(c.verb, c.rest);
+        const auto expected = c.owner(twin);
+        EXPECT_EQ(result.events, expected.events) << c.verb;
+        EXPECT_EQ(result.counted, expected.counted) << c.verb;
+        EXPECT_EQ(g.generic, twin.generic) << c.verb;
+        EXPECT_EQ(g.lastTalk, twin.lastTalk) << c.verb;
+    }
+}
+
+TEST(Verbs, ReplyWithNothingPendingAndNoFinalChoiceAnswersReplyNone)
+{
+    auto g = playing();
+    const auto result = g.handle("reply", "stay");
+    EXPECT_EQ(result.events, (Events{line(LineStyle::sys, "reply.none")}));
+    EXPECT_FALSE(result.counted);
+    EXPECT_EQ(g.phase, Phase::playing);
+}
+
+namespace {
+
+Events concat(std::initializer_list<Events> parts)
+{
+    Events out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+const Choice& choice(const Game& g, const std::string& id)
+{
+    for (const auto& c : g.story.ending.choices)
+        if (c.id == id) return c;
+    throw std::out_of_range(id);
+}
+
+}  // namespace
+
+TEST(Verbs, AFinalChoiceWithoutEpilogueEndsWithThePersonWhoLetThePlayerIn)
+{
+    struct Case {
+        std::optional<std::string> grantedBy;
+        std::string after;  // the `after` entry expected to play, or none
+    };
+    const std::vector<Case> cases{{std::nullopt, "marina"}, {"tomas", "tomas"}, {"lucas", "marina"}};
+    for (const auto& c : cases) {
+        auto g = playing();
+        auto twin = playing();
+        g.phase = twin.phase = Phase::awaitingReply;
+        g.grantedBy = twin.grantedBy = c.grantedBy;
+
+        const auto result = g.handle("reply", "STAY");
+
+        twin.phase = Phase::won;
+        const auto expected =
+            concat({twin.apply(choice(twin, "stay").beats), twin.apply(twin.story.ending.after.at(c.after)), twin.report()});
+        EXPECT_EQ(result.events, expected) << c.after;
+        EXPECT_FALSE(result.counted);
+        EXPECT_EQ(g.phase, Phase::won);
+        EXPECT_EQ(g.marks.count("final"), 0u);
+    }
+}
+
+TEST(Verbs, AFinalChoiceWithAnEpilogueRecordsItAndPlaysBeforeChoiceEpilogue)
+{
+    auto story = fixtures::story("chapter1");
+    story.ending.before = std::vector<Beat>(1);
+    story.ending.before->front().sys = "before";
+    story.ending.epilogue = std::vector<Beat>(1);
+    story.ending.epilogue->front().sys = "epilogue";
+    auto g = playing(story);
+    g.phase = Phase::awaitingReply;
+
+    const auto result = g.handle("reply", "stay");
+
+    const Events expected{line(LineStyle::sys, "before"), line(LineStyle::ravi, "› I stay."),
+                          line(LineStyle::sys, "epilogue")};
+    ASSERT_GE(result.events.size(), expected.size());
+    EXPECT_EQ(Events(result.events.begin(), result.events.begin() + 3), expected);
+    EXPECT_FALSE(result.counted);
+    EXPECT_EQ(g.phase, Phase::won);
+    EXPECT_EQ(g.marks.at("final"), "stay");
+}
+
+TEST(Verbs, AFinalChoiceNotOfferedAnswersWithThePromptAndWaits)
+{
+    for (const std::string reply : {"burn", "", "nonsense"}) {
+        auto g = playing();
+        g.phase = Phase::awaitingReply;
+        const auto result = g.handle("reply", reply);
+        EXPECT_EQ(result.events, (Events{line(LineStyle::sys, g.replyPrompt())})) << reply;
+        EXPECT_FALSE(result.counted);
+        EXPECT_EQ(g.phase, Phase::awaitingReply);
+    }
+}
+
+TEST(Verbs, APendingQuestionIsAnsweredBeforeTheFinalChoice)
+{
+    auto g = playing();
+    g.phase = Phase::awaitingReply;
+    g.pendingAsk = AskData{"q", {AskChoice{"yes", {}}}};
+    const auto prompt = g.askPrompt();
+    ASSERT_TRUE(prompt);
+    const auto result = g.handle("reply", "stay");
+    EXPECT_EQ(result.events, (Events{line(LineStyle::sys, *prompt)}));
+    EXPECT_FALSE(result.counted);
+    EXPECT_EQ(g.phase, Phase::awaitingReply);
+    EXPECT_TRUE(g.pendingAsk);
+
+    const auto answered = g.handle("reply", "yes");
+    EXPECT_TRUE(answered.counted);
+    EXPECT_FALSE(g.pendingAsk);
+    EXPECT_EQ(g.phase, Phase::awaitingReply);
+}
+
+TEST(Verbs, InADesktopChapterTheDesktopVerbsGoToTheDesktop)
+{
+    for (const std::string verb : {"windows", "look", "open", "focus", "click", "type", "close", "watch"}) {
+        auto g = playing("desk");
+        auto twin = playing("desk");
+        const auto result = g.handle(verb, "mail inbox");
+        const auto expected = twin.handleDesktop(verb, "mail inbox");
+        EXPECT_EQ(result.events, expected.events) << verb;
+        EXPECT_EQ(result.counted, expected.counted) << verb;
+        EXPECT_NE(result.events, (Events{line(LineStyle::err, "unknown|" + verb)})) << verb;
+    }
+
+    auto g = playing("desk");
+    EXPECT_EQ(g.handle("help", "").events, (Events{line(LineStyle::sys, "help"), line(LineStyle::sys, "help.desktop")}));
+}
+
+// Through the command cycle: a verb that counts costs its minutes and weighs on VORAVEVI's
+// attention (off a watched node an attention-weighted verb cools it by 6); a refusal costs nothing.
+TEST(Verbs, OnlyCountedVerbsCostTimeAndAttention)
+{
+    struct Case {
+        std::string line;
+        std::int64_t minutes;
+        std::int64_t attention;
+    };
+    const std::vector<Case> cases{
+        {"ls", 2, 44},
+        {"LS -a", 2, 44},
+        {"ls -x", 0, 50},
+        {"read readme.txt", 6, 44},
+        {"cat README", 0, 50},
+        {"scan", 10, 44},
+        {"link 10.0.0.2", 3, 55},  // arrives on a watched node
+        {"link 10.0.0.9", 0, 50},
+        {"ssh 10.0.0.1", 0, 50},
+        {"back", 0, 50},
+        {"help", 0, 50},
+        {"clear", 0, 50},
+        {"sudo ls", 0, 50},
+        {"rm -rf /", 0, 50},
+        {"rmdir x", 0, 50},
+        {"wait", 0, 50},
+        {"dance", 0, 50},
+        {"inspect", 4, 44},
+        {"spread", 0, 50},
+        {"hide", 0, 50},
+        {"impersonate lucas", 2, 50},
+        {"speak marina", 0, 50},
+        {"memories", 1, 50},
+        {"reply", 0, 50},
+    };
+    for (const auto& c : cases) {
+        auto g = Game::chapter("chapter1", Language::en, {}, fixtures::dir());
+        g.skipPrologue();
+        g.sentinelAwake = true;
+        g.attention = 50;
+        const auto clock = g.clock;
+        g.execute(c.line);
+        EXPECT_EQ(g.clock - clock, c.minutes) << c.line;
+        EXPECT_EQ(g.attention, c.attention) << c.line;
+    }
+}
