@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 using namespace halvane;
 
@@ -241,4 +242,40 @@ TEST(Achievements, ListingShowsUnlockedWithTheirDateAndLockedAsTheirGroupAllows)
     c.achievements["retired"] = at("2024-01-01T12:00:00Z");
     EXPECT_EQ(c.achievementLines(strings)[0].text, "Achievements: 3 of 22");
     EXPECT_EQ(Campaign{}.achievementLines(strings)[0].text, "Achievements: 0 of 22");
+}
+
+TEST(Achievements, TheFirstChapterPlayedThroughEarnsItsAchievementsAsTheWinHappens)
+{
+    std::ifstream in(std::filesystem::path(HALVANE_SOURCE_DIR) / "tests/walkthroughs/chapter1.txt");
+    std::vector<std::string> commands;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) commands.push_back(line);
+    ASSERT_GT(commands.size(), 10u);
+
+    auto game = Game::chapter("chapter1", Language::en, {}, HALVANE_CONTENT_DIR);
+    game.intro();
+    for (std::size_t i = 0; i + 1 < commands.size(); ++i) game.execute(commands[i]);
+    const auto playing = Achievements::earned(&game, Campaign{});
+    EXPECT_FALSE(has(playing, "c1"));
+    EXPECT_FALSE(has(playing, "sem.dicas"));
+    EXPECT_TRUE(has(playing, "ls-a")) << "the walkthrough reads a hidden file";
+    EXPECT_TRUE(has(playing, "impressora")) << "and the printer's job";
+
+    game.execute(commands.back());
+    ASSERT_EQ(game.phase, Phase::won);
+    ASSERT_EQ(game.hintsUsed, 0);
+    const auto won = Achievements::earned(&game, Campaign{});
+    EXPECT_TRUE(has(won, "c1"));
+    EXPECT_TRUE(has(won, "sem.dicas"));
+
+    Campaign campaign;
+    const auto fresh = campaign.unlock(won, at("2025-03-01T18:04:05Z"));
+    EXPECT_EQ(fresh.front(), "c1");
+    EXPECT_TRUE(campaign.record(game, at("2025-03-01T18:04:05Z")));
+    // Recorded, the win still earns its chapter; what only the game in play knew does not.
+    const auto later = Achievements::earned(nullptr, campaign);
+    EXPECT_TRUE(has(later, "c1"));
+    EXPECT_FALSE(has(later, "sem.dicas"));
+    EXPECT_FALSE(has(later, "ls-a"));
+    EXPECT_TRUE(campaign.unlock(later, at("2025-04-01T00:00:00Z")).empty());
 }

@@ -257,13 +257,15 @@ TEST(SaveTranslation, NothingWhenAChapterFileDoesNotLoad)
 
 TEST(SaveTranslation, AFixtureLogIsCarriedAcrossAndReplaysToTheSameState)
 {
-    const auto original = save({"The quiet way", "2", "ls", "scan", "cat Readme.txt", "hint", "link relay",
-                                "talk hello relay", "cat  chat.log"});
+    const std::vector<std::string> english{"The quiet way", "2",           "ls",   "scan",       "cat readme.txt",
+                                           "hint",          "link 10.0.0.2", "talk hello", "cat  chat.log"};
+    const std::vector<std::string> portuguese{"1",    "2",             "ls",         "scan",         "cat leiame.txt",
+                                              "hint", "link 10.0.0.2", "talk hello", "cat  chat.log"};
+    const auto original = save(english);
     const auto pt = original.translated(Language::ptBR, fixtures::dir());
     ASSERT_TRUE(pt);
     EXPECT_EQ(pt->language, Language::ptBR);
-    EXPECT_EQ(pt->commands, (std::vector<std::string>{"1", "2", "ls", "scan", "cat leiame.txt", "hint", "link relé",
-                                                      "talk hello relay", "cat  chat.log"}));
+    EXPECT_EQ(pt->commands, portuguese);
     EXPECT_EQ(pt->version, original.version);
     EXPECT_EQ(pt->chapter, original.chapter);
     EXPECT_EQ(pt->marks, original.marks);
@@ -273,14 +275,17 @@ TEST(SaveTranslation, AFixtureLogIsCarriedAcrossAndReplaysToTheSameState)
 
     const auto [before, beforeTranscript] = Game::restore(original, true, fixtures::dir());
     const auto [after, afterTranscript] = Game::restore(*pt, true, fixtures::dir());
-    ASSERT_EQ(before.log.size(), original.commands.size()) << "the command cycle logs every command";
+    ASSERT_EQ(before.log.size(), english.size());
+    EXPECT_EQ(before.current, "10.0.0.2");
+    EXPECT_EQ(before.memories.size(), 1u) << "the log is played for real";
     EXPECT_EQ(after.languageFreeState(), before.languageFreeState());
 
-    // And back again: the Portuguese save carries into English.
+    // And back again: the Portuguese save carries into English, its answers by number.
     const auto back = pt->translated(Language::en, fixtures::dir());
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->commands, (std::vector<std::string>{"1", "2", "ls", "scan", "cat readme.txt", "hint", "link relay",
-                                                        "talk hello relay", "cat  chat.log"}));
+    auto expected = english;
+    expected[0] = "1";
+    EXPECT_EQ(back->commands, expected);
 }
 
 TEST(SaveTranslation, AVersionOneSaveSkipsThePrologueInBothGames)
@@ -299,21 +304,23 @@ TEST(SaveTranslation, AVersionOneSaveSkipsThePrologueInBothGames)
 
 TEST(SaveTranslation, AnyCommandThatLeavesTheGamesOutOfStepRefusesTheWholeSave)
 {
-    // The Portuguese file lists its relay and kiosk under each other's names: "link relay" in
-    // English becomes "link quiosque", which leads somewhere else.
+    // The Portuguese file lists its home's readme and notes the other way round, so the names
+    // pair wrongly: "cat readme.txt" in English becomes "cat notas.txt", another file.
     ScratchBundle bundle("apart");
     bundle.copy("chapter1.en.json");
     auto swapped = readJson(fixtures::dir() / "chapter1.pt-BR.json");
-    auto& nodes = swapped["nodes"];
-    ASSERT_EQ(nodes[1]["ip"], "10.0.0.2");
-    ASSERT_EQ(nodes[5]["ip"], "10.0.0.6");
-    std::swap(nodes[1]["name"], nodes[5]["name"]);
+    auto& files = swapped["nodes"][0]["files"];
+    ASSERT_EQ(files[0]["name"], "leiame.txt");
+    ASSERT_EQ(files[2]["name"], "notas.txt");
+    std::swap(files[0], files[2]);
     bundle.write("chapter1.pt-BR.json", swapped.dump());
 
-    const auto fine = save({"1", "2", "ls"});
-    EXPECT_TRUE(fine.translated(Language::ptBR, bundle.dir));
-    const auto apart = save({"1", "2", "ls", "link relay", "ls"});
-    EXPECT_FALSE(apart.translated(Language::ptBR, bundle.dir));
+    EXPECT_TRUE(save({"1", "2", "ls", "scan"}).translated(Language::ptBR, bundle.dir));
+    EXPECT_FALSE(save({"1", "2", "ls", "cat readme.txt", "ls"}).translated(Language::ptBR, bundle.dir));
+
+    // A name typed in capitals finds its entry, but the English game reads names exactly:
+    // the two games part, and the save stays in English.
+    EXPECT_FALSE(save({"1", "2", "cat README.TXT"}).translated(Language::ptBR, fixtures::dir()));
 }
 
 TEST(SaveTranslation, TheFirstChapterWalkthroughCarriesIntoPortugueseAndBack)
