@@ -114,37 +114,6 @@ std::int64_t Game::endingCount() const
     return static_cast<std::int64_t>(story.ending.choices.size());
 }
 
-Game::Outcome Game::finalChoice(const std::string& argument)
-{
-    if (phase != Phase::awaitingReply) return {{Event::line(LineStyle::sys, L("reply.none"))}, false};
-
-    const auto answer = text::lower(argument);
-    const Choice* chosen = nullptr;
-    for (const auto* choice : availableChoices())
-        if (choice->id == answer) {
-            chosen = choice;
-            break;
-        }
-    if (!chosen) return {{Event::line(LineStyle::sys, replyPrompt())}, false};
-
-    // The story document never changes, so the choice stays valid while its beats play.
-    const auto& end = story.ending;
-    std::vector<Event> events;
-    if (end.epilogue) {
-        marks["final"] = chosen->id;
-        phase = Phase::won;
-        append(events, apply(end.before));
-        append(events, apply(chosen->beats));
-        append(events, apply(*end.epilogue));
-    } else {
-        phase = Phase::won;
-        append(events, apply(chosen->beats));
-        if (const auto* after = afterBeats(end, grantedBy)) append(events, apply(*after));
-    }
-    append(events, report());
-    return {std::move(events), false};
-}
-
 std::vector<Event> Game::report()
 {
     std::vector<Event> events{Event::pause(0.8), Event::line(LineStyle::sys, L("end.report"))};

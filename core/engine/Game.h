@@ -338,9 +338,6 @@ public:
     std::vector<const Choice*> availableChoices() const;
     // The chapter's number of endings.
     std::int64_t endingCount() const;
-    // The final choice, named after "reply" when no pending question took the answer: while the
-    // choice is awaited it ends the chapter, otherwise "reply.none". Never counted.
-    Outcome finalChoice(const std::string& argument);
     // The end-of-chapter report.
     std::vector<Event> report();
     std::vector<Event> fadeTick();

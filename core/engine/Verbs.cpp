@@ -24,11 +24,6 @@ Event raviLine(const std::string& text)
     return Event::line(LineStyle::ravi, "› " + text);
 }
 
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 }  // namespace
 
 Game::Outcome Game::handle(const std::string& verb, const std::string& rest)
@@ -120,35 +115,11 @@ Game::Outcome Game::wait()
     return {{raviLine(L("wait.never"))}, false};
 }
 
+// A pending question takes the answer first; otherwise it names the final choice.
 Game::Outcome Game::reply(const std::string& rest)
 {
     if (auto answered = answerAsk(rest)) return std::move(*answered);
-    if (phase != Phase::awaitingReply) return {{Event::line(LineStyle::sys, L("reply.none"))}, false};
-
-    const auto wanted = text::lower(rest);
-    const auto choices = availableChoices();
-    const auto chosen = std::find_if(choices.begin(), choices.end(), [&](const Choice* c) { return c->id == wanted; });
-    if (chosen == choices.end()) return {{Event::line(LineStyle::sys, replyPrompt())}, false};
-    const Choice& choice = **chosen;
-
-    // A chosen ending is never charged: no time passes for it.
-    std::vector<Event> events;
-    const auto& end = story.ending;
-    phase = Phase::won;
-    if (end.epilogue) {
-        marks["final"] = choice.id;
-        append(events, apply(end.before));
-        append(events, apply(choice.beats));
-        append(events, apply(end.epilogue));
-    } else {
-        // The person whose grant let the player in says goodbye; Marina when nobody did.
-        auto after = grantedBy ? end.after.find(*grantedBy) : end.after.end();
-        if (after == end.after.end()) after = end.after.find("marina");
-        append(events, apply(choice.beats));
-        if (after != end.after.end()) append(events, apply(after->second));
-    }
-    append(events, report());
-    return {std::move(events), false};
+    return finalChoice(rest);
 }
 
 }  // namespace halvane

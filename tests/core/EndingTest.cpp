@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace halvane;
 
 namespace {
@@ -197,17 +199,17 @@ TEST(Ending, AnAtLeastOfZeroPassesWithoutTheMark)
 TEST(Ending, TheFinalChoiceIsTakenOnlyWhileAwaitedAndOnlyWhenOffered)
 {
     auto g = fixtureGame("chapter1");
-    EXPECT_EQ(g.finalChoice("stay").events, (std::vector<Event>{line(LineStyle::sys, "reply.none")}));
+    EXPECT_EQ(g.execute("reply stay"), (std::vector<Event>{line(LineStyle::sys, "reply.none")}));
     EXPECT_EQ(g.phase, Phase::playing);
 
     g.phase = Phase::awaitingReply;
+    const auto clock = g.clock;
     const std::vector<Event> prompt{line(LineStyle::sys, "answer with reply stay")};
-    for (const char* refused : {"burn", "leave", "", "st ay", "nothing"}) {
-        const auto outcome = g.finalChoice(refused);
-        EXPECT_EQ(outcome.events, prompt) << refused;
-        EXPECT_FALSE(outcome.counted);
+    for (const char* refused : {"reply burn", "reply leave", "reply", "reply st ay", "ls", "hint"}) {
+        EXPECT_EQ(g.execute(refused), prompt) << refused;
         EXPECT_EQ(g.phase, Phase::awaitingReply);
     }
+    EXPECT_EQ(g.clock, clock);
 }
 
 TEST(Ending, AChoiceWithoutEpiloguePlaysItsBeatsTheAfterBeatsAndTheReport)
@@ -215,30 +217,30 @@ TEST(Ending, AChoiceWithoutEpiloguePlaysItsBeatsTheAfterBeatsAndTheReport)
     auto g = fixtureGame("chapter1", {{"route", "quiet"}});
     g.phase = Phase::awaitingReply;
     g.grantedBy = "tomas";
-    const auto outcome = g.finalChoice("LEAVE");  // replies are lower-cased
-    EXPECT_FALSE(outcome.counted);
+    const auto clock = g.clock;
+    const auto events = g.execute("responder LEAVE");  // replies are lower-cased
+    EXPECT_EQ(g.clock, clock);                         // a chosen ending takes no time
     EXPECT_EQ(g.phase, Phase::won);
     EXPECT_FALSE(g.marks.count("final"));
-    ASSERT_GE(outcome.events.size(), 3u);
-    EXPECT_EQ(outcome.events[0], line(LineStyle::ravi, "\u203A I leave."));
-    EXPECT_EQ(outcome.events[1], line(LineStyle::dm, "DM \u203A Tom\u00E1s: you owe me."));
-    EXPECT_EQ(outcome.events[2], Event::pause(0.8));
-    EXPECT_EQ(outcome.events.back(), line(LineStyle::sys, "end.again.won"));
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0], line(LineStyle::ravi, "\u203A I leave."));
+    EXPECT_EQ(events[1], line(LineStyle::dm, "DM \u203A Tom\u00E1s: you owe me."));
+    EXPECT_EQ(events[2], Event::pause(0.8));
+    EXPECT_EQ(events.back(), line(LineStyle::sys, "end.again.won"));
+    EXPECT_EQ(g.nextChapter(), "chapter2");
 }
 
 TEST(Ending, AChoiceWithAnEpilogueMarksItAndPlaysBeforeChoiceEpilogue)
 {
     auto g = fixtureGame("archive");
-    g.story.ending.choices = {Choice{"stay", {}, std::nullopt},
-                              Choice{"leave", {okBeat("leaving")}, std::nullopt}};
+    g.story.ending.choices = {Choice{"stay", {}, std::nullopt}, Choice{"leave", {okBeat("leaving")}, std::nullopt}};
     g.story.ending.after = {{"marina", {okBeat("never played")}}};
     g.phase = Phase::awaitingReply;
-    const auto outcome = g.finalChoice("leave");
-    EXPECT_FALSE(outcome.counted);
+    const auto events = g.execute("reply leave");
     EXPECT_EQ(g.phase, Phase::won);
     EXPECT_EQ(g.marks.at("final"), "leave");
-    ASSERT_GE(outcome.events.size(), 4u);
-    EXPECT_EQ(std::vector<Event>(outcome.events.begin(), outcome.events.begin() + 4),
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(std::vector<Event>(events.begin(), events.begin() + 4),
               (std::vector<Event>{line(LineStyle::sys, "before"), line(LineStyle::ok, "leaving"),
                                   line(LineStyle::sys, "epilogue"), Event::pause(0.8)}));
 }
@@ -364,4 +366,55 @@ TEST(Ending, TraceWithoutAHuntShowsWhatTheSweepHasErased)
     auto noSweep = fixtureGame("chapter1");
     noSweep.sweepStart = 0;
     EXPECT_EQ(noSweep.vidodTrace().events, (std::vector<Event>{line(LineStyle::err, "trace.nobody")}));
+}
+
+TEST(Ending, SpreadingOntoTheGatewayEndsTheChapter)
+{
+    auto g = fixtureGame("chapter1");
+    g.current = "10.0.0.5";  // the gate: its login wants the ledger
+    g.retained.insert("ledger");
+    const auto events = g.execute("spread");
+    EXPECT_EQ(g.phase, Phase::won);  // VORAVEVI never woke: no choice to make
+    const std::vector<Event> closing{line(LineStyle::ravi, "\u203A Nobody noticed."),
+                                     line(LineStyle::dm, "DM \u203A Marina: take care."), Event::pause(0.8)};
+    EXPECT_NE(std::search(events.begin(), events.end(), closing.begin(), closing.end()), events.end());
+    EXPECT_EQ(events.back(), line(LineStyle::sys, "end.again.won"));
+
+    auto seen = fixtureGame("chapter1");
+    seen.current = "10.0.0.5";
+    seen.retained.insert("ledger");
+    seen.everAwake = true;
+    EXPECT_EQ(seen.execute("spread").back(), line(LineStyle::hl, "Choose."));
+    EXPECT_EQ(seen.phase, Phase::awaitingReply);
+}
+
+TEST(Ending, WaitingStopsTheChapterAndTheReplyEndsIt)
+{
+    auto g = fixtureGame("archive");
+    g.story.ending.choices = {Choice{"go", {okBeat("gone")}, std::nullopt}};
+    g.clock = 10;
+    const auto waited = g.execute("esperar");
+    EXPECT_EQ(g.phase, Phase::awaitingReply);
+    EXPECT_EQ(g.marks.at("c5.wait"), "10");
+    EXPECT_EQ(g.clock, 200);
+    ASSERT_FALSE(waited.empty());
+    EXPECT_EQ(waited.front(), line(LineStyle::ravi, "\u203A wait.ok"));
+
+    const auto chosen = g.execute("reply go");
+    EXPECT_EQ(g.phase, Phase::won);
+    EXPECT_EQ(g.marks.at("final"), "go");  // the archive has an epilogue
+    EXPECT_EQ(g.clock, 200);
+    ASSERT_GE(chosen.size(), 2u);
+    EXPECT_EQ(chosen[1], line(LineStyle::ok, "gone"));
+}
+
+TEST(Ending, TheClockReachingTheStoppingTimeForcesTheStop)
+{
+    auto g = fixtureGame("archive");
+    g.clock = 195;
+    const auto events = g.execute("scan");
+    EXPECT_EQ(g.phase, Phase::awaitingReply);
+    EXPECT_FALSE(g.marks.count("c5.wait"));
+    EXPECT_EQ(g.marks.at("provas"), "0");
+    EXPECT_NE(std::find(events.begin(), events.end(), line(LineStyle::ravi, "\u203A wait.forced")), events.end());
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace halvane;
 
 namespace {
@@ -198,4 +200,19 @@ TEST(Skills, BarsStayDrawableWhateverTheCarriedLevels)
     const auto mimic = g.skillsEvents()[3].as<Line>()->text;
     EXPECT_LT(mimic.size(), 200u);
     EXPECT_TRUE(mimic.ends_with("9000000000000000000/9000000000000000000")) << mimic;
+}
+
+TEST(Skills, TheFirstSightOfHiddenFilesIsAnnouncedAfterTheCommand)
+{
+    auto g = fixtureGame("chapter1");
+    const std::vector<Event> up{Event::haptic(Haptic::light), line(LineStyle::hl, "skill.up"),
+                                line(LineStyle::sys, "  skill.hidden.desc")};
+    const auto first = g.execute("ls -a");
+    EXPECT_NE(std::search(first.begin(), first.end(), up.begin(), up.end()), first.end());
+    const auto again = g.execute("ls -a");
+    EXPECT_EQ(std::search(again.begin(), again.end(), up.begin(), up.end()), again.end());
+
+    const auto clock = g.clock;
+    EXPECT_EQ(g.execute("habilidades"), g.skillsEvents());
+    EXPECT_EQ(g.clock, clock);
 }

@@ -237,3 +237,12 @@ TEST(Suggestions, ABrokenCurrentNodeOffersNothingWhilePlaying)
     EXPECT_TRUE(g.suggestions().empty());
     EXPECT_EQ(g.basicSuggestions(), (Chips{"hint"}));
 }
+
+TEST(Suggestions, ChipsFollowWhatTheCommandsDid)
+{
+    auto g = fixtureGame("chapter1");
+    g.execute("ls");
+    EXPECT_EQ(g.suggestions(), (Chips{"read readme.txt", "scan", "link 10.0.0.2"}));
+    g.execute("read readme.txt");  // its beats reveal the vault, and the map shows notes.txt
+    EXPECT_EQ(g.suggestions(), (Chips{"read notes.txt", "scan", "link 10.0.0.2", "link 10.0.0.3", "memories"}));
+}

@@ -176,88 +176,25 @@ TEST(Verbs, ForwardedVerbsReturnTheirOwnersAnswerUnchanged)
     }
 }
 
-TEST(Verbs, ReplyWithNothingPendingAndNoFinalChoiceAnswersReplyNone)
-{
-    auto g = playing();
-    const auto result = g.handle("reply", "stay");
-    EXPECT_EQ(result.events, (Events{line(LineStyle::sys, "reply.none")}));
-    EXPECT_FALSE(result.counted);
-    EXPECT_EQ(g.phase, Phase::playing);
-}
-
-namespace {
-
-Events concat(std::initializer_list<Events> parts)
-{
-    Events out;
-    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-const Choice& choice(const Game& g, const std::string& id)
-{
-    for (const auto& c : g.story.ending.choices)
-        if (c.id == id) return c;
-    throw std::out_of_range(id);
-}
-
-}  // namespace
-
-TEST(Verbs, AFinalChoiceWithoutEpilogueEndsWithThePersonWhoLetThePlayerIn)
+// Without a pending question "reply" names the final choice.
+TEST(Verbs, ReplyWithoutAQuestionGoesToTheFinalChoice)
 {
     struct Case {
-        std::optional<std::string> grantedBy;
-        std::string after;  // the `after` entry expected to play, or none
+        Phase phase;
+        std::string rest;
     };
-    const std::vector<Case> cases{{std::nullopt, "marina"}, {"tomas", "tomas"}, {"lucas", "marina"}};
+    const std::vector<Case> cases{{Phase::playing, "stay"}, {Phase::awaitingReply, "STAY"},
+                                  {Phase::awaitingReply, "burn"}, {Phase::awaitingReply, ""}};
     for (const auto& c : cases) {
         auto g = playing();
         auto twin = playing();
-        g.phase = twin.phase = Phase::awaitingReply;
-        g.grantedBy = twin.grantedBy = c.grantedBy;
-
-        const auto result = g.handle("reply", "STAY");
-
-        twin.phase = Phase::won;
-        const auto expected =
-            concat({twin.apply(choice(twin, "stay").beats), twin.apply(twin.story.ending.after.at(c.after)), twin.report()});
-        EXPECT_EQ(result.events, expected) << c.after;
-        EXPECT_FALSE(result.counted);
-        EXPECT_EQ(g.phase, Phase::won);
-        EXPECT_EQ(g.marks.count("final"), 0u);
-    }
-}
-
-TEST(Verbs, AFinalChoiceWithAnEpilogueRecordsItAndPlaysBeforeChoiceEpilogue)
-{
-    auto story = fixtures::story("chapter1");
-    story.ending.before = std::vector<Beat>(1);
-    story.ending.before->front().sys = "before";
-    story.ending.epilogue = std::vector<Beat>(1);
-    story.ending.epilogue->front().sys = "epilogue";
-    auto g = playing(story);
-    g.phase = Phase::awaitingReply;
-
-    const auto result = g.handle("reply", "stay");
-
-    const Events expected{line(LineStyle::sys, "before"), line(LineStyle::ravi, "› I stay."),
-                          line(LineStyle::sys, "epilogue")};
-    ASSERT_GE(result.events.size(), expected.size());
-    EXPECT_EQ(Events(result.events.begin(), result.events.begin() + 3), expected);
-    EXPECT_FALSE(result.counted);
-    EXPECT_EQ(g.phase, Phase::won);
-    EXPECT_EQ(g.marks.at("final"), "stay");
-}
-
-TEST(Verbs, AFinalChoiceNotOfferedAnswersWithThePromptAndWaits)
-{
-    for (const std::string reply : {"burn", "", "nonsense"}) {
-        auto g = playing();
-        g.phase = Phase::awaitingReply;
-        const auto result = g.handle("reply", reply);
-        EXPECT_EQ(result.events, (Events{line(LineStyle::sys, g.replyPrompt())})) << reply;
-        EXPECT_FALSE(result.counted);
-        EXPECT_EQ(g.phase, Phase::awaitingReply);
+        g.phase = twin.phase = c.phase;
+        const auto result = g.handle("reply", c.rest);
+        const auto expected = twin.finalChoice(c.rest);
+        EXPECT_EQ(result.events, expected.events) << c.rest;
+        EXPECT_EQ(result.counted, expected.counted) << c.rest;
+        EXPECT_EQ(g.phase, twin.phase) << c.rest;
+        EXPECT_EQ(g.marks, twin.marks) << c.rest;
     }
 }
 
