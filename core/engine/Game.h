@@ -486,6 +486,22 @@ public:
                                                        const std::filesystem::path& bundle);
     // The marks with the skill marks laid over them, as a win is recorded.
     Marks finalMarks() const;
+
+    // ---- Achievements and save translation (progress/Achievements.cpp,
+    // progress/SaveLanguage.cpp) ----
+
+    // A hidden file of the chapter is among the memories held now.
+    bool readHidden() const;
+    // A file of the first node at `ip` that is not hidden is among the memories held now.
+    bool readOpen(const std::string& ip) const;
+    // The line to type into the other language's game for `line` typed into this one, with
+    // story names swapped through `names` (lower-cased text here → text there) and a prologue
+    // answer given by its number. Asked before this game runs the line.
+    std::string translate(const std::string& line, const std::map<std::string, std::string>& names) const;
+    // What two games of one chapter in different languages agree on while they are in step:
+    // phase, clock, node, attention, VORAVEVI awake, stage, marks, knowledge, memories held,
+    // hints used, commands logged and persona, joined by "|".
+    std::string languageFreeState() const;
 };
 
 }  // namespace halvane

@@ -91,6 +91,15 @@ struct Campaign {
     std::vector<Line> listLines(const std::vector<ChapterInfo>& catalogue, const std::set<std::string>& saves,
                                 const std::optional<std::string>& current, const Strings& strings) const;
 
+    // Unlocks the achievements of `ids` not yet unlocked, dated `at`, and returns them in
+    // catalogue order. Ids outside the catalogue are ignored; an unlocked one keeps its date.
+    std::vector<std::string> unlock(const std::set<std::string>& ids, Timestamp at);
+
+    // The terminal's achievement listing: a count line, then every achievement in catalogue
+    // order, unlocked ones with their date (short, local time), locked ones as their group
+    // shows them.
+    std::vector<Line> achievementLines(const Strings& strings) const;
+
     // The stored JSON: pretty-printed, keys sorted, "legacy" left out while absent.
     std::string encoded() const;
 

@@ -8,6 +8,7 @@
 #include "text/Language.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,13 @@ struct SaveGame {
     // other text gives no limit.
     std::optional<std::int64_t> hintLimit() const;
     static constexpr std::int64_t maxHints = 99;
+
+    // The same save for a game in `target`: the log rewritten with the names of the other
+    // chapter file and replayed beside the original, command by command. None when a chapter
+    // file doesn't load or the two replays part; itself when already in `target`. Reads the
+    // content bundle (or `bundle`).
+    std::optional<SaveGame> translated(Language target) const;
+    std::optional<SaveGame> translated(Language target, const std::filesystem::path& bundle) const;
 
     // The stored JSON: pretty-printed, keys sorted, absent optionals left out.
     std::string encoded() const;

@@ -325,3 +325,63 @@ TEST(Exit, WithNoEchoLeftTheInheritedEchoesMarkStays)
     EXPECT_EQ(g.marks.at("ecos"), "old");
     EXPECT_EQ(g.marks.at("sacrificio"), "song");
 }
+
+TEST(ArchivePlay, TheSweepRevealsTheExitAndTheSongIsLeftBehind)
+{
+    auto g = archive(nullptr, {{"friend", "yes"}});  // the Warden lets the player go once
+    EXPECT_TRUE(has(g.execute("read report.pdf"), line(LineStyle::err, "The sweep begins.")));
+    EXPECT_TRUE(g.nodes.at("10.2.0.3").discovered);
+    g.execute("read piece-a.txt");
+    g.execute("link 10.2.0.2");
+    EXPECT_TRUE(has(g.execute("spread"), line(LineStyle::ravi, "\u203A Let go.")));
+    g.execute("read piece-b.txt");
+    g.execute("carry song");
+    ASSERT_EQ(g.echoes, (std::vector<std::string>{"song"}));
+    ASSERT_EQ(g.phase, Phase::playing);
+
+    const auto events = g.execute("link 10.2.0.3");
+    EXPECT_TRUE(has(events, line(LineStyle::ok, "Out.")));
+    EXPECT_TRUE(has(events, line(LineStyle::sys, "end.report")));
+    EXPECT_EQ(g.phase, Phase::won);
+    EXPECT_EQ(g.current, "10.2.0.3");
+    EXPECT_TRUE(g.echoes.empty());
+    EXPECT_EQ(g.marks.at("sacrificio"), "song");
+    EXPECT_EQ(g.marks.at("provas"), "1");
+    EXPECT_FALSE(g.marks.count("ecos"));
+}
+
+TEST(ArchivePlay, APlayerSweptWithTheStacksWakesAtTheEntry)
+{
+    auto g = archive([](StoryData& s) { s.hunt.reset(); });
+    g.execute("link 10.2.0.2");
+    g.execute("spread");
+    g.execute("read decoy.txt");
+    g.execute("read piece-b.txt");
+    ASSERT_LT(g.clock, 40);
+    ASSERT_EQ(g.memories.size(), 1u);
+
+    const auto events = g.execute("scan");
+    EXPECT_TRUE(has(events, line(LineStyle::err, "sweep.gone|stacks")));
+    EXPECT_TRUE(has(events, line(LineStyle::sys, "purge.back|entry")));
+    EXPECT_EQ(g.current, "10.2.0.1");
+    EXPECT_TRUE(g.memories.empty());
+    EXPECT_TRUE(g.pieces.count("10.2.0.2/piece-b.txt"));
+    EXPECT_EQ(g.phase, Phase::playing);
+    EXPECT_TRUE(has(g.execute("link 10.2.0.2"), line(LineStyle::err, "link.unknown|10.2.0.2")));
+}
+
+TEST(ArchivePlay, TheExitRefusesAHeavyLoadAtNoCost)
+{
+    auto g = archive([](StoryData& s) {
+        s.hunt.reset();
+        s.sweep->capacity = 0;
+    });
+    g.execute("read report.pdf");
+    g.execute("link 10.2.0.2");
+    const auto clock = g.clock;
+    const auto events = g.execute("link 10.2.0.3");
+    EXPECT_TRUE(has(events, line(LineStyle::sys, "sweep.capacity|1|0")));
+    EXPECT_EQ(g.clock, clock);
+    EXPECT_EQ(g.current, "10.2.0.2");
+    EXPECT_EQ(g.phase, Phase::playing);
+}

@@ -1,6 +1,7 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
+#include "support/TaggedStrings.h"
 #include "text/Text.h"
 
 #include <gmock/gmock.h>
@@ -30,6 +31,42 @@ Game playing()
 Event sys(const std::string& text)
 {
     return Event::line(LineStyle::sys, text);
+}
+
+// The network chapter in play, every text showing its key and arguments ("unknown|frob").
+Game tagged(StoryData story = fixtures::story("chapter1"))
+{
+    Game g(std::move(story), fixtures::taggedStrings(), "chapter1", {});
+    g.skipPrologue();
+    g.intro();
+    return g;
+}
+
+std::vector<Beat> beats(const char* text)
+{
+    const auto j = nlohmann::json::parse(text);
+    std::vector<Beat> out;
+    decode(json::Value(j, ""), out);
+    return out;
+}
+
+// The texts of the line events, in order.
+std::vector<std::string> texts(const std::vector<Event>& events)
+{
+    std::vector<std::string> out;
+    for (const auto& event : events)
+        if (const auto* line = event.as<Line>()) out.push_back(line->text);
+    return out;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& text)
+{
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+std::ptrdiff_t position(const std::vector<std::string>& list, const std::string& text)
+{
+    return std::find(list.begin(), list.end(), text) - list.begin();
 }
 
 TalkResult someTalk()
@@ -265,4 +302,248 @@ TEST(CommandCycle, IdleCountsCommandsThatChangeNothing)
     g.execute("xyzzy");
     g.execute("xyzzy");
     EXPECT_EQ(g.idle, 5) << "without automatic hints the count just grows";
+}
+
+TEST(CommandCycle, AliasesAndCaseReachTheVerbWithTheRestJoinedBySingleBlanks)
+{
+    auto g = tagged();
+    auto twin = tagged();
+    EXPECT_EQ(g.execute("CAT   readme.txt"), twin.execute("read readme.txt"));
+    EXPECT_THAT(texts(g.execute("Ler   read    me.txt ")), ElementsAre("read.notFound|read me.txt"));
+    EXPECT_THAT(texts(g.execute("FROB  Nitz")), ElementsAre("unknown|frob"));
+    EXPECT_EQ(g.log.back(), "FROB  Nitz");
+}
+
+TEST(CommandCycle, OnlyCountedCommandsCostTime)
+{
+    struct Case {
+        const char* line;
+        std::int64_t minutes;
+    };
+    for (const auto& c : std::vector<Case>{{"ls", 2},
+                                           {"read readme.txt", 6},
+                                           {"scan", 10},
+                                           {"link 10.0.0.2", 3},
+                                           {"memories", 1},
+                                           {"talk hello", 0},  // VORAVEVI is not listening
+                                           {"ls -x", 0},
+                                           {"read nothing.txt", 0},
+                                           {"link 10.9.9.9", 0},
+                                           {"link 10.0.0.1", 0},
+                                           {"back", 0},
+                                           {"help", 0},
+                                           {"clear", 0},
+                                           {"sudo", 0},
+                                           {"rm -rf /", 0},
+                                           {"wait", 0},
+                                           {"skills", 0},
+                                           {"frob", 0},
+                                           {"windows", 0}}) {
+        auto g = tagged();
+        g.nodes.at("10.0.0.2").discovered = true;
+        const auto clock = g.clock;
+        g.execute(c.line);
+        EXPECT_EQ(g.clock - clock, c.minutes) << c.line;
+    }
+}
+
+TEST(CommandCycle, TheChaptersOwnCostsReplaceTheMinutesButNotTheWeight)
+{
+    auto story = fixtures::story("chapter1");
+    story.costs = std::map<std::string, std::int64_t>{{"read", 1}, {"scan", 0}};
+    auto g = tagged(story);
+    g.sentinelAwake = true;
+    g.nodes.at("10.0.0.1").data.monitored = true;
+    const auto clock = g.clock;
+    g.execute("read readme.txt");
+    EXPECT_EQ(g.clock, clock + 1);
+    EXPECT_EQ(g.attention, 10);
+    g.execute("scan");
+    EXPECT_EQ(g.clock, clock + 1);
+    EXPECT_EQ(g.attention, 18);
+    g.execute("ls");
+    EXPECT_EQ(g.clock, clock + 3) << "verbs the chapter leaves out keep their own minutes";
+}
+
+TEST(CommandCycle, AttentionMovesOnlyWhileVoraveviIsAwake)
+{
+    struct Case {
+        bool awake;
+        bool monitored;
+        std::int64_t before;
+        const char* line;
+        std::int64_t after;
+    };
+    for (const auto& c : std::vector<Case>{
+             {false, true, 50, "ls", 50},
+             {false, false, 50, "ls", 50},
+             {true, true, 50, "ls", 54},
+             {true, true, 50, "read readme.txt", 60},
+             {true, true, 50, "talk hello", 50},      // no weight
+             {true, true, 50, "read nothing", 50},    // refused, not counted
+             {true, false, 4, "ls", 0},               // cools by 6, not below 0
+             {true, false, 50, "scan", 44},
+             {true, false, 50, "talk hello", 50},     // weight 0 leaves it alone off a monitored node
+             {true, false, 50, "memories", 50},
+         }) {
+        auto g = tagged();
+        g.sentinelAwake = c.awake;
+        g.attention = c.before;
+        g.nodes.at("10.0.0.1").data.monitored = c.monitored;
+        g.execute(c.line);
+        EXPECT_EQ(g.attention, c.after) << c.line << (c.awake ? " awake" : " asleep") << (c.monitored ? " monitored" : "");
+    }
+}
+
+TEST(CommandCycle, AttentionIsChargedOnTheNodeThePlayerEndsOn)
+{
+    auto g = tagged();
+    g.sentinelAwake = true;
+    g.attention = 10;
+    g.nodes.at("10.0.0.2").discovered = true;
+    g.execute("link 10.0.0.2");  // onto the monitored relay
+    EXPECT_EQ(g.attention, 15);
+    g.execute("back");  // off it: back weighs nothing
+    EXPECT_EQ(g.attention, 15);
+}
+
+TEST(CommandCycle, FullAttentionOnAMonitoredNodePurgesAndTheStageFalls)
+{
+    auto g = tagged();
+    g.execute("read readme.txt");
+    g.execute("read .secret");
+    g.execute("link 10.0.0.2");
+    g.nodes.at("10.0.0.2").owned = true;
+    g.execute("read chat.log");
+    ASSERT_EQ(g.memories.size(), 3u);
+    ASSERT_EQ(g.stage(), 2);
+    g.sentinelAwake = true;
+    g.spoken = {30, 60, 90};
+    g.attention = 98;
+
+    const auto events = texts(g.execute("ls"));
+    EXPECT_EQ(g.purges, 1) << "the charge reached 100 before VORAVEVI looked";
+    EXPECT_EQ(g.memories.size(), 2u);
+    EXPECT_EQ(g.current, "10.0.0.1");
+    EXPECT_THAT(std::vector<std::string>(events.end() - 2, events.end()),
+                ElementsAre("stage.down|1", "\u203A Something fades."));
+}
+
+TEST(CommandCycle, StageUpIsAnnouncedAfterTheCommandsOwnEvents)
+{
+    auto g = tagged();
+    const auto up = texts(g.execute("read readme.txt"));
+    EXPECT_THAT(std::vector<std::string>(up.end() - 2, up.end()), ElementsAre("stage.up|1", "\u203A Something stirs."));
+    EXPECT_LT(position(up, "\u203A A map!"), position(up, "stage.up|1")) << "the file's beats come first";
+
+    EXPECT_THAT(texts(g.execute("read readme.txt")), ElementsAre("This is home.", "The relay is next door."))
+        << "no new stage, nothing said";
+}
+
+TEST(CommandCycle, PerCommandUpdatesComeInTheirOrder)
+{
+    // One read on the monitored relay: the file, VORAVEVI's threshold, the stage, the skill,
+    // then the deadline.
+    auto g = tagged();
+    g.nodes.at("10.0.0.2").owned = true;
+    g.current = "10.0.0.2";
+    g.memories.push_back(Memory{"10.0.0.1/readme.txt", "Home", "10.0.0.1", {"lab.map"}});
+    g.memories.push_back(Memory{"10.0.0.1/.secret", ".secret", "10.0.0.1", {"secret.key"}});
+    g.sentinelAwake = true;
+    g.attention = 25;
+    g.clock = g.deadline() - 6;
+    const auto events = texts(g.execute("read chat.log"));
+    const auto file = position(events, "tvidal: see you monday");
+    const auto threshold = position(events, "[VORAVEVI] Curious.");
+    const auto stage = position(events, "stage.up|2");
+    const auto deadline = position(events, "Midnight.");
+    ASSERT_LT(deadline, static_cast<std::ptrdiff_t>(events.size())) << ::testing::PrintToString(events);
+    EXPECT_LT(file, threshold);
+    EXPECT_LT(threshold, stage);
+    EXPECT_LT(stage, deadline);
+    const auto skill = std::find_if(events.begin(), events.end(), [](const std::string& t) { return t.rfind("skill.up", 0) == 0; });
+    ASSERT_NE(skill, events.end());
+    EXPECT_LT(stage, skill - events.begin());
+    EXPECT_LT(skill - events.begin(), deadline);
+    EXPECT_EQ(g.phase, Phase::lost);
+}
+
+TEST(CommandCycle, TheDeadlineEndsTheChapter)
+{
+    auto g = tagged();
+    g.clock = g.deadline() - 3;
+    EXPECT_FALSE(has(texts(g.execute("ls")), "Midnight."));
+    EXPECT_EQ(g.phase, Phase::playing);
+    EXPECT_TRUE(has(texts(g.execute("ls")), "Midnight."));
+    EXPECT_EQ(g.phase, Phase::lost);
+    const auto logged = g.log.size();
+    EXPECT_THAT(texts(g.execute("ls")), ElementsAre("end.restart"));
+    EXPECT_EQ(g.log.size(), logged);
+    EXPECT_THAT(g.execute("retry"), ElementsAre(Event::retry()));
+}
+
+TEST(CommandCycle, OnlyTheLastCheckpointOfACommandIsAnnounced)
+{
+    auto story = fixtures::story("chapter1");
+    story.nodes[0].files[0].beats = beats(R"([{"checkpoint": "hall"}, {"sys": "between"}, {"checkpoint": "roof"}])");
+    auto g = tagged(story);
+    g.execute("ls");
+    EXPECT_THAT(texts(g.execute("read readme.txt")),
+                testing::IsSupersetOf({std::string("between"), std::string("checkpoint.saved|roof")}));
+    EXPECT_EQ(g.checkpoint, (Game::Checkpoint{"roof", 2}));
+    auto g2 = tagged(story);
+    const auto lines = texts(g2.execute("read readme.txt"));
+    EXPECT_FALSE(has(lines, "checkpoint.saved|hall"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "checkpoint.saved|roof"), 1);
+}
+
+TEST(CommandCycle, FiveIdleCommandsBringANudgeWhileHintsAreLeft)
+{
+    struct Case {
+        std::optional<std::int64_t> limit;
+        std::int64_t used;
+        std::vector<std::string> nudge;
+    };
+    const std::vector<Case> cases{
+        {3, 0, {"\u203A I'm going in circles.", "Need a nudge? Type hint \u2014 3 hints left."}},
+        {3, 2, {"\u203A I'm going in circles.", "Need a nudge? Type hint \u2014 1 hint left."}},
+        {std::nullopt, 7, {"\u203A I'm going in circles.", "Need a nudge? Type hint."}},
+        {3, 3, {}},
+    };
+    for (const auto& c : cases) {
+        Game g(fixtures::story("chapter1"), Strings::load(Language::en, HALVANE_CONTENT_DIR), "chapter1", {});
+        g.skipPrologue();
+        g.intro();
+        g.hintLimit = c.limit;
+        g.hintsUsed = c.used;
+        ASSERT_TRUE(g.currentHint());
+        for (int i = 0; i < 4; ++i) {
+            const auto events = texts(g.execute("frob"));
+            EXPECT_EQ(events.size(), 1u);
+        }
+        auto events = texts(g.execute("frob"));
+        events.erase(events.begin());
+        EXPECT_EQ(events, c.nudge);
+        EXPECT_EQ(g.idle, 0);
+    }
+
+    auto quiet = tagged();
+    quiet.autoHints = false;
+    for (int i = 0; i < 6; ++i) EXPECT_THAT(texts(quiet.execute("frob")), ElementsAre("unknown|frob"));
+}
+
+TEST(CommandCycle, HintIsAShortcutPastTheOtherUpdates)
+{
+    auto g = tagged();
+    g.idle = 3;
+    g.sentinelAwake = true;
+    g.attention = 50;
+    const auto clock = g.clock;
+    const auto events = texts(g.execute("dica"));
+    EXPECT_EQ(g.idle, 0);
+    EXPECT_EQ(g.hintsUsed, 1);
+    EXPECT_EQ(g.clock, clock + Game::hintCost) << "only the hint's own minutes";
+    EXPECT_EQ(g.attention, 50);
+    EXPECT_THAT(g.log, ElementsAre("dica"));
+    EXPECT_FALSE(events.empty());
 }

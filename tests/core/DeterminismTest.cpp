@@ -21,25 +21,29 @@ using ::testing::IsSubsetOf;
 namespace {
 
 // How a chapter is entered before the first line: fresh with its intro, or with the prologue
-// left behind as a save without prologue answers is.
+// left behind as a save without prologue answers is. Some get a later deadline, so that a long
+// session stays in play before the clock runs out.
 struct Setup {
     std::string name;
     std::string chapter;
     Language language = Language::en;
     bool skipPrologue = false;
+    std::int64_t laterDeadline = 0;
 };
 
 const std::vector<Setup> setups{
-    {"network", "chapter1", Language::en, false},
-    {"networkPt", "chapter1", Language::ptBR, false},
-    {"networkSkipped", "chapter1", Language::en, true},
-    {"archive", "archive", Language::en, false},
-    {"desk", "desk", Language::en, false},
+    {"network", "chapter1", Language::en, false, 480},
+    {"networkPt", "chapter1", Language::ptBR, false, 480},
+    {"networkSkipped", "chapter1", Language::en, true, 0},
+    {"archive", "archive", Language::en, false, 0},
+    {"desk", "desk", Language::en, false, 480},
 };
 
 Game enter(const Setup& setup)
 {
-    auto g = Game::chapter(setup.chapter, setup.language, {}, fixtures::dir());
+    auto story = fixtures::story(setup.chapter, setup.language);
+    story.deadline += setup.laterDeadline;
+    Game g(std::move(story), fixtures::strings(setup.language), setup.chapter, {});
     if (setup.skipPrologue) g.skipPrologue();
     g.intro();
     return g;
@@ -69,56 +73,70 @@ void addWords(std::vector<std::string>& words, const std::string& phrase)
     for (const auto& word : text::words(phrase)) words.push_back(word);
 }
 
-// Every name a player could type at this chapter.
-std::vector<std::string> names(const StoryData& story)
+// The names a player could type at this chapter, by what they name.
+struct Names {
+    std::vector<std::string> files, nodes, people, talk, answers, echoes, desk, all;
+};
+
+Names names(const StoryData& story)
 {
-    std::vector<std::string> words;
+    Names n;
     for (const auto& node : story.nodes) {
-        words.push_back(node.ip);
-        addWords(words, node.name);
-        for (const auto& file : node.files) words.push_back(file.name);
+        n.nodes.push_back(node.ip);
+        addWords(n.all, node.name);
+        for (const auto& file : node.files) n.files.push_back(file.name);
     }
     for (const auto& person : story.people) {
-        words.push_back(person.id);
-        addWords(words, person.name);
-        words.push_back(person.handle);
+        n.people.push_back(person.id);
+        n.people.push_back(person.handle);
+        addWords(n.people, person.name);
     }
     if (story.sentinel.talk)
         for (const auto& topic : story.sentinel.talk->topics) {
-            words.insert(words.end(), topic.words.begin(), topic.words.end());
-            addWords(words, topic.say);
+            n.talk.insert(n.talk.end(), topic.words.begin(), topic.words.end());
+            addWords(n.talk, topic.say);
         }
     if (story.prologue)
         for (const auto& question : story.prologue->questions)
             for (const auto& answer : question.answers) {
-                words.push_back(answer.id);
-                addWords(words, answer.text);
+                n.answers.push_back(answer.id);
+                addWords(n.answers, answer.text);
             }
-    for (const auto& choice : story.ending.choices) words.push_back(choice.id);
+    for (const auto& choice : story.ending.choices) n.answers.push_back(choice.id);
     if (story.echoes)
-        for (const auto& echo : *story.echoes) words.push_back(echo.id);
+        for (const auto& echo : *story.echoes) n.echoes.push_back(echo.id);
     if (story.desktop)
         for (const auto& app : story.desktop->apps) {
-            words.push_back(app.id);
-            addWords(words, app.name);
-            for (const auto& element : app.elements) words.push_back(element.id);
+            n.desk.push_back(app.id);
+            addWords(n.desk, app.name);
+            for (const auto& element : app.elements) n.desk.push_back(element.id);
         }
-    return words;
+    for (const auto* list : {&n.files, &n.nodes, &n.people, &n.talk, &n.answers, &n.echoes, &n.desk})
+        n.all.insert(n.all.end(), list->begin(), list->end());
+    for (const auto* extra : {"-a", "-A", "--all", "-la", "-x", "--help", "-rf", "/", "*", "--yes", "sim", "não",
+                              "y", "n", "1", "2", "3", "0", "skip", "pular", "Ñandú", "\u00A0", "42"})
+        n.all.push_back(extra);
+    return n;
 }
 
 // Random command lines: mostly known verbs (some in capitals, some with extra blanks) followed by
-// up to three of the chapter's names, options or answers; now and then a word nobody knows.
+// up to three words, usually of the kind the verb expects (files after read, nodes after link);
+// now and then a word nobody knows.
 std::vector<std::string> randomLines(const StoryData& story, std::uint32_t seed, std::size_t count)
 {
     std::mt19937 rng(seed);
     std::vector<std::string> verbs = Game::commands;
     for (const auto& [alias, verb] : Game::aliases) verbs.push_back(alias);
-    for (const auto* extra : {"sudo", "rm", "rmdir", "restart", "hint", "ls", "ls", "read", "read", "scan", "link"})
+    for (const auto* extra : {"sudo", "rm", "rmdir", "ls", "ls", "read", "read", "read", "scan", "link", "link", "back"})
         verbs.push_back(extra);
-    auto words = names(story);
-    for (const auto* extra : {"-a", "-A", "--all", "-la", "-x", "--help", "-rf", "/", "*", "--yes", "sim", "não",
-                              "y", "n", "1", "2", "3", "skip", "pular", "Ñandú", "\u00A0", "42"})
-        words.push_back(extra);
+    const auto n = names(story);
+    const std::map<std::string, const std::vector<std::string>*> expected{
+        {"read", &n.files},      {"inspect", &n.files},    {"show", &n.files},   {"link", &n.nodes},
+        {"ask", &n.people},      {"impersonate", &n.people}, {"send", &n.people}, {"talk", &n.talk},
+        {"reply", &n.answers},   {"carry", &n.echoes},     {"forget", &n.files}, {"windows", &n.desk},
+        {"look", &n.desk},       {"open", &n.desk},        {"focus", &n.desk},   {"click", &n.desk},
+        {"type", &n.all},        {"close", &n.desk},       {"watch", &n.desk},
+    };
 
     const auto pick = [&](const std::vector<std::string>& from) {
         return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
@@ -127,10 +145,14 @@ std::vector<std::string> randomLines(const StoryData& story, std::uint32_t seed,
 
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < count; ++i) {
-        std::string line = chance(5) ? "frobnicate" : pick(verbs);
-        if (chance(10)) line = text::upper(line);
-        const auto args = std::uniform_int_distribution<int>(0, 3)(rng);
-        for (int a = 0; a < args; ++a) line += (chance(10) ? "   " : " ") + pick(words);
+        const auto verb = chance(5) ? std::string("frobnicate") : pick(verbs);
+        const auto alias = Game::aliases.find(verb);
+        const auto kind = expected.find(alias == Game::aliases.end() ? verb : alias->second);
+        const auto& pool = kind != expected.end() && !kind->second->empty() && chance(80) ? *kind->second : n.all;
+        std::string line = chance(10) ? text::upper(verb) : verb;
+        const auto args = kind != expected.end() ? std::uniform_int_distribution<int>(chance(85) ? 1 : 0, 2)(rng)
+                                                 : std::uniform_int_distribution<int>(0, 2)(rng);
+        for (int a = 0; a < args; ++a) line += (chance(10) ? "   " : " ") + pick(a == 0 ? pool : n.all);
         if (chance(5)) line = "  " + line + "\t";
         lines.push_back(line);
     }
@@ -204,7 +226,7 @@ TEST(Determinism, AScriptedSessionGivesTheSameGameAndReplaysFromTheLog)
 TEST(Determinism, RandomLinesGiveTheSameGameAndReplayFromTheLog)
 {
     for (const auto& setup : setups) {
-        const auto story = fixtures::story(setup.chapter, setup.language);
+        const auto story = enter(setup).story;
         for (const std::uint32_t seed : {1u, 2u, 3u}) {
             SCOPED_TRACE("seed " + std::to_string(seed));
             expectSameGame(setup, randomLines(story, seed, 300));

@@ -412,3 +412,56 @@ TEST(Finish, WritesTheOutcomeMarksAndReports)
     EXPECT_EQ(g.marks.at("ravi.user"), "sim");
     EXPECT_EQ(g.marks.at("iscas"), "0");
 }
+
+namespace {
+
+bool has(const std::vector<Event>& events, const Event& event)
+{
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+}  // namespace
+
+TEST(HuntPlay, TheWardenClosesTheStacksAroundThePlayer)
+{
+    auto g = archive();
+    EXPECT_EQ(g.execute("trace"), (std::vector<Event>{line(LineStyle::hl, "trace.now|The Warden|waiting"),
+                                                      line(LineStyle::sys, "trace.unknown"),
+                                                      line(LineStyle::err, "The sweep begins.")}));
+    EXPECT_EQ(g.clock, 1);
+
+    g.execute("link 10.2.0.2");
+    const auto events = g.execute("spread");
+    EXPECT_TRUE(has(events, line(LineStyle::err, "hunt.closed|stacks")));
+    EXPECT_TRUE(has(events, line(LineStyle::sys, "purge.back|entry")));
+    EXPECT_EQ(g.current, "10.2.0.1");
+    EXPECT_FALSE(g.nodes.at("10.2.0.2").owned);
+
+    const auto clock = g.clock;
+    EXPECT_TRUE(has(g.execute("link 10.2.0.2"), line(LineStyle::err, "hunt.isClosed|stacks")));
+    EXPECT_EQ(g.current, "10.2.0.1");
+    EXPECT_EQ(g.clock, clock);
+    EXPECT_TRUE(has(g.execute("rastrear"), line(LineStyle::err, "trace.closed|stacks")));
+}
+
+TEST(HuntPlay, SendingTheProofEndsTheChapter)
+{
+    auto g = archive([](StoryData& s) { s.sweep.reset(); });
+    g.execute("read report.pdf");
+    g.execute("link 10.2.0.2");
+    g.execute("scan");
+    g.execute("link 10.2.0.3");
+    const auto clock = g.clock;
+    EXPECT_TRUE(has(g.execute("send imprensa"), line(LineStyle::err, "notOwned")));
+    EXPECT_EQ(g.clock, clock);
+    g.execute("spread");
+    ASSERT_EQ(g.phase, Phase::playing);
+
+    const auto events = g.execute("enviar imprensa");
+    EXPECT_TRUE(has(events, line(LineStyle::ok, "send.ok|1|the press")));
+    EXPECT_TRUE(has(events, line(LineStyle::sys, "end.report")));
+    EXPECT_EQ(g.phase, Phase::won);
+    EXPECT_EQ(g.marks.at("destino"), "imprensa");
+    EXPECT_EQ(g.marks.at("provas"), "1");
+    EXPECT_TRUE(has(g.execute("ls"), line(LineStyle::sys, "end.restart")));
+}

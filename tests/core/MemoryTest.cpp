@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace halvane;
@@ -345,4 +346,51 @@ TEST(ReadWithoutRoom, KeepsTheKnowledgeAndPlaysTheBeatsOnlyTheFirstTime)
     EXPECT_EQ(g.readWithoutRoom(file, id), lines);
     EXPECT_TRUE(g.memories.empty());
     EXPECT_TRUE(g.pieces.empty());
+}
+
+TEST(MemoryPlay, PiecesCarryingNoRoomAndForgettingAtTheTerminal)
+{
+    auto g = archive([](StoryData& s) {
+        s.hunt.reset();
+        s.sweep.reset();
+        s.timeline.reset();
+        s.memoryLimit = 3;
+    });
+    const auto has = [](const std::vector<Event>& events, const Event& event) {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    };
+
+    EXPECT_TRUE(has(g.execute("read piece-a.txt"), line(LineStyle::sys, "fragment.piece|song|1|2")));
+    const auto clock = g.clock;
+    EXPECT_TRUE(has(g.execute("carry song"), line(LineStyle::ravi, "\u203A carry.missing|song|1|2")));
+    EXPECT_EQ(g.clock, clock);  // a refusal costs no time
+
+    g.execute("link 10.2.0.2");
+    g.execute("spread");
+    ASSERT_TRUE(g.nodes.at("10.2.0.2").owned);
+    EXPECT_TRUE(has(g.execute("read piece-b.txt"), line(LineStyle::sys, "fragment.complete|song")));
+    ASSERT_EQ(g.carriable().size(), 1u);
+
+    const auto before = g.clock;
+    EXPECT_TRUE(has(g.execute("levar SONG"), line(LineStyle::sys, "space.now|2|3")));
+    EXPECT_GT(g.clock, before);
+    EXPECT_TRUE(g.knowledge().count("song.words"));
+
+    g.execute("read decoy.txt");
+    EXPECT_EQ(g.space(), (SpaceView{3, 3}));
+    g.execute("back");
+
+    // No room: the file shows and teaches, but leaves no memory.
+    auto events = g.execute("read report.pdf");
+    EXPECT_TRUE(has(events, line(LineStyle::file, "the proof")));
+    EXPECT_TRUE(has(events, line(LineStyle::err, "space.noRoom")));
+    EXPECT_EQ(g.memories.size(), 1u);
+    EXPECT_TRUE(g.knowledge().count("proof.one"));
+
+    EXPECT_TRUE(has(g.execute("forget a song"), line(LineStyle::sys, "space.now|1|3")));
+    EXPECT_FALSE(g.knowledge().count("song.words"));
+    events = g.execute("read report.pdf");
+    EXPECT_FALSE(has(events, line(LineStyle::err, "space.noRoom")));
+    EXPECT_EQ(g.memories.size(), 2u);
+    EXPECT_EQ(g.space(), (SpaceView{2, 3}));
 }

@@ -174,5 +174,21 @@ TEST(QuestioningTest, InAHuntChapterTheFirstGrantedPersonaStaysOnRecord)
     }
 }
 
+TEST(QuestioningTest, OnlyAnsweredQuestionsCostTime)
+{
+    auto story = fixtures::story("chapter1");
+    story.prologue.reset();
+    Game game(std::move(story), fixtures::strings(), "chapter1", {});
+    game.current = relay;
+    game.nodes[relay].owned = true;
+    const auto start = game.clock;
+
+    game.execute("ask tomas");
+    EXPECT_EQ(game.clock, start);
+    game.execute("ask marina");
+    EXPECT_EQ(game.clock, start + 30);
+    EXPECT_EQ(game.suspicion.at("marina"), 1);
+}
+
 }  // namespace
 }  // namespace halvane

@@ -136,5 +136,13 @@ TEST(QuestionsTest, AnAnswerMayPutTheNextQuestion)
     EXPECT_EQ(game.pendingAsk->choices.size(), 2u);
 }
 
+TEST(QuestionsTest, TheFinalPromptOffersOnlyTheChoicesAvailableNow)
+{
+    auto game = playing();
+    EXPECT_EQ(game.replyPrompt(), "answer with reply stay");
+    game.marks["route"] = "quiet";
+    EXPECT_EQ(game.replyPrompt(), "answer with reply stay  \u00B7  reply leave");
+}
+
 }  // namespace
 }  // namespace halvane

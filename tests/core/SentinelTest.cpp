@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace halvane {
 namespace {
 
@@ -238,6 +240,24 @@ TEST(SentinelTest, AReportToAWakeVoraveviKeepsHigherAttention)
     EXPECT_EQ(game.raiseSuspicion(silent),
               (std::vector<Event>{Event::feed("tvidal:", "", FeedStyle::normal, 0.5), sentinelLine("A report came in.")}));
     EXPECT_EQ(game.attention, 70);
+}
+
+TEST(SentinelTest, ACommandThatFillsAttentionOnAMonitoredNodePurgesAtOnce)
+{
+    auto story = fixtures::story("chapter1");
+    story.prologue.reset();
+    Game game(std::move(story), fixtures::strings(), "chapter1", {});
+    game.sentinelAwake = true;
+    game.current = relay;
+    game.nodes[relay].owned = true;
+    game.attention = 97;
+
+    const auto events = game.execute("ls");
+    EXPECT_NE(std::find(events.begin(), events.end(), Event::glitch(1.6)), events.end());
+    EXPECT_EQ(game.purges, 1);
+    EXPECT_EQ(game.current, home);
+    EXPECT_EQ(game.attention, 20);
+    EXPECT_FALSE(game.nodes[relay].owned);
 }
 
 }  // namespace

@@ -1,0 +1,330 @@
+// The view model's state and start-up: the first game, the chapter shown when the title screen
+// opens, and the small derived values the screens read.
+
+#include "model/GameViewModel.h"
+
+#include "dialogue/NPC.h"
+#include "dialogue/TalkAI.h"
+#include "engine/Game.h"
+#include "model/SaveStore.h"
+#include "platform/AccessibleAnnouncer.h"
+#include "platform/TimerScheduler.h"
+#include "model/pending/Interim.h"
+#include "progress/SaveSlots.h"
+#include "settings/AppSettings.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+namespace halvane {
+
+namespace {
+
+GameViewModel::FatalStop& fatalStop()
+{
+    static GameViewModel::FatalStop stop;
+    return stop;
+}
+
+AudioVolumes volumes(const AppSettings& settings)
+{
+    return {settings.sound(), settings.masterVolume(), settings.musicVolume(), settings.sfxVolume()};
+}
+
+}  // namespace
+
+GameViewModel::Platform GameViewModel::Platform::system()
+{
+    Platform platform;
+    platform.scheduler = std::make_unique<TimerScheduler>();
+    platform.announcer = std::make_unique<AccessibleAnnouncer>();
+    platform.sound = std::make_unique<EngineSound>();
+    return platform;
+}
+
+void GameViewModel::setFatalStop(FatalStop stop)
+{
+    fatalStop() = std::move(stop);
+}
+
+void GameViewModel::stop(const std::string& message)
+{
+    if (const auto& handler = fatalStop()) handler(message);
+    qCritical().noquote() << "Halvane:" << QString::fromStdString(message);
+    std::abort();
+}
+
+GameViewModel::GameViewModel(AppSettings& settings, QObject* parent)
+    : GameViewModel(settings, Platform::system(), parent)
+{
+}
+
+GameViewModel::GameViewModel(AppSettings& settings, Platform platform, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      platform_(std::move(platform)),
+      npcWriter_(std::make_shared<ScriptedWriter>()),
+      classifierSource_(&TalkAI::classifier)
+{
+    saves_ = SaveStore::loadAll();
+    const SaveSlots store(SaveStore::folder());
+    store.sealPlainFiles();
+
+    // Achievements that rest on the campaign alone are unlocked quietly: they were announced
+    // when they were earned, or belong to a campaign from before achievements existed.
+    Campaign campaign = store.loadCampaign();
+    if (!pending::unlock(campaign, pending::earned(nullptr, campaign), timestamp::now()).empty())
+        SaveStore::writeCampaign(campaign);
+    campaign_ = std::move(campaign);
+
+    catalog_ = Campaign::catalog(settings_.language(), "chapter1", {});
+
+    try {
+        game_ = std::make_unique<Game>(Game::chapter("chapter1", settings_.language(), {}));
+    } catch (const std::exception& e) {
+        stop("chapter1 não encontrado: " + std::string(e.what()));
+    }
+    game_ = makeGame(defaultChapter());
+
+    platform_.sound->apply(volumes(settings_));
+    updateAmbient();
+}
+
+GameViewModel::~GameViewModel() = default;
+
+std::unique_ptr<Game> GameViewModel::makeGame(const std::string& id)
+{
+    const Game::Marks marks = campaign_.marks(id, catalog_);
+    std::unique_ptr<Game> game;
+    try {
+        game = std::make_unique<Game>(Game::chapter(id, settings_.language(), marks));
+    } catch (const std::exception&) {
+        try {
+            game = std::make_unique<Game>(Game::chapter("chapter1", settings_.language(), {}));
+        } catch (const std::exception&) {
+            stop(id + " não encontrado");
+        }
+    }
+    game->hintLimit = settings_.hintMode() == HintMode::unlimited ? std::nullopt : std::optional<std::int64_t>(3);
+    return game;
+}
+
+std::string GameViewModel::defaultChapter() const
+{
+    if (!saves_.empty()) {
+        const SaveGame* latest = nullptr;
+        for (const auto& [slot, save] : saves_)
+            if (!latest || save.savedAt > latest->savedAt) latest = &save;
+        return latest->chapter;
+    }
+    std::vector<const ChapterInfo*> main;
+    for (const auto& info : catalog_)
+        if (!info.extra) main.push_back(&info);
+    if (main.empty()) return "chapter1";
+    for (auto it = main.rbegin(); it != main.rend(); ++it)
+        if (campaign_.isUnlocked((*it)->id, catalog_) && !campaign_.isCompleted((*it)->id)) return (*it)->id;
+    return main.front()->id;
+}
+
+void GameViewModel::install(std::unique_ptr<Game> game)
+{
+    game_ = std::move(game);
+    emit gameChanged();
+}
+
+bool GameViewModel::canContinue(const std::string& id) const
+{
+    return saves_.count(id) != 0;
+}
+
+const SaveGame* GameViewModel::savedGame() const
+{
+    const auto it = saves_.find(game_->chapterId);
+    return it == saves_.end() ? nullptr : &it->second;
+}
+
+bool GameViewModel::showingPanel() const
+{
+    return showingSettings_ || showingSkills_ || showingAchievements_ || confirm_.has_value();
+}
+
+std::vector<std::string> GameViewModel::suggestions() const
+{
+    if (busy_) return {};
+    switch (settings_.suggestionMode()) {
+    case SuggestionMode::basic:
+        return game_->basicSuggestions();
+    case SuggestionMode::full:
+        return game_->suggestions();
+    case SuggestionMode::off:
+        break;
+    }
+    if (game_->phase == Phase::playing) return {};
+    return game_->suggestions();
+}
+
+std::optional<std::int64_t> GameViewModel::hintsLeft() const
+{
+    return game_->hintsLeft();
+}
+
+std::optional<ChapterInfo> GameViewModel::nextInfo() const
+{
+    const auto next = game_->nextChapter();
+    if (!next) return std::nullopt;
+    const auto it = std::find_if(catalog_.begin(), catalog_.end(), [&](const ChapterInfo& c) { return c.id == *next; });
+    if (it == catalog_.end()) return std::nullopt;
+    return *it;
+}
+
+void GameViewModel::updateAmbient()
+{
+    const std::int64_t stage = started_ ? game_->stage() : 0;
+    double level = game_->sentinelAwake ? double(game_->attention) / 100.0 : 0.0;
+    level = std::clamp(level, 0.0, 1.0);
+    platform_.sound->setAmbient(stage, level);
+}
+
+// ---- Observed fields ----
+
+template <typename T>
+void GameViewModel::assign(T& field, T value, void (GameViewModel::*signal)())
+{
+    if (field == value) return;
+    field = std::move(value);
+    emit(this->*signal)();
+}
+
+void GameViewModel::setInput(const std::string& value)
+{
+    assign(input_, value, &GameViewModel::inputChanged);
+}
+
+void GameViewModel::setConfirm(std::optional<Confirmation> value)
+{
+    // Questions are told apart by their ids.
+    const auto idOf = [](const std::optional<Confirmation>& c) { return c ? c->id : QUuid(); };
+    if (idOf(confirm_) == idOf(value) && confirm_.has_value() == value.has_value()) return;
+    confirm_ = std::move(value);
+    emit confirmChanged();
+}
+
+void GameViewModel::setShowingSettings(bool value)
+{
+    assign(showingSettings_, value, &GameViewModel::showingSettingsChanged);
+}
+
+void GameViewModel::setShowingSkills(bool value)
+{
+    assign(showingSkills_, value, &GameViewModel::showingSkillsChanged);
+}
+
+void GameViewModel::setShowingAchievements(bool value)
+{
+    assign(showingAchievements_, value, &GameViewModel::showingAchievementsChanged);
+}
+
+void GameViewModel::setNpcWriter(std::shared_ptr<NPCWriter> writer)
+{
+    npcWriter_ = writer ? std::move(writer) : std::make_shared<ScriptedWriter>();
+}
+
+void GameViewModel::setClassifierSource(ClassifierSource source)
+{
+    classifierSource_ = source ? std::move(source) : ClassifierSource(&TalkAI::classifier);
+}
+
+void GameViewModel::setBusy(bool value)
+{
+    assign(busy_, value, &GameViewModel::busyChanged);
+}
+
+void GameViewModel::setStarted(bool value)
+{
+    assign(started_, value, &GameViewModel::startedChanged);
+}
+
+void GameViewModel::setGlitch(double value)
+{
+    assign(glitch_, value, &GameViewModel::glitchChanged);
+}
+
+void GameViewModel::setBlackout(bool value)
+{
+    assign(blackout_, value, &GameViewModel::blackoutChanged);
+}
+
+void GameViewModel::setShowBoard(bool value)
+{
+    assign(showBoard_, value, &GameViewModel::showBoardChanged);
+}
+
+void GameViewModel::bumpVersion()
+{
+    ++version_;
+    emit versionChanged();
+}
+
+void GameViewModel::bumpHaptic()
+{
+    ++hapticTick_;
+    emit hapticTickChanged();
+}
+
+void GameViewModel::animate(Transition transition, const std::function<void()>& change)
+{
+    const Transition outer = std::exchange(transition_, transition);
+    change();
+    transition_ = outer;
+}
+
+void GameViewModel::appendLine(LineStyle style, const std::string& text)
+{
+    lines_.push_back(DisplayLine{.style = style, .text = text});
+    emit lineAppended(int(lines_.size()) - 1);
+}
+
+void GameViewModel::setLineText(std::size_t index, const std::string& text)
+{
+    if (index >= lines_.size() || lines_[index].text == text) return;
+    lines_[index].text = text;
+    emit lineChanged(int(index));
+}
+
+void GameViewModel::clearLines()
+{
+    if (lines_.empty()) return;
+    lines_.clear();
+    emit linesReset();
+}
+
+void GameViewModel::appendFeed(FeedItem item)
+{
+    feed_.push_back(std::move(item));
+    emit feedAppended(int(feed_.size()) - 1);
+}
+
+void GameViewModel::clearFeed()
+{
+    if (feed_.empty()) return;
+    feed_.clear();
+    emit feedReset();
+}
+
+void GameViewModel::putSave(const SaveGame& save)
+{
+    const auto it = saves_.find(save.chapter);
+    if (it != saves_.end() && it->second == save) return;
+    saves_[save.chapter] = save;
+    emit savesChanged();
+}
+
+void GameViewModel::setCampaign(Campaign campaign)
+{
+    assign(campaign_, std::move(campaign), &GameViewModel::campaignChanged);
+}
+
+}  // namespace halvane

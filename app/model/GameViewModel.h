@@ -1,0 +1,338 @@
+#pragma once
+// The game as every screen sees it: the chapter in play, the terminal's lines, the feed, the
+// saves, the campaign and the chapter catalogue, and the overlays that are open. It plays the
+// engine's answers out in wall-clock time (typing, progress bars, feed messages, sounds, glitches,
+// the blackout, announcements), enters and restores chapters and saves after every command.
+//
+// One lives for the whole run, on the main thread. Every field notifies its own signal only when
+// its value changes; the terminal has fine-grained signals so a typing tick redraws one line.
+// Timed work waits on the platform's scheduler, so tests run it on a virtual clock.
+//
+// Its behaviour is split by concern: GameViewModel.cpp (state and start-up), Playback.cpp,
+// Typing.cpp, Feed.cpp (feed, announcements, glitch pulses), ChapterFlow.cpp (entry and
+// persistence), LanguageHooks.cpp and Navigation.cpp.
+
+#include "engine/Event.h"
+#include "model/Confirmation.h"
+#include "model/DisplayLine.h"
+#include "model/FeedItem.h"
+#include "model/Sound.h"
+#include "model/Transition.h"
+#include "progress/Campaign.h"
+#include "progress/SaveGame.h"
+#include "settings/Choices.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvane {
+
+class Announcer;
+class AppSettings;
+class Game;
+class NPCWriter;
+class Scheduler;
+class TalkClassifier;
+
+class GameViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+    // The services of the platform the model runs on. The program's are Qt's precise timers, the
+    // accessibility bus and the audio engine; tests pass a virtual clock and recording fakes.
+    struct Platform {
+        std::unique_ptr<Scheduler> scheduler;
+        std::unique_ptr<Announcer> announcer;
+        std::unique_ptr<Sound> sound;
+
+        static Platform system();
+    };
+
+    // How the program stops when even the first chapter can't be loaded: the message goes to the
+    // log and the process ends. Tests install one that throws instead.
+    using FatalStop = std::function<void(const std::string& message)>;
+    static void setFatalStop(FatalStop stop);
+
+    // Finds the topic classifier for the talk mode and language (the platform's by default).
+    using ClassifierSource = std::function<std::shared_ptr<TalkClassifier>(TalkMode, Language)>;
+
+    // How long a language model may hold up a command's answer.
+    static constexpr std::chrono::milliseconds modelTimeout{1500};
+
+    // Start-up: sound, saves, campaign, catalogue and the default chapter's game. Shows nothing.
+    GameViewModel(AppSettings& settings, Platform platform, QObject* parent = nullptr);
+    explicit GameViewModel(AppSettings& settings, QObject* parent = nullptr);
+    ~GameViewModel() override;
+
+    // ---- State (GameViewModel.cpp) ----
+
+    // The chapter in play; never missing. Replaced on chapter entry, retry and language switch.
+    Game& game() { return *game_; }
+    const Game& game() const { return *game_; }
+    // Terminal output, oldest first.
+    const std::vector<DisplayLine>& lines() const { return lines_; }
+    // Side feed, oldest first.
+    const std::vector<FeedItem>& feed() const { return feed_; }
+    // The command line being typed.
+    const std::string& input() const { return input_; }
+    void setInput(const std::string& value);
+    // A batch of events is being played.
+    bool busy() const { return busy_; }
+    // The title screen skips its intro animation.
+    bool skipIntro() const { return skipIntro_; }
+    // A chapter is on screen.
+    bool started() const { return started_; }
+    // Glitch intensity: 0 calm, 1 a full pulse.
+    double glitch() const { return glitch_; }
+    int hapticTick() const { return hapticTick_; }
+    // Bumped whenever the engine's state may have changed; views of the game read it first.
+    int version() const { return version_; }
+    AppSettings& settings() const { return settings_; }
+    // The saved game of each chapter, by chapter id.
+    const std::map<std::string, SaveGame>& saves() const { return saves_; }
+    const Campaign& campaign() const { return campaign_; }
+    // The chapters in story order.
+    const std::vector<ChapterInfo>& catalog() const { return catalog_; }
+    const std::optional<Confirmation>& confirm() const { return confirm_; }
+    void setConfirm(std::optional<Confirmation> value);
+    bool showingSettings() const { return showingSettings_; }
+    void setShowingSettings(bool value);
+    bool showingSkills() const { return showingSkills_; }
+    void setShowingSkills(bool value);
+    bool showingAchievements() const { return showingAchievements_; }
+    void setShowingAchievements(bool value);
+    // The window is blacked out.
+    bool blackout() const { return blackout_; }
+    // The game screen shows its full board; false shows the prologue's layout.
+    bool showBoard() const { return showBoard_; }
+    // Achievements unlocked after a command and not yet announced, in catalogue order.
+    const std::vector<std::string>& pendingAchievements() const { return pendingAchievements_; }
+    // The writer that may reword characters' lines (the story's own lines by default).
+    const std::shared_ptr<NPCWriter>& npcWriter() const { return npcWriter_; }
+    void setNpcWriter(std::shared_ptr<NPCWriter> writer);
+    void setClassifierSource(ClassifierSource source);
+
+    // How the change being notified should reach the screen; read it in the change's slot.
+    const Transition& transition() const { return transition_; }
+
+    // A save of the chapter is kept.
+    bool canContinue(const std::string& id) const;
+    // The save of the chapter in play, if any.
+    const SaveGame* savedGame() const;
+    // An overlay or a question is open.
+    bool showingPanel() const;
+    // The command chips under the terminal.
+    std::vector<std::string> suggestions() const;
+    // Hints still to take; none when they are unlimited.
+    std::optional<std::int64_t> hintsLeft() const;
+    // The catalogue entry of the chapter that follows a won one.
+    std::optional<ChapterInfo> nextInfo() const;
+    // The drone follows the chapter's stage and VORAVEVI's attention.
+    void updateAmbient();
+
+    // ---- Playback (Playback.cpp) ----
+
+    // Plays one command's answer: the talk classifier may first replace a fallback reply, then
+    // the batch plays out. Returns when it has been played or was superseded.
+    QCoro::Task<> run(std::vector<Event> events);
+    // Return during playback: the rest of the batch shows at once. False when nothing plays.
+    bool fastForward();
+
+    // ---- Chapter entry and persistence (ChapterFlow.cpp) ----
+
+    // Puts a chapter on screen: restores its save (unless `fresh`), else starts it and plays its
+    // opening. `note` replaces the restored-game line.
+    void enter(const std::string& chapter, bool fresh, const std::optional<std::string>& note);
+    // Shows a batch's visible output at once: no typing, pauses, sounds or announcements.
+    void render(const std::vector<Event>& events);
+    // The menu's new game: asks first when progress would be lost.
+    void requestNewGame();
+    void confirmNewGame();
+    // Saves the game and records a win and new achievements in the campaign.
+    void persist();
+    void deleteSave(const std::string& chapter);
+
+    // ---- Typed lines, history and completion (Submit.cpp) ----
+
+    // Runs one line: the current input when `text` is missing. A few words are the program's
+    // own (clear, menu, settings, update, set); the rest go to the engine, are saved and played.
+    void submit(const std::optional<std::string>& text = std::nullopt);
+    // Recall earlier lines into the input, as the arrow keys do.
+    void historyUp();
+    void historyDown();
+    // Tab completion of the input: one match fills it in, several are listed.
+    void complete();
+    // A tap on a map node links to it, unless the player is already there.
+    void tapNode(const std::string& id);
+    // Leaves the chapter for the title screen, saving it first.
+    void exitToMenu();
+    // The sound the screens play their own effects on (key clicks).
+    Sound& sound() { return *platform_.sound; }
+
+    // ---- Language-model hooks (LanguageHooks.cpp) ----
+
+    // A talk command that matched no topic by keywords may be understood by the classifier:
+    // the fallback reply then gives way to the topic's reply.
+    QCoro::Task<std::vector<Event>> understood(std::vector<Event> events);
+    // A character's line as the writer rewords it, when the guard accepts the rewording.
+    QCoro::Task<Event> voiced(Event event);
+
+signals:
+    void gameChanged();
+    // The line at `index` was appended.
+    void lineAppended(int index);
+    // The text of the line at `index` changed (typing).
+    void lineChanged(int index);
+    // The whole terminal was emptied.
+    void linesReset();
+    void feedAppended(int index);
+    void feedReset();
+    void inputChanged();
+    void busyChanged();
+    void skipIntroChanged();
+    void startedChanged();
+    void glitchChanged();
+    void hapticTickChanged();
+    void versionChanged();
+    void savesChanged();
+    void campaignChanged();
+    void catalogChanged();
+    void confirmChanged();
+    void showingSettingsChanged();
+    void showingSkillsChanged();
+    void showingAchievementsChanged();
+    void blackoutChanged();
+    void showBoardChanged();
+
+private:
+    // ---- State (GameViewModel.cpp) ----
+
+    // The game of a chapter in the current language, with its inherited marks and hint budget.
+    // Falls back to the first chapter; stops the program when that fails too.
+    std::unique_ptr<Game> makeGame(const std::string& id);
+    std::string defaultChapter() const;
+    void install(std::unique_ptr<Game> game);
+    [[noreturn]] static void stop(const std::string& message);
+
+    template <typename T>
+    void assign(T& field, T value, void (GameViewModel::*signal)());
+    void setBusy(bool value);
+    void setStarted(bool value);
+    void setGlitch(double value);
+    void setBlackout(bool value);
+    void setShowBoard(bool value);
+    void bumpVersion();
+    void bumpHaptic();
+    // Runs `change` with its notifications carrying `transition`.
+    void animate(Transition transition, const std::function<void()>& change);
+
+    void appendLine(LineStyle style, const std::string& text);
+    void setLineText(std::size_t index, const std::string& text);
+    void clearLines();
+    void appendFeed(FeedItem item);
+    void clearFeed();
+    void putSave(const SaveGame& save);
+    void setCampaign(Campaign campaign);
+
+    // ---- Playback (Playback.cpp) ----
+
+    QCoro::Task<> play(std::vector<Event> events);
+    QCoro::Task<> blackoutFor(double seconds);
+    // The playback pause scaled by the text speed.
+    double pauseFactor() const;
+
+    // ---- Typing (Typing.cpp) ----
+
+    QCoro::Task<> type(Line line, int gen);
+    QCoro::Task<> progress(std::string label, double seconds, int gen);
+    // A progress bar's label, cut or padded to ten columns.
+    static std::string barLabel(const std::string& label);
+
+    // ---- Feed, announcements and glitch pulses (Feed.cpp) ----
+
+    void scheduleFeed(std::string who, std::string text, FeedStyle style, double delay, int gen, std::string time);
+    QCoro::Task<> deliverFeed(FeedItem item, double delay, int gen);
+    void announce(const Line& line);
+    void announceDesk(const DesktopChange& change);
+    void pulseGlitch(double seconds);
+    QCoro::Task<> calmGlitch(double seconds);
+    // The player wants announcements and a screen reader listens.
+    bool voiceOver() const;
+    void post(const std::string& text);
+    // The game clock as a feed time, "hh:mm".
+    static std::string feedTime(std::int64_t minutes);
+
+    // ---- Chapter entry (ChapterFlow.cpp) ----
+
+    QCoro::Task<> playIntro();
+
+    // ---- Language-model hooks (LanguageHooks.cpp) ----
+
+    // The first of a model's answer and the timeout; `ask` starts the model and hands its answer,
+    // from any thread, to the function it is given. `ask` is called before the first wait.
+    QCoro::Task<std::optional<std::string>> race(
+        const std::function<void(std::function<void(std::optional<std::string>)>)>& ask);
+
+    // ---- Chapter navigation (Navigation.cpp) ----
+
+    void goTo(const ChapterInfo& info);
+    void openChapter(const std::string& text);
+    void retryFromCheckpoint();
+    void listChapters();
+    void listAchievements();
+    void showAchievements();
+    void showCredits();
+
+    // Observed state, in the order the game's screens know it.
+    std::unique_ptr<Game> game_;
+    std::vector<DisplayLine> lines_;
+    std::vector<FeedItem> feed_;
+    std::string input_;
+    bool busy_ = false;
+    bool skipIntro_ = false;
+    bool started_ = false;
+    double glitch_ = 0;
+    int hapticTick_ = 0;
+    int version_ = 0;
+    // Lines submitted in this chapter, oldest first, and the one recalled by the arrow keys.
+    std::vector<std::string> history_;
+    std::size_t historyIndex_ = 0;
+    // Bumped to cancel every running playback step and delayed task.
+    int generation_ = 0;
+    // The rest of the running batch shows at once.
+    bool skipping_ = false;
+    AppSettings& settings_;
+    Platform platform_;
+    std::map<std::string, SaveGame> saves_;
+    Campaign campaign_;
+    std::vector<ChapterInfo> catalog_;
+    // The chapter's win is recorded in the campaign.
+    bool recordedWin_ = false;
+    std::optional<Confirmation> confirm_;
+    bool showingSettings_ = false;
+    bool showingSkills_ = false;
+    bool showingAchievements_ = false;
+    // Achievements unlocked after a command and not yet announced.
+    std::vector<std::string> pendingAchievements_;
+    std::shared_ptr<NPCWriter> npcWriter_;
+    // Characters' lines as shown once voiced, by prefix + canonical text.
+    std::map<std::string, std::string> npcCache_;
+    bool blackout_ = false;
+    // The credits were printed for this chapter entry.
+    bool creditsShown_ = false;
+    bool showBoard_ = true;
+
+    ClassifierSource classifierSource_;
+    Transition transition_;
+};
+
+}  // namespace halvane

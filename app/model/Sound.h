@@ -1,0 +1,48 @@
+#pragma once
+// What the game screen asks of the sound: start an effect, hold everything silent through a
+// blackout, let the drone follow the story, and take the player's volumes. The program's sound is
+// the audio engine (EngineSound); tests write down what would have been heard.
+
+#include "sound/AudioVolumes.h"
+#include "sound/Sfx.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace halvane {
+
+class AudioEngine;
+
+class Sound {
+public:
+    virtual ~Sound() = default;
+
+    // Starts an effect; no variant picks one at random, and a repeat of the same effect within
+    // `minGap` seconds is dropped. A sound that cannot play is dropped silently.
+    virtual void play(Sfx sfx, std::optional<int> variant, double minGap) = 0;
+    // Holds the whole output at zero until released, then returns to the applied volume.
+    virtual void setSilenced(bool silenced) = 0;
+    // The drone's story stage and danger level (0…1).
+    virtual void setAmbient(std::int64_t stage, double danger) = 0;
+    virtual void apply(const AudioVolumes& volumes) = 0;
+};
+
+// The program's sound: one audio engine, created (effects rendered, drone started) with it.
+class EngineSound final : public Sound {
+public:
+    EngineSound();
+    ~EngineSound() override;
+
+    void play(Sfx sfx, std::optional<int> variant, double minGap) override;
+    void setSilenced(bool silenced) override;
+    void setAmbient(std::int64_t stage, double danger) override;
+    void apply(const AudioVolumes& volumes) override;
+
+    AudioEngine& engine() { return *engine_; }
+
+private:
+    std::unique_ptr<AudioEngine> engine_;
+};
+
+}  // namespace halvane

@@ -1,0 +1,52 @@
+#include "views/CommandField.h"
+
+#include "model/GameViewModel.h"
+
+#include <QKeyEvent>
+
+namespace halvane {
+
+CommandField::CommandField(GameViewModel& vm, QWidget* parent) : QLineEdit(parent), vm_(vm)
+{
+    setFrame(false);
+    setPlaceholderText({});
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setText(QString::fromStdString(vm_.input()));
+    connect(this, &QLineEdit::textEdited, this, &CommandField::edited);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        vm_.submit();
+        setFocus();
+    });
+    connect(&vm_, &GameViewModel::inputChanged, this, &CommandField::follow);
+}
+
+void CommandField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Up) {
+        vm_.historyUp();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Down) {
+        vm_.historyDown();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CommandField::edited(const QString& text)
+{
+    // Only a longer line clicks: deleting or replacing is silent, and a paste clicks once.
+    const auto before = QString::fromStdString(vm_.input()).toUcs4().size();
+    if (before < text.toUcs4().size()) vm_.sound().play(Sfx::key, std::nullopt, keyGap);
+    vm_.setInput(text.toStdString());
+}
+
+void CommandField::follow()
+{
+    const QString now = QString::fromStdString(vm_.input());
+    if (text() != now) setText(now);
+}
+
+}  // namespace halvane

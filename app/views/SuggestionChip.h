@@ -1,0 +1,31 @@
+#pragma once
+// One suggested command under the terminal: a small outlined tag the player can click instead of
+// typing. A command that waits for its argument ("reply ") only fills the command line.
+
+#include "settings/Theme.h"
+
+#include <QAbstractButton>
+
+#include <string>
+
+namespace halvane {
+
+class SuggestionChip final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    SuggestionChip(std::string command, const QString& label, QWidget* parent = nullptr);
+
+    const std::string& command() const { return command_; }
+    void setTheme(const Theme& theme);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string command_;
+    Theme theme_;
+};
+
+}  // namespace halvane

@@ -1,0 +1,260 @@
+#include "views/TerminalView.h"
+
+#include "engine/Game.h"
+#include "model/GameViewModel.h"
+#include "panels/GlitchEffect.h"
+#include "settings/AppSettings.h"
+#include "views/CommandField.h"
+#include "views/SuggestionChip.h"
+#include "views/Transcript.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace halvane {
+
+namespace {
+
+QString text(const GameViewModel& vm, const std::string& key, const std::vector<std::string>& args = {})
+{
+    return QString::fromStdString(vm.settings().strings().t("ui." + key, args));
+}
+
+QWidget* divider(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
+}  // namespace
+
+TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setStyleSheet("QScrollArea { background: transparent; }");
+    transcript_ = new Transcript(vm_);
+    glitch_ = new GlitchEffect(transcript_);
+    transcript_->setGraphicsEffect(glitch_);
+    scroll_->setWidget(transcript_);
+    column->addWidget(scroll_, 1);
+
+    dividers_[0] = divider(this);
+    column->addWidget(dividers_[0]);
+
+    chipBar_ = new QWidget(this);
+    chipRow_ = new QHBoxLayout(chipBar_);
+    chipRow_->setContentsMargins(18, 8, 18, 8);
+    chipRow_->setSpacing(8);
+    chipRow_->addStretch(1);
+    column->addWidget(chipBar_);
+
+    dividers_[1] = divider(this);
+    column->addWidget(dividers_[1]);
+
+    inputRow_ = new QWidget(this);
+    auto* row = new QHBoxLayout(inputRow_);
+    row->setContentsMargins(18, 12, 18, 12);
+    row->setSpacing(8);
+    prompt_ = new QLabel(inputRow_);
+    field_ = new CommandField(vm_, inputRow_);
+    row->addWidget(prompt_);
+    row->addWidget(field_, 1);
+    dim_ = new QGraphicsOpacityEffect(inputRow_);
+    dim_->setOpacity(1.0);
+    inputRow_->setGraphicsEffect(dim_);
+    column->addWidget(inputRow_);
+    setFocusProxy(field_);
+
+    field_->setAccessibleName(text(vm_, "a11y.input"));
+    field_->setAccessibleDescription(text(vm_, "a11y.inputHint"));
+    chipBar_->setAccessibleName(text(vm_, "a11y.suggestions"));
+
+    connect(&vm_, &GameViewModel::lineAppended, this, [this](int index) {
+        transcript_->lineUpdated(index);
+        scrollToEnd();
+    });
+    connect(&vm_, &GameViewModel::lineChanged, this, [this](int index) {
+        transcript_->lineUpdated(index);
+        if (std::size_t(index) + 1 == vm_.lines().size()) scrollNow();
+    });
+    connect(&vm_, &GameViewModel::linesReset, this, [this] {
+        transcript_->relayout();
+        scrollToEnd();
+    });
+    connect(&vm_, &GameViewModel::busyChanged, this, [this] {
+        dim_->setOpacity(vm_.busy() ? busyOpacity : 1.0);
+        refreshChips();
+        scrollToEnd();
+        if (!vm_.busy()) field_->setFocus();
+    });
+    for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged})
+        connect(&vm_, signal, this, &TerminalView::restyle);
+    connect(&vm_, &GameViewModel::glitchChanged, this, &TerminalView::refreshGlitch);
+    for (auto signal : {&GameViewModel::showingSettingsChanged, &GameViewModel::showingSkillsChanged,
+                        &GameViewModel::showingAchievementsChanged, &GameViewModel::confirmChanged})
+        connect(&vm_, signal, this, [this] {
+            if (!vm_.showingPanel()) field_->setFocus();
+        });
+    connect(&vm_.settings(), &AppSettings::textScaleChanged, this, [this] {
+        restyle();
+        scrollToEnd();
+    });
+
+    dim_->setOpacity(vm_.busy() ? busyOpacity : 1.0);
+    restyle();
+}
+
+TerminalView::~TerminalView()
+{
+    if (tabHandler_) KeyRouter::shared().remove(tabHandler_);
+}
+
+double TerminalView::inputOpacity() const
+{
+    return dim_->opacity();
+}
+
+double TerminalView::glitchAmount() const
+{
+    if (!theme_.effects) return 0;
+    const Game& game = vm_.game();
+    const double floor = game.sentinelAwake && game.attention > 85 ? glitchFloor : 0;
+    return vm_.glitch() <= floor ? floor : vm_.glitch();
+}
+
+void TerminalView::restyle()
+{
+    theme_ = Theme(vm_.game().stage(), vm_.settings());
+    for (QWidget* line : dividers_) {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, theme_.border());
+        line->setPalette(palette);
+    }
+    const int barHeight = int(vm_.settings().textScale() * 14 + 30);
+    chipBar_->setFixedHeight(barHeight);
+    const QFont font = theme_.monoFont(14);
+    prompt_->setFont(font);
+    field_->setFont(font);
+    QPalette palette = field_->palette();
+    palette.setColor(QPalette::Text, theme_.p().ink);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Highlight, theme_.border());
+    field_->setPalette(palette);
+    transcript_->setTheme(theme_);
+    refreshPrompt();
+    refreshChips();
+    refreshGlitch();
+    update();
+}
+
+void TerminalView::refreshPrompt()
+{
+    const QColor colour = (theme_.hc || theme_.stage >= 1) ? theme_.p().info : theme_.mono();
+    prompt_->setText(QString::fromStdString(vm_.game().prompt()));
+    QPalette palette = prompt_->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    prompt_->setPalette(palette);
+}
+
+void TerminalView::refreshChips()
+{
+    const std::vector<std::string> now = vm_.suggestions();
+    if (now != shownSuggestions_) {
+        for (SuggestionChip* chip : chips_) chip->deleteLater();
+        chips_.clear();
+        shownSuggestions_ = now;
+        int at = 0;
+        for (const std::string& s : now) {
+            const QString label = s == "next" ? text(vm_, "next.button") : QString::fromStdString(s);
+            auto* chip = new SuggestionChip(s, label, chipBar_);
+            QString name = QString::fromStdString(s);
+            if (s == "next")
+                if (const auto info = vm_.nextInfo())
+                    name = text(vm_, "a11y.next", {std::to_string(info->number), info->title});
+            chip->setAccessibleName(name);
+            connect(chip, &QAbstractButton::clicked, this, [this, s] { chipPressed(s); });
+            chipRow_->insertWidget(at++, chip);
+            chips_.push_back(chip);
+        }
+    }
+    for (SuggestionChip* chip : chips_) chip->setTheme(theme_);
+}
+
+void TerminalView::refreshGlitch()
+{
+    glitch_->setAmount(glitchAmount());
+}
+
+void TerminalView::chipPressed(const std::string& command)
+{
+    field_->setFocus();
+    QTimer::singleShot(0, this, [this, command] {
+        if (!command.empty() && command.back() == ' ') vm_.setInput(command);
+        else vm_.submit(command);
+    });
+}
+
+void TerminalView::scrollNow()
+{
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TerminalView::scrollToEnd()
+{
+    scrollNow();
+    QTimer::singleShot(50, this, &TerminalView::scrollNow);
+    QTimer::singleShot(200, this, &TerminalView::scrollNow);
+}
+
+bool TerminalView::takeTab(const QKeyEvent& key, QWidget* target)
+{
+    constexpr auto blocking = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (key.key() != Qt::Key_Tab || (key.modifiers() & blocking) || vm_.showingPanel() || target != field_)
+        return false;
+    vm_.complete();
+    return true;
+}
+
+void TerminalView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    field_->setFocus();
+    if (!tabHandler_)
+        tabHandler_ = KeyRouter::shared().push([this](const QKeyEvent& key, QWidget* target) { return takeTab(key, target); });
+    QTimer::singleShot(60, this, &TerminalView::scrollNow);
+}
+
+void TerminalView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    KeyRouter::shared().remove(tabHandler_);
+    tabHandler_ = {};
+}
+
+void TerminalView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme_.bg());
+}
+
+}  // namespace halvane

@@ -1,0 +1,55 @@
+#pragma once
+// The terminal's record of the session: every line the game printed, in its speaker's colour and
+// size, glowing faintly once the story has woken, with file excerpts set in behind a bar. While a
+// line types itself out only that line is redrawn.
+
+#include "settings/Theme.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace halvane {
+
+class GameViewModel;
+
+class Transcript final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int padding = 18;
+
+    explicit Transcript(GameViewModel& vm, QWidget* parent = nullptr);
+
+    void setTheme(const Theme& theme);
+    // The space a line of the given style keeps above and below, and before its text.
+    static int verticalPadding(LineStyle style);
+    static int leadingPadding(LineStyle style);
+
+    // Lays out every line again (width, theme or line spacing changed, or the lines were reset).
+    void relayout();
+    // The line at `index` was appended or grew.
+    void lineUpdated(int index);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Height of the row of line `index` at the current width.
+    int measure(std::size_t index) const;
+    QRect textRect(std::size_t index) const;
+    int spacing() const;
+    void updateHeight();
+
+    GameViewModel& vm_;
+    Theme theme_;
+    // Top and height of each row.
+    std::vector<int> tops_;
+    std::vector<int> heights_;
+    int laidOutWidth_ = -1;
+};
+
+}  // namespace halvane

@@ -1,0 +1,178 @@
+// What it costs to start the game, step by step, from a real saves folder whose first chapter has
+// a 2,000-command save: rendering the sound effects, loading every save, the campaign, the
+// chapter catalogue, building the default chapter's game, and replaying the save as the player
+// continues. The whole road, from the view model's creation to the restored screen, should take
+// under 150 ms.
+
+#include "engine/Game.h"
+#include "model/GameViewModel.h"
+#include "model/SaveStore.h"
+#include "model/Sound.h"
+#include "platform/Announcer.h"
+#include "platform/Scheduler.h"
+#include "progress/SaveSlots.h"
+#include "settings/AppSettings.h"
+#include "story/Bundle.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace halvane;
+
+namespace {
+
+constexpr std::size_t saveLength = 2000;
+
+// Commands that keep the chapter in play however often they come: help, refusals and waits.
+const std::vector<std::string> filler{"help", "skills", "wait", "read nothing.txt", "link 10.9.9.9", "xyzzy",
+                                      "ls -z"};
+
+// A player's first steps through the first chapter (its prologue answers included), then filler
+// up to `count` commands: the log of a long game still in play.
+SaveGame longSave(std::size_t count)
+{
+    Game game = Game::chapter("chapter1", Language::en, {});
+    game.intro();
+    std::ifstream walk(HALVANE_FIXTURES_DIR "/../walkthroughs/chapter1.txt");
+    std::string line;
+    for (int taken = 0; taken < 12 && std::getline(walk, line); ++taken) game.execute(line);
+    for (std::size_t i = 0; game.log.size() < count; ++i) game.execute(filler[i % filler.size()]);
+    auto save = game.saveGame();
+    if (!save || save->commands.size() != count) {
+        std::fprintf(stderr, "the long save did not stay in play\n");
+        std::abort();
+    }
+    return *save;
+}
+
+// The process the game runs in: an application object, the shipped content, and a home folder
+// whose saves folder holds the long save and a campaign.
+struct Bench {
+    Bench()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "halvane_app_bench";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        setBundleDirectory(HALVANE_CONTENT_DIR);
+        const SaveSlots store(SaveStore::folder());
+        save = longSave(saveLength);
+        store.write(save);
+        store.writeCampaign(Campaign{});
+        settings = std::make_unique<AppSettings>(std::make_shared<Preferences>(home.filePath("settings.json")),
+                                                 SystemOptions::current());
+        settings->setLanguage(Language::en);
+    }
+
+    std::unique_ptr<QGuiApplication> app;
+    QTemporaryDir home;
+    SaveGame save;
+    std::unique_ptr<AppSettings> settings;
+};
+
+Bench& bench()
+{
+    static Bench b;
+    return b;
+}
+
+// A screen reader that never listens: the bench measures start-up, not speech.
+class Silent final : public Announcer {
+public:
+    bool screenReaderRunning() const override { return false; }
+    void announce(const QString&) override {}
+};
+
+void AudioSynthesis(benchmark::State& state)
+{
+    bench();
+    for (auto _ : state) {
+        auto sound = std::make_unique<EngineSound>();
+        benchmark::DoNotOptimize(sound.get());
+        state.PauseTiming();
+        sound.reset();
+        state.ResumeTiming();
+    }
+}
+
+void LoadAllSaves(benchmark::State& state)
+{
+    bench();
+    for (auto _ : state) {
+        auto saves = SaveStore::loadAll();
+        SaveSlots(SaveStore::folder()).sealPlainFiles();
+        benchmark::DoNotOptimize(saves);
+    }
+}
+
+void LoadCampaign(benchmark::State& state)
+{
+    bench();
+    for (auto _ : state) benchmark::DoNotOptimize(SaveSlots(SaveStore::folder()).loadCampaign());
+}
+
+void Catalogue(benchmark::State& state)
+{
+    bench();
+    for (auto _ : state) benchmark::DoNotOptimize(Campaign::catalog(Language::en, "chapter1", {}));
+}
+
+// The first chapter as the fallback, then the default chapter with its marks.
+void DefaultGame(benchmark::State& state)
+{
+    bench();
+    for (auto _ : state) {
+        Game first = Game::chapter("chapter1", Language::en, {});
+        Game chosen = Game::chapter("chapter1", Language::en, {});
+        benchmark::DoNotOptimize(first.nodes.size() + chosen.nodes.size());
+    }
+}
+
+void ReplaySave(benchmark::State& state)
+{
+    const SaveGame& save = bench().save;
+    for (auto _ : state) {
+        auto restored = Game::restore(save, true);
+        benchmark::DoNotOptimize(restored.second.size());
+    }
+    state.counters["commands"] = double(save.commands.size());
+}
+
+// The whole road: the view model created as the program creates it, then the player continues
+// the default chapter and its transcript is on screen.
+void WholeStartup(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        GameViewModel::Platform platform = GameViewModel::Platform::system();
+        platform.announcer = std::make_unique<Silent>();
+        auto model = std::make_unique<GameViewModel>(*b.settings, std::move(platform));
+        model->enter(model->game().chapterId, false, std::nullopt);
+        benchmark::DoNotOptimize(model->lines().size());
+        state.PauseTiming();
+        if (model->lines().size() < saveLength) std::abort();
+        model.reset();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(AudioSynthesis)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAllSaves)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadCampaign)->Unit(benchmark::kMillisecond);
+BENCHMARK(Catalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(DefaultGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaySave)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeStartup)->Unit(benchmark::kMillisecond);

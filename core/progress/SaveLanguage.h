@@ -1,0 +1,39 @@
+#pragma once
+// Carrying a save into the other interface language. Many typed words are story names of the
+// save's language (nodes, people, files, apps, typed texts), so the log is rewritten through
+// a map of names paired between the two chapter files, and the rewrite is proved by replaying
+// both logs side by side: only a log that keeps the two games in step is accepted.
+//
+// The translation itself is `SaveGame::translated`; the game's part is `Game::translate` and
+// `Game::languageFreeState`.
+
+#include "text/Language.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace halvane {
+
+struct SaveTranslation {
+    SaveTranslation() = delete;
+
+    // Lower-cased text of the save's language → the text the other chapter file writes.
+    using Names = std::map<std::string, std::string>;
+
+    // The names paired between chapter `chapter` in `from` and in `to`, read as plain JSON from
+    // the content bundle (or `bundle`); none when either file is missing or not JSON.
+    static std::optional<Names> names(const std::string& chapter, Language from, Language to);
+    static std::optional<Names> names(const std::string& chapter, Language from, Language to,
+                                      const std::filesystem::path& bundle);
+
+    // Walks the two documents side by side: wherever both hold different strings under "name",
+    // "id" or "expects" at the same place, the first string (lower-cased) maps to the second.
+    // A text paired with several others keeps the first pairing met.
+    static Names names(const nlohmann::json& from, const nlohmann::json& to);
+};
+
+}  // namespace halvane

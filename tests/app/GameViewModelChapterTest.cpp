@@ -1,0 +1,308 @@
+// Entering a chapter: a fresh start plays the chapter's opening, a save is restored by replay and
+// its transcript shown at once, and a save that can't be restored starts the chapter over with a
+// word to the player. Persisting after a command writes or drops the save, records a win once,
+// and the new-game request asks before losing progress.
+
+#include "engine/Game.h"
+#include "progress/SaveSlots.h"
+#include "support/ViewModelRig.h"
+
+#include <QtTest>
+
+#include <filesystem>
+
+using namespace halvane;
+using namespace halvane::testing;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QStringList shown(const std::vector<std::string>& texts)
+{
+    QStringList out;
+    for (const auto& text : texts) out << QString::fromStdString(text);
+    return out;
+}
+
+}  // namespace
+
+class GameViewModelChapterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aFreshStartPlaysTheOpeningAndDropsTheSave()
+    {
+        ViewModelRig rig;
+        SaveSlots(rig.savesFolder()).write(saveOf("chapter1", {"ls"}, "2025-03-01T10:00:00Z"));
+        auto& model = rig.model();
+        QVERIFY(model.canContinue("chapter1"));
+        model.setInput("half typed");
+
+        model.enter("chapter1", true, std::nullopt);
+        QVERIFY(model.started());
+        QVERIFY(model.busy());
+        QVERIFY(model.showBoard());
+        QVERIFY(!model.canContinue("chapter1"));
+        QVERIFY(!fs::exists(rig.savesFolder() / "chapter1.sav"));
+        QCOMPARE(model.input(), std::string("half typed"));
+        rig.settle();
+        QVERIFY(!model.busy());
+        QCOMPARE(shown(rig.texts()), (QStringList{"", "WAKE", "", "› Hello.", "ONLINE"}));
+        QVERIFY(!rig.sound->plays.empty());
+    }
+
+    void aPrologueShowsTheReducedLayoutUntilPlayBegins()
+    {
+        ViewModelRig rig;
+        auto& model = rig.model();
+        model.enter("chapter2", true, std::nullopt);
+        QCOMPARE(model.game().phase, Phase::prologue);
+        QVERIFY(!model.showBoard());
+        rig.settle();
+        QVERIFY(!model.showBoard());
+        QCOMPARE(rig.texts().front(), std::string("INTERVIEW"));
+    }
+
+    void aSaveIsRestoredAtOnceWithItsHistory()
+    {
+        ViewModelRig rig;
+        SaveSlots(rig.savesFolder()).write(saveOf("chapter1", {"ls", "help"}, "2025-03-01T10:00:00Z"));
+        auto& model = rig.model();
+        Frames frames(model);
+        const int version = model.version();
+
+        model.enter("chapter1", false, std::nullopt);
+        QVERIFY(!model.busy());
+        QVERIFY(model.showBoard());  // the transcript's chapterStart
+        QCOMPARE(model.version(), version + 1);
+        const auto texts = rig.texts();
+        QCOMPARE(shown(texts).mid(0, 5), (QStringList{"", "WAKE", "", "› Hello.", "ONLINE"}));
+        QCOMPARE(texts.back(), std::string("EN restored"));
+        QCOMPARE(model.lines().back().style, LineStyle::sys);
+        QVERIFY(std::count_if(model.lines().begin(), model.lines().end(), [](const DisplayLine& line) {
+                    return line.style == LineStyle::cmd;
+                }) == 2);
+        // Nothing plays: no sound, no typing, nothing spoken, nothing left waiting.
+        QVERIFY(rig.sound->plays.empty());
+        QVERIFY(frames.changed == 0);
+        QVERIFY(rig.announcer->spoken.isEmpty());
+        QCOMPARE(rig.clock->pending(), 0);
+    }
+
+    void aNoteTakesThePlaceOfTheRestoredLine()
+    {
+        ViewModelRig rig;
+        SaveSlots(rig.savesFolder()).write(saveOf("chapter1", {"ls"}, "2025-03-01T10:00:00Z"));
+        auto& model = rig.model();
+        model.enter("chapter1", false, std::string("Resuming chapter 1"));
+        QCOMPARE(rig.texts().back(), std::string("Resuming chapter 1"));
+    }
+
+    void aSaveThatStaysInItsLanguageSaysSo()
+    {
+        ViewModelRig rig;
+        SaveSlots(rig.savesFolder())
+            .write(saveOf("chapter1", {"ls"}, "2025-03-01T10:00:00Z", Language::ptBR));
+        auto& model = rig.model();
+        model.enter("chapter1", false, std::nullopt);
+        QCOMPARE(model.game().language(), Language::ptBR);
+        const auto texts = rig.texts();
+        QCOMPARE(texts[texts.size() - 2], std::string("EN restored"));
+        QCOMPARE(texts.back(), std::string("EN kept in Português (Brasil)"));
+    }
+
+    void aSaveThatCannotBeRestoredStartsTheChapterOverAndSaysSo_data()
+    {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("playing");
+        QTest::addColumn<QString>("firstTyped");
+        // The chapter is there, but not in the save's language.
+        QTest::newRow("language missing") << "chapter2" << int(Language::ptBR) << "chapter2" << "INTERVIEW";
+        // The chapter is gone altogether: the first chapter stands in.
+        QTest::newRow("chapter missing") << "chapter9" << int(Language::en) << "chapter1" << "";
+    }
+
+    void aSaveThatCannotBeRestoredStartsTheChapterOverAndSaysSo()
+    {
+        QFETCH(QString, chapter);
+        QFETCH(int, language);
+        QFETCH(QString, playing);
+        QFETCH(QString, firstTyped);
+
+        ViewModelRig rig;
+        const std::string id = chapter.toStdString();
+        SaveSlots(rig.savesFolder()).write(saveOf(id, {"ls"}, "2025-03-01T10:00:00Z", Language(language)));
+        auto& model = rig.model();
+        model.enter(id, false, std::nullopt);
+        QVERIFY(model.started());
+        QCOMPARE(QString::fromStdString(model.game().chapterId), playing);
+        QCOMPARE(rig.texts().front(), std::string("EN restore failed"));
+        // The save stays where it was; the chapter's opening plays.
+        QVERIFY(model.canContinue(id));
+        QVERIFY(fs::exists(rig.savesFolder() / (id + ".sav")));
+        rig.settle();
+        QCOMPARE(QString::fromStdString(rig.texts()[1]), firstTyped);
+        QVERIFY(!model.busy());
+    }
+
+    void renderShowsBarsWholeAndFeedWithoutTimes()
+    {
+        ViewModelRig rig;
+        auto& model = rig.model();
+        model.enter("chapter2", true, std::nullopt);
+        rig.settle();
+        model.render({Event::progress("scan", 3), Event::progress("downloading", 1), Event::pause(4),
+                      Event::feed("marina", "hi", FeedStyle::dm, 5), Event::glitch(1), Event::blackout(2),
+                      Event::haptic(Haptic::heavy), Event::line(LineStyle::err, "bad"), Event::restart()});
+        const auto texts = rig.texts();
+        std::string full;
+        for (int i = 0; i < 24; ++i) full += "█";
+        QCOMPARE(std::vector<std::string>(texts.end() - 3, texts.end()),
+                 (std::vector<std::string>{"scan       [" + full + "] 100%", "downloadin [" + full + "] 100%", "bad"}));
+        QCOMPARE(model.feed().back().time, std::string("··:··"));
+        QCOMPARE(model.feed().back().text, std::string("hi"));
+        QCOMPARE(model.glitch(), 0.0);
+        QVERIFY(!model.blackout());
+        QVERIFY(!model.showBoard());
+        model.render({Event::chapterStart()});
+        QVERIFY(model.showBoard());
+    }
+
+    void persistWritesDropsAndRecordsOnce()
+    {
+        ViewModelRig rig;
+        auto& model = rig.model();
+        model.enter("chapter1", true, std::nullopt);
+        rig.settle();
+        const fs::path file = rig.savesFolder() / "chapter1.sav";
+        const fs::path campaign = rig.savesFolder() / "campaign.sav";
+
+        // An empty log writes nothing.
+        model.persist();
+        QVERIFY(!fs::exists(file));
+
+        model.game().log = {"ls", "scan"};
+        model.persist();
+        QVERIFY(fs::exists(file));
+        QCOMPARE(model.saves().at("chapter1").commands, (std::vector<std::string>{"ls", "scan"}));
+        QCOMPARE(SaveSlots(rig.savesFolder()).load("chapter1")->commands, model.saves().at("chapter1").commands);
+
+        QSignalSpy campaignChanges(&model, &GameViewModel::campaignChanged);
+        model.game().phase = Phase::won;
+        model.game().marks["final"] = "fugir";
+        model.persist();
+        QVERIFY(!fs::exists(file));
+        QVERIFY(!model.canContinue("chapter1"));
+        QVERIFY(model.campaign().isCompleted("chapter1"));
+        QVERIFY(model.campaign().endings.count("fugir"));
+        QCOMPARE(campaignChanges.count(), 1);
+        QVERIFY(fs::exists(campaign));
+
+        // Further commands in the won chapter don't record it again.
+        fs::remove(campaign);
+        model.game().marks["final"] = "expor";
+        model.persist();
+        QVERIFY(!fs::exists(campaign));
+        QVERIFY(!model.campaign().endings.count("expor"));
+
+        // A new entry records anew.
+        model.enter("chapter1", true, std::nullopt);
+        model.game().phase = Phase::won;
+        model.game().marks["final"] = "expor";
+        model.persist();
+        QVERIFY(model.campaign().endings.count("expor"));
+    }
+
+    void aLostChapterGoesBackToItsCheckpoint()
+    {
+        ViewModelRig rig;
+        auto& model = rig.model();
+        model.enter("chapter1", true, std::nullopt);
+        rig.settle();
+        const fs::path file = rig.savesFolder() / "chapter1.sav";
+
+        model.game().log = {"a", "b", "c"};
+        model.game().checkpoint = Game::Checkpoint{"gate", 2};
+        model.game().phase = Phase::lost;
+        model.persist();
+        QCOMPARE(SaveSlots(rig.savesFolder()).load("chapter1")->commands, (std::vector<std::string>{"a", "b"}));
+        QCOMPARE(model.saves().at("chapter1").commands, (std::vector<std::string>{"a", "b"}));
+
+        model.game().checkpoint.reset();
+        model.persist();
+        QVERIFY(!fs::exists(file));
+        QVERIFY(!model.canContinue("chapter1"));
+        QVERIFY(!model.campaign().isCompleted("chapter1"));
+    }
+
+    void aNewGameAsksFirstOnceThereIsProgress()
+    {
+        ViewModelRig rig;
+        auto& model = rig.model();
+        // On the title screen with nothing saved: at once.
+        model.requestNewGame();
+        QVERIFY(model.started());
+        QVERIFY(!model.confirm());
+        rig.settle();
+
+        model.game().log = {"ls"};
+        model.persist();
+        model.requestNewGame();
+        QVERIFY(model.confirm());
+        const Confirmation question = *model.confirm();
+        QCOMPARE(question.title, std::string("EN new game?"));
+        QCOMPARE(question.body, std::string("EN progress lost"));
+        QCOMPARE(question.ok, std::string("EN start over"));
+        QVERIFY(model.canContinue("chapter1"));
+
+        Transition seen;
+        connect(&model, &GameViewModel::startedChanged, &model, [&] { seen = model.transition(); });
+        connect(&model, &GameViewModel::gameChanged, &model, [&] { seen = model.transition(); });
+        question.action();
+        QCOMPARE(seen, Transition::easeInOut(0.8));
+        QVERIFY(!model.canContinue("chapter1"));
+        QVERIFY(model.game().log.empty());
+        // Confirming doesn't close the question: the panel does.
+        QVERIFY(model.confirm());
+        model.requestNewGame();
+        QVERIFY(model.confirm()->id != question.id);
+    }
+
+    void aQuestionOutlivingTheModelDoesNothing()
+    {
+        std::function<void()> action;
+        {
+            ViewModelRig rig;
+            rig.model().confirmNewGame();
+            action = rig.model().confirm()->action;
+        }
+        action();
+    }
+
+    void deletingASaveRemovesItsFileAndEntry()
+    {
+        ViewModelRig rig;
+        SaveSlots(rig.savesFolder()).write(saveOf("chapter2", {"ls"}, "2025-03-01T10:00:00Z"));
+        auto& model = rig.model();
+        QSignalSpy changes(&model, &GameViewModel::savesChanged);
+        model.deleteSave("chapter2");
+        model.deleteSave("chapter2");
+        QVERIFY(!model.canContinue("chapter2"));
+        QVERIFY(!fs::exists(rig.savesFolder() / "chapter2.sav"));
+        QCOMPARE(changes.count(), 1);
+    }
+
+private:
+    struct Frames {
+        explicit Frames(GameViewModel& model)
+        {
+            QObject::connect(&model, &GameViewModel::lineChanged, &model, [this] { ++changed; });
+        }
+        int changed = 0;
+    };
+};
+
+QTEST_MAIN(GameViewModelChapterTest)
+#include "GameViewModelChapterTest.moc"

@@ -1,0 +1,221 @@
+// The terminal driven by real key presses and clicks: a typed line runs and its answer types out,
+// the arrow keys recall, Tab completes, chips run or fill the line, keys click, the command row
+// dims while the game answers, and a window of the game is kept as a picture to look at.
+
+#include "support/ViewModelRig.h"
+
+#include "engine/Game.h"
+#include "platform/GameFont.h"
+#include "platform/KeyRouter.h"
+#include "views/CommandField.h"
+#include "views/SuggestionChip.h"
+#include "views/TerminalView.h"
+
+#include <QDir>
+#include <QMainWindow>
+#include <QtTest>
+
+using namespace halvane;
+using namespace halvane::testing;
+
+namespace {
+
+// A terminal on a shown window, on the first chapter with its opening played out.
+struct Bench {
+    explicit Bench(std::filesystem::path chapters = {}) : rig(std::move(chapters))
+    {
+        GameViewModel& model = rig.model();
+        model.enter("chapter1", true, std::nullopt);
+        rig.settle();
+        terminal = new TerminalView(model);
+        window.setCentralWidget(terminal);
+        window.resize(1280, 800);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        terminal->field().setFocus();
+    }
+
+    void type(const QString& text)
+    {
+        QTest::keyClicks(&terminal->field(), text);
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&terminal->field(), key, modifiers);
+    }
+    // Runs a line as the player would and lets the answer play out.
+    void run(const QString& line)
+    {
+        type(line);
+        key(Qt::Key_Return);
+        rig.settle();
+        QCoreApplication::processEvents();
+    }
+    bool shows(const std::string& piece) const
+    {
+        const auto texts = rig.texts();
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(piece) != std::string::npos; });
+    }
+
+    ViewModelRig rig;
+    QMainWindow window;
+    TerminalView* terminal = nullptr;
+};
+
+}  // namespace
+
+class TerminalViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        GameFont::registerFonts(HALVANE_FONT_DIR);
+        KeyRouter::shared();
+    }
+
+    void typedLineRunsAndItsAnswerPlaysOut()
+    {
+        Bench bench;
+        GameViewModel& model = bench.rig.model();
+        const auto before = model.lines().size();
+        bench.type("help");
+        QCOMPARE(model.input(), std::string("help"));
+        bench.key(Qt::Key_Return);
+        QCOMPARE(bench.terminal->field().text(), QString());
+        QVERIFY(model.busy());
+        QCOMPARE(bench.terminal->inputOpacity(), TerminalView::busyOpacity);
+        bench.rig.settle();
+        QVERIFY(!model.busy());
+        QCOMPARE(bench.terminal->inputOpacity(), 1.0);
+        QCOMPARE(model.lines()[before].text, model.game().prompt() + " help");
+        QCOMPARE(model.lines()[before].style, LineStyle::cmd);
+        QVERIFY(model.lines().size() > before + 1);
+        QVERIFY(!model.lines().back().text.empty());
+    }
+
+    void arrowsRecallAndTabCompletes()
+    {
+        Bench bench;
+        GameViewModel& model = bench.rig.model();
+        bench.run("help");
+        bench.run("status");
+        bench.key(Qt::Key_Up);
+        QCOMPARE(bench.terminal->field().text(), QString("status"));
+        bench.key(Qt::Key_Up);
+        QCOMPARE(bench.terminal->field().text(), QString("help"));
+        bench.key(Qt::Key_Down);
+        bench.key(Qt::Key_Down);
+        QCOMPARE(bench.terminal->field().text(), QString());
+
+        bench.type("rea");
+        bench.key(Qt::Key_Tab);
+        QCOMPARE(bench.terminal->field().text(), QString("read "));
+        QCOMPARE(model.input(), std::string("read "));
+        QVERIFY(bench.terminal->field().hasFocus());
+
+        // Shift+Tab, or Tab with a panel open, is not the terminal's.
+        bench.terminal->field().clear();
+        model.setInput("rea");
+        bench.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(model.input(), std::string("rea"));
+        model.setShowingSettings(true);
+        bench.key(Qt::Key_Tab);
+        QCOMPARE(model.input(), std::string("rea"));
+    }
+
+    void keysClickOnlyWhenTheLineGrows()
+    {
+        Bench bench;
+        RecordingSound& sound = *bench.rig.sound;
+        const auto clicks = [&] { return sound.of(Sfx::key).size(); };
+        bench.type("ab");
+        QCOMPARE(clicks(), std::size_t(2));
+        QCOMPARE(sound.of(Sfx::key).front().minGap, CommandField::keyGap);
+        bench.key(Qt::Key_Backspace);
+        QCOMPARE(clicks(), std::size_t(2));
+        bench.run("help");
+        const auto afterRun = clicks();
+        bench.key(Qt::Key_Up);
+        QCOMPARE(clicks(), afterRun);
+    }
+
+    void chipsRunOrFillTheLine()
+    {
+        Bench bench;
+        GameViewModel& model = bench.rig.model();
+        QCoreApplication::processEvents();
+        const auto chips = bench.terminal->chips();
+        QCOMPARE(int(chips.size()), int(model.suggestions().size()));
+        SuggestionChip* runnable = nullptr;
+        for (SuggestionChip* chip : chips)
+            if (chip->command().back() != ' ') runnable = chip;
+        if (runnable) {
+            const std::string command = runnable->command();
+            QTest::mouseClick(runnable, Qt::LeftButton);
+            QTRY_VERIFY(bench.shows(model.game().prompt() + " " + command));
+            bench.rig.settle();
+        }
+        const auto count = model.lines().size();
+        bench.terminal->chipPressed("reply ");
+        QTRY_COMPARE(bench.terminal->field().text(), QString("reply "));
+        QCOMPARE(model.lines().size(), count);
+        QVERIFY(bench.terminal->field().hasFocus());
+    }
+
+    void glitchFollowsTheModelAndTheFloor()
+    {
+        Bench bench;
+        GameViewModel& model = bench.rig.model();
+        QCOMPARE(bench.terminal->glitchAmount(), 0.0);
+        model.game().sentinelAwake = true;
+        model.game().attention = 86;
+        QCOMPARE(bench.terminal->glitchAmount(), TerminalView::glitchFloor);
+        model.game().attention = 85;
+        QCOMPARE(bench.terminal->glitchAmount(), 0.0);
+    }
+
+    void closingAndStartingAgainRestoresTheTranscript()
+    {
+        std::vector<std::string> shown;
+        ViewModelRig rig;
+        {
+            GameViewModel& model = rig.model();
+            model.enter("chapter1", true, std::nullopt);
+            rig.settle();
+            model.submit("help");
+            rig.settle();
+            shown = rig.texts();
+        }
+        // A fresh start of the program over the same saves.
+        ViewModelRig second;
+        std::filesystem::create_directories(second.savesFolder());
+        for (const auto& entry : std::filesystem::directory_iterator(rig.savesFolder()))
+            std::filesystem::copy(entry.path(), second.savesFolder() / entry.path().filename());
+        GameViewModel& model = second.model();
+        model.enter(model.game().chapterId, false, std::nullopt);
+        second.settle();
+        QCOMPARE(model.game().chapterId, std::string("chapter1"));
+        const auto texts = second.texts();
+        QVERIFY(std::find(texts.begin(), texts.end(), rig.model().game().prompt() + " help") != texts.end());
+    }
+
+    void screenshotOfAGameInPlay()
+    {
+        Bench bench(HALVANE_CONTENT_DIR);
+        for (const char* line : {"help", "status", "ls", "rea"}) bench.run(line);
+        bench.type("rea");
+        bench.key(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QTest::qWait(250);
+        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
+        const QString file = QDir(HALVANE_TEST_OUTPUT_DIR).filePath("terminal.png");
+        bench.window.resize(1280, 800);
+        QCoreApplication::processEvents();
+        QVERIFY(bench.window.grab().save(file));
+    }
+};
+
+QTEST_MAIN(TerminalViewTest)
+#include "TerminalViewTest.moc"

@@ -1,0 +1,81 @@
+#include "support/ViewModelRig.h"
+
+#include "story/Bundle.h"
+
+#include <QDir>
+
+namespace halvane::testing {
+
+namespace {
+
+QString homeTemplate()
+{
+    QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
+    return QDir(HALVANE_TEST_OUTPUT_DIR).filePath("viewmodel-XXXXXX");
+}
+
+}  // namespace
+
+ViewModelRig::ViewModelRig(std::filesystem::path chapters) : home_(homeTemplate())
+{
+    Q_ASSERT(home_.isValid());
+    qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+    setBundleDirectory(chapters.empty() ? std::filesystem::path(HALVANE_FIXTURES_DIR) / "viewmodel" : chapters);
+    settings = store.settings();
+    settings->setLanguage(Language::en);
+    settings->setOnboarded(true);
+}
+
+ViewModelRig::~ViewModelRig()
+{
+    model_.reset();
+    setBundleDirectory({});
+}
+
+std::filesystem::path ViewModelRig::savesFolder() const
+{
+    return std::filesystem::path(home_.path().toStdString()) / "Halvane" / "saves";
+}
+
+GameViewModel& ViewModelRig::model()
+{
+    if (!model_) {
+        GameViewModel::Platform platform;
+        auto scheduler = std::make_unique<VirtualScheduler>();
+        clock = scheduler.get();
+        auto reader = std::make_unique<RecordingAnnouncer>();
+        announcer = reader.get();
+        auto speakers = std::make_unique<RecordingSound>(clock);
+        sound = speakers.get();
+        platform.scheduler = std::move(scheduler);
+        platform.announcer = std::move(reader);
+        platform.sound = std::move(speakers);
+        model_ = std::make_unique<GameViewModel>(*settings, std::move(platform));
+    }
+    return *model_;
+}
+
+void ViewModelRig::settle()
+{
+    clock->advanceUntilIdle();
+}
+
+void ViewModelRig::advance(long long ms)
+{
+    clock->advance(Scheduler::Duration(ms));
+}
+
+std::vector<std::string> ViewModelRig::texts() const
+{
+    std::vector<std::string> out;
+    if (model_)
+        for (const auto& line : model_->lines()) out.push_back(line.text);
+    return out;
+}
+
+SaveGame saveOf(const std::string& chapter, std::vector<std::string> commands, const char* savedAt, Language language)
+{
+    return SaveGame(chapter, language, std::move(commands), 0, std::nullopt, *timestamp::parse(savedAt));
+}
+
+}  // namespace halvane::testing

@@ -1,0 +1,347 @@
+#include "progress/SaveLanguage.h"
+
+#include "engine/Game.h"
+#include "progress/SaveGame.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+using namespace halvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+Game fixtureGame(Language language = Language::en)
+{
+    return Game(fixtures::story("chapter1", language), fixtures::strings(language), "chapter1", {});
+}
+
+SaveGame save(std::vector<std::string> commands, Language language = Language::en, int version = 2)
+{
+    SaveGame s("chapter1", language, std::move(commands), 1400, Game::Marks{{"lucas", "confia"}},
+               *timestamp::parse("2025-03-01T18:04:05Z"));
+    s.version = version;
+    s.hints = "5";
+    return s;
+}
+
+// A scratch bundle, removed when the test ends.
+struct ScratchBundle {
+    fs::path dir;
+
+    explicit ScratchBundle(const std::string& name)
+    {
+        const char* tmp = std::getenv("HALVANE_TEST_TMP");
+        dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / (name + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~ScratchBundle() { fs::remove_all(dir); }
+
+    void write(const std::string& file, const std::string& text) const { std::ofstream(dir / file) << text; }
+    void copy(const std::string& file) const { fs::copy_file(fixtures::dir() / file, dir / file); }
+};
+
+nlohmann::json readJson(const fs::path& file)
+{
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+}  // namespace
+
+// ---- The name map ----
+
+TEST(SaveTranslation, NamesPairTheTwoChapterFilesInBothDirections)
+{
+    const auto toPt = SaveTranslation::names("chapter1", Language::en, Language::ptBR, fixtures::dir());
+    ASSERT_TRUE(toPt);
+    EXPECT_EQ(toPt->at("readme.txt"), "leiame.txt");
+    EXPECT_EQ(toPt->at("relay"), "relé");
+    EXPECT_EQ(toPt->at("welcome.txt"), "bemvindo.txt");
+    EXPECT_FALSE(toPt->count("lucas")) << "a person id the same in both files pairs with nothing";
+    EXPECT_FALSE(toPt->count("quiet")) << "an answer id the same in both files pairs with nothing";
+
+    const auto toEn = SaveTranslation::names("chapter1", Language::ptBR, Language::en, fixtures::dir());
+    ASSERT_TRUE(toEn);
+    EXPECT_EQ(toEn->at("relé"), "relay");
+    EXPECT_EQ(toEn->at("leiame.txt"), "readme.txt");
+    EXPECT_EQ(toEn->size(), toPt->size());
+}
+
+TEST(SaveTranslation, NoNamesWithoutBothChapterFilesAsJson)
+{
+    EXPECT_FALSE(SaveTranslation::names("nowhere", Language::en, Language::ptBR, fixtures::dir()));
+    EXPECT_FALSE(SaveTranslation::names("desk", Language::en, Language::ptBR, fixtures::dir())) << "English only";
+    EXPECT_FALSE(SaveTranslation::names("../fixtures/chapter1", Language::en, Language::ptBR, fixtures::dir()));
+
+    ScratchBundle bundle("names");
+    bundle.copy("chapter1.en.json");
+    bundle.write("chapter1.pt-BR.json", R"({"nodes": [)");
+    EXPECT_FALSE(SaveTranslation::names("chapter1", Language::en, Language::ptBR, bundle.dir));
+    fs::create_directory(bundle.dir / "odd.en.json");
+    bundle.write("odd.pt-BR.json", "{}");
+    EXPECT_FALSE(SaveTranslation::names("odd", Language::en, Language::ptBR, bundle.dir));
+}
+
+TEST(SaveTranslation, OnlyDifferingStringsUnderNameIdOrExpectsArePaired)
+{
+    const auto from = nlohmann::json::parse(R"({
+        "title": "Home", "name": "Home Base", "id": "same",
+        "nodes": [{"name": "Relay", "label": "Old"}, {"name": "Extra"}],
+        "desktop": {"apps": [{"id": "mail", "actions": [{"expects": "Hello World"}]}]},
+        "nested": {"name": {"name": "Inner"}},
+        "number": {"name": 3},
+        "onlyHere": {"name": "Gone"}
+    })");
+    const auto to = nlohmann::json::parse(R"({
+        "title": "Casa", "name": "Base", "id": "same",
+        "nodes": [{"name": "Relé", "label": "Velho"}],
+        "desktop": {"apps": [{"id": "correio", "actions": [{"expects": "Olá Mundo"}]}]},
+        "nested": {"name": {"name": "Interno"}},
+        "number": {"name": "3"},
+        "onlyThere": {"name": "Novo"}
+    })");
+    EXPECT_EQ(SaveTranslation::names(from, to), (SaveTranslation::Names{{"home base", "Base"},
+                                                                         {"relay", "Relé"},
+                                                                         {"mail", "correio"},
+                                                                         {"hello world", "Olá Mundo"},
+                                                                         {"inner", "Interno"}}));
+    EXPECT_TRUE(SaveTranslation::names(from, nlohmann::json::array()).empty());
+}
+
+// ---- One command line ----
+
+TEST(SaveTranslation, CommandWordsAreSwappedThroughTheNames)
+{
+    auto game = fixtureGame();
+    game.phase = Phase::playing;
+    const SaveTranslation::Names names{{"relay", "relé"}, {"readme.txt", "leiame.txt"}, {"hello world", "olá mundo"},
+                                       {"hello", "olá"}, {"mail", "correio"}};
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"ls", "ls"},
+        {"relay", "relay"},  // one word: never swapped
+        {"link relay", "link relé"},
+        {"LINK RELAY", "LINK relé"},  // the verb as typed, the name as the other file writes it
+        {"  cat\treadme.txt \t", "cat\treadme.txt"},  // trimmed; a tab doesn't split words
+        {"cat readme.txt", "cat leiame.txt"},
+        {"link  relay", "link  relé"},  // the empty word between two spaces survives
+        {"link relay ", "link relé"},
+        {"scan nowhere", "scan nowhere"},
+        {"show readme.txt relay", "show leiame.txt relé"},
+        {"show hello world", "show olá world"},  // word by word
+        {"talk relay", "talk relay"},
+        {"TALK hello", "TALK hello"},
+        {"set relay", "set relay"},
+        {"say hello relay", "say hello relay"},  // aliases of talk
+        {"Falar relay", "Falar relay"},
+        {"ler readme.txt", "ler leiame.txt"},
+        {"type hello", "type olá"},
+        {"type mail hello world", "type correio olá mundo"},  // the text to type is one phrase
+        {"type mail hello  world", "type correio hello  world"},
+        {"type mail hello", "type correio olá"},
+        {"", ""},
+    };
+    for (const auto& [typed, expected] : cases) EXPECT_EQ(game.translate(typed, names), expected) << typed;
+}
+
+TEST(SaveTranslation, APrologueAnswerGivenByTextOrIdBecomesItsNumber)
+{
+    auto game = fixtureGame();
+    ASSERT_EQ(game.phase, Phase::prologue);
+    const SaveTranslation::Names names{{"the", "o"}, {"1", "9"}};
+    const std::vector<std::pair<std::string, std::string>> first{
+        {"The quiet way", "1"},  {"  the QUIET way!", "1"}, {"«The loud way.»", "2"}, {"loud", "2"},
+        {"LOUD", "2"},           {"2", "2"},                {"1", "1"},              {"3", "3"},
+        {"the quiet", "the quiet"},  // no answer: as typed, and not looked up in the names
+    };
+    for (const auto& [typed, expected] : first) EXPECT_EQ(game.translate(typed, names), expected) << typed;
+
+    game.prologueStep = 1;
+    EXPECT_EQ(game.translate("marina", names), "1");
+    EXPECT_EQ(game.translate("Nobody", names), "2");
+    EXPECT_EQ(game.translate("quiet", names), "quiet") << "an answer of another question";
+
+    game.story.prologue->questions[1].answers.clear();
+    EXPECT_EQ(game.translate("Nobody", names), "Nobody");
+
+    // Past the last question the line is an ordinary command.
+    game.prologueStep = 2;
+    EXPECT_EQ(game.translate("the 1", names), "the 9");
+}
+
+// ---- The state both games must share ----
+
+TEST(SaveTranslation, LanguageFreeStateCoversTheListedFieldsOnly)
+{
+    const auto en = fixtureGame(Language::en);
+    const auto pt = fixtureGame(Language::ptBR);
+    EXPECT_EQ(en.languageFreeState(), pt.languageFreeState());
+    EXPECT_EQ(en.languageFreeState(), R"(prologue|1320|10.0.0.1|0|false|0|[]|[]|0|0|0|)");
+
+    using Change = void (*)(Game&);
+    const std::vector<std::pair<const char*, Change>> changes{
+        {"phase", [](Game& g) { g.phase = Phase::playing; }},
+        {"clock", [](Game& g) { g.clock += 1; }},
+        {"node", [](Game& g) { g.current = "10.0.0.2"; }},
+        {"attention", [](Game& g) { g.attention = 30; }},
+        {"awake", [](Game& g) { g.sentinelAwake = true; }},
+        {"marks", [](Game& g) { g.marks["trust"] = "marina"; }},
+        {"mark value", [](Game& g) { g.marks["route"] = "loud"; }},
+        {"knowledge", [](Game& g) { g.retained.insert("ledger"); }},
+        {"memories", [](Game& g) { g.memories.push_back(Memory{"10.0.0.1/readme.txt", "readme", "10.0.0.1", {}}); }},
+        {"hints", [](Game& g) { g.hintsUsed = 1; }},
+        {"log", [](Game& g) { g.log.push_back("ls"); }},
+        {"persona", [](Game& g) { g.persona = "lucas"; }},
+    };
+    for (const auto& [name, change] : changes) {
+        auto game = fixtureGame();
+        game.marks["route"] = "quiet";
+        const auto before = game.languageFreeState();
+        change(game);
+        EXPECT_NE(game.languageFreeState(), before) << name;
+    }
+
+    // Node states, what was ever read, the sweep and the hunt are left out.
+    auto game = fixtureGame();
+    const auto before = game.languageFreeState();
+    game.nodes.at("10.0.0.3").discovered = true;
+    game.readEver.insert("ls:10.0.0.1");
+    game.swept.push_back("10.0.0.2");
+    game.huntFired = 1;
+    game.objective = "anything";
+    EXPECT_EQ(game.languageFreeState(), before);
+}
+
+// ---- Whole saves ----
+
+TEST(SaveTranslation, ASaveInTheTargetLanguageComesBackAsItIs)
+{
+    auto s = save({"ls", "cat readme.txt"});
+    s.chapter = "nowhere";  // nothing is loaded
+    EXPECT_EQ(s.translated(Language::en, fixtures::dir()), s);
+}
+
+TEST(SaveTranslation, AnEmptyLogChangesOnlyTheLanguage)
+{
+    const auto s = save({});
+    const auto pt = s.translated(Language::ptBR, fixtures::dir());
+    ASSERT_TRUE(pt);
+    auto expected = s;
+    expected.language = Language::ptBR;
+    EXPECT_EQ(*pt, expected);
+}
+
+TEST(SaveTranslation, NothingWhenAChapterFileDoesNotLoad)
+{
+    auto s = save({"ls"});
+    s.chapter = "nowhere";
+    EXPECT_FALSE(s.translated(Language::ptBR, fixtures::dir()));
+    s.chapter = "desk";  // English only
+    EXPECT_FALSE(s.translated(Language::ptBR, fixtures::dir()));
+    s.chapter = "chapter1";
+    EXPECT_FALSE(s.translated(Language::ptBR, fixtures::dir() / "campaign")) << "no Portuguese file there";
+
+    // A Portuguese file that the chapter loader refuses.
+    ScratchBundle bundle("refused");
+    bundle.copy("chapter1.en.json");
+    auto broken = readJson(fixtures::dir() / "chapter1.pt-BR.json");
+    broken["nodes"] = "none";
+    bundle.write("chapter1.pt-BR.json", broken.dump());
+    EXPECT_FALSE(save({}).translated(Language::ptBR, bundle.dir));
+}
+
+TEST(SaveTranslation, AFixtureLogIsCarriedAcrossAndReplaysToTheSameState)
+{
+    const std::vector<std::string> english{"The quiet way", "2",           "ls",   "scan",       "cat readme.txt",
+                                           "hint",          "link 10.0.0.2", "talk hello", "cat  chat.log"};
+    const std::vector<std::string> portuguese{"1",    "2",             "ls",         "scan",         "cat leiame.txt",
+                                              "hint", "link 10.0.0.2", "talk hello", "cat  chat.log"};
+    const auto original = save(english);
+    const auto pt = original.translated(Language::ptBR, fixtures::dir());
+    ASSERT_TRUE(pt);
+    EXPECT_EQ(pt->language, Language::ptBR);
+    EXPECT_EQ(pt->commands, portuguese);
+    EXPECT_EQ(pt->version, original.version);
+    EXPECT_EQ(pt->chapter, original.chapter);
+    EXPECT_EQ(pt->marks, original.marks);
+    EXPECT_EQ(pt->hints, original.hints);
+    EXPECT_EQ(pt->clock, original.clock);
+    EXPECT_EQ(pt->savedAt, original.savedAt);
+
+    const auto [before, beforeTranscript] = Game::restore(original, true, fixtures::dir());
+    const auto [after, afterTranscript] = Game::restore(*pt, true, fixtures::dir());
+    ASSERT_EQ(before.log.size(), english.size());
+    EXPECT_EQ(before.current, "10.0.0.2");
+    EXPECT_EQ(before.memories.size(), 1u) << "the log is played for real";
+    EXPECT_EQ(after.languageFreeState(), before.languageFreeState());
+
+    // And back again: the Portuguese save carries into English, its answers by number.
+    const auto back = pt->translated(Language::en, fixtures::dir());
+    ASSERT_TRUE(back);
+    auto expected = english;
+    expected[0] = "1";
+    EXPECT_EQ(back->commands, expected);
+}
+
+TEST(SaveTranslation, AVersionOneSaveSkipsThePrologueInBothGames)
+{
+    const auto original = save({"ls", "cat notes.txt", "link relay"}, Language::ptBR, 1);
+    const auto en = original.translated(Language::en, fixtures::dir());
+    ASSERT_TRUE(en);
+    EXPECT_EQ(en->commands, (std::vector<std::string>{"ls", "cat notes.txt", "link relay"}));
+    EXPECT_EQ(en->version, 1);
+
+    const auto typedInEnglish = save({"ls", "cat notas.txt"}, Language::ptBR, 1);
+    const auto carried = typedInEnglish.translated(Language::en, fixtures::dir());
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->commands, (std::vector<std::string>{"ls", "cat notes.txt"}));
+}
+
+TEST(SaveTranslation, AnyCommandThatLeavesTheGamesOutOfStepRefusesTheWholeSave)
+{
+    // The Portuguese file lists its home's readme and notes the other way round, so the names
+    // pair wrongly: "cat readme.txt" in English becomes "cat notas.txt", another file.
+    ScratchBundle bundle("apart");
+    bundle.copy("chapter1.en.json");
+    auto swapped = readJson(fixtures::dir() / "chapter1.pt-BR.json");
+    auto& files = swapped["nodes"][0]["files"];
+    ASSERT_EQ(files[0]["name"], "leiame.txt");
+    ASSERT_EQ(files[2]["name"], "notas.txt");
+    std::swap(files[0], files[2]);
+    bundle.write("chapter1.pt-BR.json", swapped.dump());
+
+    EXPECT_TRUE(save({"1", "2", "ls", "scan"}).translated(Language::ptBR, bundle.dir));
+    EXPECT_FALSE(save({"1", "2", "ls", "cat readme.txt", "ls"}).translated(Language::ptBR, bundle.dir));
+
+    // A name typed in capitals finds its entry, but the English game reads names exactly:
+    // the two games part, and the save stays in English.
+    EXPECT_FALSE(save({"1", "2", "cat README.TXT"}).translated(Language::ptBR, fixtures::dir()));
+}
+
+TEST(SaveTranslation, TheFirstChapterWalkthroughCarriesIntoPortugueseAndBack)
+{
+    std::ifstream in(fs::path(HALVANE_SOURCE_DIR) / "tests/walkthroughs/chapter1.txt");
+    std::vector<std::string> commands;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) commands.push_back(line);
+    ASSERT_GT(commands.size(), 10u);
+    commands.pop_back();  // the winning line: a won game keeps no save
+
+    SaveGame original("chapter1", Language::en, commands, 0, std::nullopt, *timestamp::parse("2025-03-01T18:04:05Z"));
+    original.hints = "3";
+    const auto pt = original.translated(Language::ptBR, HALVANE_CONTENT_DIR);
+    ASSERT_TRUE(pt);
+    const auto [en, enTranscript] = Game::restore(original, true, HALVANE_CONTENT_DIR);
+    const auto [ptGame, ptTranscript] = Game::restore(*pt, true, HALVANE_CONTENT_DIR);
+    EXPECT_EQ(ptGame.languageFreeState(), en.languageFreeState());
+    EXPECT_EQ(ptGame.strings.language, Language::ptBR);
+
+    const auto back = pt->translated(Language::en, HALVANE_CONTENT_DIR);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->commands, commands);
+}
