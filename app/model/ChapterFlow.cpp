@@ -7,7 +7,7 @@
 
 #include "engine/Game.h"
 #include "model/SaveStore.h"
-#include "model/pending/Interim.h"
+#include "progress/Achievements.h"
 #include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
 #include "text/Text.h"
@@ -35,7 +35,7 @@ void GameViewModel::enter(const std::string& chapter, bool fresh, const std::opt
     bool restoreFailed = false;
     if (!fresh && canContinue(chapter)) {
         const SaveGame save = saves_.at(chapter);
-        const std::optional<SaveGame> translated = pending::translated(save, settings_.language());
+        const std::optional<SaveGame> translated = save.translated(settings_.language());
         const SaveGame& use = translated ? *translated : save;
         if (translated && *translated != save) {
             SaveStore::write(*translated);
@@ -151,7 +151,7 @@ void GameViewModel::persist()
         recordedWin_ = true;
         changed = true;
     }
-    const std::vector<std::string> newly = pending::unlock(campaign, pending::earned(game_.get(), campaign), now);
+    const std::vector<std::string> newly = campaign.unlock(Achievements::earned(game_.get(), campaign), now);
     if (!newly.empty()) {
         changed = true;
         pendingAchievements_.insert(pendingAchievements_.end(), newly.begin(), newly.end());

@@ -9,7 +9,7 @@
 #include "model/SaveStore.h"
 #include "platform/AccessibleAnnouncer.h"
 #include "platform/TimerScheduler.h"
-#include "model/pending/Interim.h"
+#include "progress/Achievements.h"
 #include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
 
@@ -76,7 +76,7 @@ GameViewModel::GameViewModel(AppSettings& settings, Platform platform, QObject* 
     // Achievements that rest on the campaign alone are unlocked quietly: they were announced
     // when they were earned, or belong to a campaign from before achievements existed.
     Campaign campaign = store.loadCampaign();
-    if (!pending::unlock(campaign, pending::earned(nullptr, campaign), timestamp::now()).empty())
+    if (!campaign.unlock(Achievements::earned(nullptr, campaign), timestamp::now()).empty())
         SaveStore::writeCampaign(campaign);
     campaign_ = std::move(campaign);
 

@@ -8,9 +8,9 @@
 // its value changes; the terminal has fine-grained signals so a typing tick redraws one line.
 // Timed work waits on the platform's scheduler, so tests run it on a virtual clock.
 //
-// Its behaviour is split by concern: GameViewModel.cpp (state and start-up), Playback.cpp,
-// Typing.cpp, Feed.cpp (feed, announcements, glitch pulses), ChapterFlow.cpp (entry and
-// persistence), LanguageHooks.cpp and Navigation.cpp.
+// Its behaviour is split by concern: GameViewModel.cpp (state and start-up), Submit.cpp (typed
+// lines), Playback.cpp, Typing.cpp, Feed.cpp (feed, announcements, glitch pulses),
+// ChapterFlow.cpp (entry and persistence), LanguageHooks.cpp and Navigation.cpp.
 
 #include "engine/Event.h"
 #include "model/Confirmation.h"

@@ -99,6 +99,22 @@ private slots:
         QCOMPARE(rig.texts().back(), std::string("Resuming chapter 1"));
     }
 
+    void aSaveCarriedIntoTheLanguageIsRewrittenAndRestored()
+    {
+        ViewModelRig rig;
+        SaveSlots(rig.savesFolder())
+            .write(saveOf("chapter3", {"ls", "help"}, "2025-03-01T10:00:00Z", Language::ptBR));
+        auto& model = rig.model();
+        model.enter("chapter3", false, std::nullopt);
+        QCOMPARE(model.game().language(), Language::en);
+        QCOMPARE(model.saves().at("chapter3").language, Language::en);
+        QCOMPARE(SaveSlots(rig.savesFolder()).load("chapter3")->language, Language::en);
+        QCOMPARE(model.saves().at("chapter3").commands, (std::vector<std::string>{"ls", "help"}));
+        const auto texts = rig.texts();
+        QCOMPARE(texts.back(), std::string("EN restored"));
+        QVERIFY(std::find(texts.begin(), texts.end(), "VAULT") != texts.end());
+    }
+
     void aSaveThatStaysInItsLanguageSaysSo()
     {
         ViewModelRig rig;
@@ -201,11 +217,10 @@ private slots:
         QVERIFY(fs::exists(campaign));
 
         // Further commands in the won chapter don't record it again.
-        fs::remove(campaign);
         model.game().marks["final"] = "expor";
         model.persist();
-        QVERIFY(!fs::exists(campaign));
         QVERIFY(!model.campaign().endings.count("expor"));
+        QCOMPARE(model.campaign().completed.at("chapter1").marks.at("final"), std::string("fugir"));
 
         // A new entry records anew.
         model.enter("chapter1", true, std::nullopt);
@@ -213,6 +228,30 @@ private slots:
         model.game().marks["final"] = "expor";
         model.persist();
         QVERIFY(model.campaign().endings.count("expor"));
+    }
+
+    void aWinEarnsItsAchievementsForAnnouncingLater()
+    {
+        ViewModelRig rig;
+        auto& model = rig.model();
+        model.enter("chapter1", true, std::nullopt);
+        rig.settle();
+        model.game().log = {"ls"};
+        model.persist();
+        QVERIFY(model.pendingAchievements().empty());
+
+        QSignalSpy campaignChanges(&model, &GameViewModel::campaignChanged);
+        model.game().phase = Phase::won;
+        model.persist();
+        // The chapter and winning it without a hint, in catalogue order, in one campaign change.
+        QCOMPARE(model.pendingAchievements(), (std::vector<std::string>{"c1", "sem.dicas"}));
+        QCOMPARE(campaignChanges.count(), 1);
+        const Campaign stored = SaveSlots(rig.savesFolder()).loadCampaign();
+        QVERIFY(stored.achievements.count("c1") && stored.achievements.count("sem.dicas"));
+        QVERIFY(stored.isCompleted("chapter1"));
+
+        model.persist();
+        QCOMPARE(model.pendingAchievements().size(), std::size_t(2));
     }
 
     void aLostChapterGoesBackToItsCheckpoint()

@@ -164,6 +164,16 @@ private slots:
         QCOMPARE(rig.sound->stage, model.game().stage());
     }
 
+    void achievementsAlreadyEarnedAreUnlockedQuietly()
+    {
+        ViewModelRig rig;
+        SaveSlots(rig.savesFolder()).writeCampaign(completing({"chapter1"}));
+        auto& model = rig.model();
+        QVERIFY(model.campaign().achievements.count("c1"));
+        QVERIFY(SaveSlots(rig.savesFolder()).loadCampaign().achievements.count("c1"));
+        QVERIFY(model.pendingAchievements().empty());
+    }
+
     void aSaveOfAChapterThatNoLongerLoadsFallsBackToTheFirst()
     {
         ViewModelRig rig;
