@@ -1,7 +1,7 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
-#include "support/TaggedStrings.h"
+#include "support/TaggedGames.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,9 @@ namespace {
 // The archive fixture: entry (10.2.0.1, the start) — stacks (10.2.0.2) — exit (10.2.0.3).
 // Its sweep starts at once (empty trigger), takes stacks then entry every 40 minutes, sends
 // a caught player back, and lets through a space of 3, leaving the echo "song" behind.
-Game archive(const std::function<void(StoryData&)>& edit = nullptr, Game::Marks marks = {})
-{
-    auto story = fixtures::story("archive");
-    if (edit) edit(story);
-    return Game(std::move(story), fixtures::taggedStrings(), "archive", std::move(marks));
-}
+using fixtures::archive;
 
-Event line(LineStyle style, const std::string& text)
-{
-    return Event::line(style, text);
-}
+using fixtures::line;
 
 bool has(const std::vector<Event>& events, const Event& event)
 {

@@ -1,7 +1,7 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
-#include "support/TaggedStrings.h"
+#include "support/TaggedGames.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,9 @@ namespace {
 // (10.2.0.3). The Warden's steps: minute 20 closes stacks unless "song.words" is known; minute
 // 50 exists only while "warden" is "late"; minute 80 closes the exit. Forgiven once when "hum"
 // is "1" or "friend" is "yes". Sending works from the exit, to "imprensa".
-Game archive(const std::function<void(StoryData&)>& edit = nullptr, Game::Marks marks = {})
-{
-    auto story = fixtures::story("archive");
-    if (edit) edit(story);
-    return Game(std::move(story), fixtures::taggedStrings(), "archive", std::move(marks));
-}
+using fixtures::archive;
 
-Event line(LineStyle style, const std::string& text)
-{
-    return Event::line(style, text);
-}
+using fixtures::line;
 
 Beat say(const std::string& text)
 {

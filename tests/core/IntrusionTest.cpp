@@ -1,7 +1,7 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
-#include "support/TaggedStrings.h"
+#include "support/TaggedGames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,35 +13,15 @@ namespace {
 
 using Events = std::vector<Event>;
 
-const std::string home = "10.0.0.1";
-const std::string relay = "10.0.0.2";
-const std::string vault = "10.0.0.3";
-const std::string archive = "10.0.0.4";
-const std::string gate = "10.0.0.5";
-const std::string kiosk = "10.0.0.6";
-
-Game playing(StoryData story)
-{
-    Game g(std::move(story), fixtures::taggedStrings(), "chapter1", {});
-    g.phase = Phase::playing;
-    return g;
-}
-
-Game playing(const std::string& name = "chapter1")
-{
-    return playing(fixtures::story(name));
-}
+using namespace fixtures::ip;
+using fixtures::line;
+using fixtures::playing;
 
 Game at(const std::string& node)
 {
     auto g = playing();
     g.current = node;
     return g;
-}
-
-Event line(LineStyle style, std::string text)
-{
-    return Event::line(style, std::move(text));
 }
 
 Events concat(std::initializer_list<Events> parts)

@@ -1,7 +1,7 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
-#include "support/TaggedStrings.h"
+#include "support/TaggedGames.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,7 @@ namespace {
 
 // The archive fixture: a memory limit of 4 and the echo "song" (size 2, free while "hum" is
 // "1"), pieced from 10.2.0.1/piece-a.txt and 10.2.0.2/piece-b.txt.
-Game archive(const std::function<void(StoryData&)>& edit = nullptr, Game::Marks marks = {})
-{
-    auto story = fixtures::story("archive");
-    if (edit) edit(story);
-    return Game(std::move(story), fixtures::taggedStrings(), "archive", std::move(marks));
-}
+using fixtures::archive;
 
 const std::string pieceA = "10.2.0.1/piece-a.txt";
 const std::string pieceB = "10.2.0.2/piece-b.txt";
@@ -52,10 +47,7 @@ FileData fragmentFile(const std::string& name, const std::string& echo)
     return out;
 }
 
-Event line(LineStyle style, const std::string& text)
-{
-    return Event::line(style, text);
-}
+using fixtures::line;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
-#include "support/TaggedStrings.h"
+#include "support/TaggedGames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +13,8 @@ namespace {
 
 using Events = std::vector<Event>;
 
-// A fixture chapter past its prologue, with a table that shows the keys looked up.
-Game playing(StoryData story)
-{
-    Game g(std::move(story), fixtures::taggedStrings(), "chapter1", {});
-    g.phase = Phase::playing;
-    return g;
-}
-
-Game playing(const std::string& name = "chapter1")
-{
-    return playing(fixtures::story(name));
-}
-
-Event line(LineStyle style, std::string text)
-{
-    return Event::line(style, std::move(text));
-}
+using fixtures::line;
+using fixtures::playing;
 
 }  // namespace
 
