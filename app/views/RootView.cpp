@@ -1,0 +1,473 @@
+#include "views/RootView.h"
+
+#include "engine/Game.h"
+#include "model/GameViewModel.h"
+#include "settings/AppSettings.h"
+#include "views/GameView.h"
+#include "views/HostedView.h"
+#include "views/ModalLayer.h"
+#include "views/Motion.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace halvane {
+
+namespace {
+
+// ---- The screens and panels the window hosts, one factory each. A view the program doesn't
+// have yet comes back without a widget, and its place stays empty. ----
+
+// The backdrop behind every screen, following the look and the danger.
+struct BackgroundLayer {
+    QWidget* widget = nullptr;
+    std::function<void(const Theme&, bool danger)> restyle;
+};
+BackgroundLayer makeBackground(const Theme&, bool) { return {}; }
+
+// The CRT glass over everything.
+HostedView makeCRTOverlay(const Theme&) { return {}; }
+
+// The first-run settings form, filling the window, and how to hand it a new size factor.
+struct FirstRunScreen {
+    QWidget* widget = nullptr;
+    std::function<void(double scale)> setScale;
+};
+FirstRunScreen makeFirstRunSettings(AppSettings&, GameViewModel&, double, std::function<void()>) { return {}; }
+
+// The title screen.
+HostedView makeSplashView(AppSettings&, GameViewModel&) { return {}; }
+
+// The settings overlay.
+HostedView makeSettingsView(AppSettings&, GameViewModel&, std::function<void()>) { return {}; }
+
+HostedView makeSkillsView(GameViewModel&, const Theme&, std::function<void()>) { return {}; }
+
+HostedView makeAchievementsView(GameViewModel&, const Theme&, std::function<void()>) { return {}; }
+
+HostedView makeConfirmPanel(const Theme&, const Confirmation&, const QString&, std::function<void()>) { return {}; }
+
+// The game follows a new interface language.
+void switchLanguage(GameViewModel&) {}
+
+// ---- Accessibility ----
+
+// Layers marked with this property are left out of what screen readers see.
+constexpr const char* hiddenProperty = "halvane.accessibilityHidden";
+
+void setAccessibilityHidden(QWidget* widget, bool hidden)
+{
+    if (widget) widget->setProperty(hiddenProperty, hidden);
+}
+
+// The window's content as a screen reader sees it: only the layers that are not hidden.
+class RootAccessible final : public QAccessibleWidget {
+public:
+    explicit RootAccessible(QWidget* root) : QAccessibleWidget(root, QAccessible::Client) {}
+
+    int childCount() const override { return int(reachable().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto layers = reachable();
+        if (index < 0 || index >= int(layers.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(layers[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child) return -1;
+        const auto layers = reachable();
+        const auto at = std::find(layers.begin(), layers.end(), child->object());
+        return at == layers.end() ? -1 : int(at - layers.begin());
+    }
+
+private:
+    std::vector<QObject*> reachable() const
+    {
+        std::vector<QObject*> out;
+        for (QObject* child : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && !w->isWindow() && !w->isHidden() && !w->property(hiddenProperty).toBool()) out.push_back(w);
+        }
+        return out;
+    }
+};
+
+QAccessibleInterface* rootAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(RootView::staticMetaObject.className()) && object && object->isWidgetType())
+        return new RootAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+// Plain black over the whole window while the story blacks it out.
+class RootView::Blackout final : public QWidget {
+public:
+    explicit Blackout(QWidget* parent) : QWidget(parent)
+    {
+        motion_ = new QVariantAnimation(this);
+        connect(motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            opacity_ = v.toDouble();
+            update();
+        });
+        connect(motion_, &QVariantAnimation::finished, this, [this] {
+            if (opacity_ <= 0) hide();
+        });
+        hide();
+    }
+
+    double opacity() const { return isVisible() ? opacity_ : 0; }
+
+    void set(bool on, const Transition& transition)
+    {
+        const double target = on ? 1 : 0;
+        motion_->stop();
+        if (!moves(transition)) {
+            opacity_ = target;
+            setVisible(on);
+            update();
+            return;
+        }
+        if (!isVisible()) opacity_ = 0;
+        show();
+        motion_->setStartValue(opacity_);
+        motion_->setEndValue(target);
+        motion_->setEasingCurve(easing(transition.curve));
+        motion_->setDuration(int(std::lround(transition.seconds * 1000)));
+        motion_->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.fillRect(rect(), Qt::black);
+    }
+
+private:
+    QVariantAnimation* motion_ = nullptr;
+    double opacity_ = 0;
+};
+
+RootView::RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent)
+    : QWidget(parent), settings_(settings), vm_(vm)
+{
+    static const bool accessible = [] {
+        QAccessible::installFactory(rootAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+
+    setAutoFillBackground(false);
+    const bool started = vm_.started();
+    theme_ = Theme(started ? vm_.game().stage() : 0, settings_);
+
+    BackgroundLayer background = makeBackground(theme_, danger_);
+    background_ = background.widget ? background.widget : new QWidget;
+    background_->setParent(this);
+    restyleBackground_ = background.restyle;
+    setAccessibilityHidden(background_, true);
+
+    screenHost_ = new QWidget(this);
+    blackout_ = new Blackout(this);
+    setAccessibilityHidden(blackout_, true);
+    HostedView crt = makeCRTOverlay(theme_);
+    crt_ = crt.widget;
+    restyleCrt_ = crt.setTheme;
+    if (crt_) {
+        crt_->setParent(this);
+        crt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        crt_->setFocusPolicy(Qt::NoFocus);
+        setAccessibilityHidden(crt_, true);
+    }
+
+    for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged, &GameViewModel::startedChanged})
+        connect(&vm_, signal, this, &RootView::restyle);
+    connect(&settings_, &AppSettings::changed, this, &RootView::restyle);
+    connect(&vm_, &GameViewModel::startedChanged, this, &RootView::reroute);
+    connect(&settings_, &AppSettings::onboardedChanged, this, &RootView::reroute);
+    for (auto signal : {&GameViewModel::showingSettingsChanged, &GameViewModel::showingSkillsChanged,
+                        &GameViewModel::showingAchievementsChanged, &GameViewModel::confirmChanged})
+        connect(&vm_, signal, this, &RootView::syncLayers);
+    connect(&vm_, &GameViewModel::blackoutChanged, this, &RootView::syncBlackout);
+
+    // Neither reaction runs for the value the window opens with, only for a change.
+    connect(&settings_, &AppSettings::languageChanged, this, [this] { switchLanguage(vm_); });
+    connect(&settings_, &AppSettings::audioSignatureChanged, this, [this] {
+        vm_.sound().apply(AudioVolumes{.sound = settings_.sound(),
+                                       .masterVolume = settings_.masterVolume(),
+                                       .musicVolume = settings_.musicVolume(),
+                                       .sfxVolume = settings_.sfxVolume()});
+    });
+
+    restyle();
+    reroute();
+    syncLayers();
+    syncBlackout();
+}
+
+RootView::~RootView() = default;
+
+double RootView::firstRunScale(QSizeF size)
+{
+    const double factor = std::min(size.width() / 900.0, size.height() / 620.0);
+    if (!(factor >= 1.0)) return 1.0;
+    return std::min(factor, 1.6);
+}
+
+GameView* RootView::gameView() const
+{
+    return qobject_cast<GameView*>(screenWidget_.data());
+}
+
+ModalLayer* RootView::layer(Layer which) const
+{
+    const QPointer<ModalLayer>& at = which == Layer::settings ? settingsLayer_
+                                     : which == Layer::sheet  ? sheetLayer_
+                                                              : confirmLayer_;
+    return at && !at->closing() ? at.data() : nullptr;
+}
+
+double RootView::blackoutOpacity() const
+{
+    return blackout_->opacity();
+}
+
+bool RootView::crtShown() const
+{
+    return crt_ && crt_->isVisible();
+}
+
+bool RootView::screenReachable() const
+{
+    return !screenHost_->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+           !screenHost_->property(hiddenProperty).toBool();
+}
+
+RootView::Screen RootView::route() const
+{
+    if (!settings_.onboarded()) return Screen::firstRun;
+    if (!vm_.started()) return Screen::title;
+    return Screen::game;
+}
+
+void RootView::reroute()
+{
+    const Screen next = route();
+    if (routed_ && next == screen_) return;
+    const bool first = !routed_;
+    routed_ = true;
+    screen_ = next;
+
+    QPointer<QWidget> old = screenWidget_;
+    firstRunScale_ = {};
+    restyleScreen_ = {};
+    QWidget* widget = nullptr;
+    switch (next) {
+    case Screen::firstRun: {
+        FirstRunScreen form = makeFirstRunSettings(settings_, vm_, firstRunScale(size()), [this] {
+            if (!settings_.onboarded()) settings_.setOnboarded(true);
+        });
+        widget = form.widget;
+        firstRunScale_ = form.setScale;
+        break;
+    }
+    case Screen::title: {
+        HostedView title = makeSplashView(settings_, vm_);
+        widget = title.widget;
+        restyleScreen_ = title.setTheme;
+        break;
+    }
+    case Screen::game: {
+        auto* game = new GameView(vm_, theme_);
+        widget = game;
+        restyleScreen_ = [game](const Theme& theme) { game->setTheme(theme); };
+        break;
+    }
+    }
+    screenWidget_ = widget;
+    if (widget) {
+        widget->setParent(screenHost_);
+        widget->setGeometry(screenHost_->rect());
+        widget->show();
+    }
+
+    // A change of screen cross-fades when it comes with a timing (starting a chapter after a
+    // question, for one); otherwise the new screen simply takes the old one's place.
+    const Transition transition = first ? Transition::none() : vm_.transition();
+    if (old) {
+        if (moves(transition) && theme_.effects) {
+            old->setAttribute(Qt::WA_TransparentForMouseEvents);
+            old->raise();
+            auto* fade = new QVariantAnimation(old);
+            auto* veil = new QGraphicsOpacityEffect(old);
+            old->setGraphicsEffect(veil);
+            fade->setStartValue(1.0);
+            fade->setEndValue(0.0);
+            fade->setEasingCurve(easing(transition.curve));
+            fade->setDuration(int(std::lround(transition.seconds * 1000)));
+            connect(fade, &QVariantAnimation::valueChanged, veil, [veil](const QVariant& v) { veil->setOpacity(v.toDouble()); });
+            connect(fade, &QVariantAnimation::finished, old, &QObject::deleteLater);
+            fade->start();
+        } else {
+            old->hide();
+            old->deleteLater();
+        }
+    }
+    syncReach();
+}
+
+void RootView::restyle()
+{
+    const Game& game = vm_.game();
+    theme_ = Theme(vm_.started() ? game.stage() : 0, settings_);
+    danger_ = game.sentinelAwake && game.attention > dangerAttention;
+
+    if (restyleBackground_) restyleBackground_(theme_, danger_);
+    if (restyleScreen_) restyleScreen_(theme_);
+    std::erase_if(layerThemes_, [](const auto& entry) { return !entry.first; });
+    for (auto& [layer, apply] : layerThemes_) {
+        layer->setTheme(theme_);
+        if (apply) apply(theme_);
+    }
+    syncCrt();
+
+    // The window's own colour scheme follows the look: light or dark.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, theme_.bg());
+    palette.setColor(QPalette::WindowText, theme_.light ? QColor(0x1C2724) : QColor(0xE6EEEA));
+    setPalette(palette);
+    update();
+}
+
+double RootView::panelTransition() const
+{
+    if (!theme_.effects) return 0;
+    const Transition& transition = vm_.transition();
+    return moves(transition) ? transition.seconds : panelSeconds;
+}
+
+void RootView::openLayer(QPointer<ModalLayer>& slot, QWidget* panel, std::function<void(const Theme&)> setTheme,
+                         std::function<void()> dismiss)
+{
+    auto* layer = new ModalLayer(panel, std::move(dismiss), this);
+    slot = layer;
+    layer->setTheme(theme_);
+    layer->setGeometry(rect());
+    layerThemes_.emplace_back(layer, std::move(setTheme));
+    restack();
+    layer->show();
+    layer->open(panelTransition());
+}
+
+void RootView::closeLayer(QPointer<ModalLayer>& layer)
+{
+    if (layer) layer->close(panelTransition());
+    layer = nullptr;
+}
+
+void RootView::syncLayers()
+{
+    // Settings.
+    if (vm_.showingSettings() && !settingsLayer_) {
+        const auto close = [this] {
+            if (vm_.showingSettings()) vm_.setShowingSettings(false);
+        };
+        HostedView view = makeSettingsView(settings_, vm_, close);
+        openLayer(settingsLayer_, view.widget, view.setTheme, close);
+    } else if (!vm_.showingSettings() && settingsLayer_) {
+        closeLayer(settingsLayer_);
+    }
+
+    // Skills, or else achievements.
+    const bool sheet = vm_.showingSkills() || vm_.showingAchievements();
+    if (sheetLayer_ && (!sheet || sheetShowsSkills_ != vm_.showingSkills())) closeLayer(sheetLayer_);
+    if (sheet && !sheetLayer_) {
+        sheetShowsSkills_ = vm_.showingSkills();
+        HostedView view = sheetShowsSkills_ ? makeSkillsView(vm_, theme_, [this] {
+            if (vm_.showingSkills()) vm_.setShowingSkills(false);
+        })
+                                            : makeAchievementsView(vm_, theme_, [this] {
+                                                  if (vm_.showingAchievements()) vm_.setShowingAchievements(false);
+                                              });
+        openLayer(sheetLayer_, view.widget, view.setTheme, [this] {
+            if (vm_.showingSkills()) vm_.setShowingSkills(false);
+            if (vm_.showingAchievements()) vm_.setShowingAchievements(false);
+        });
+    }
+
+    // A question, with a fresh panel for every new one.
+    const auto& confirm = vm_.confirm();
+    if (confirmLayer_ && (!confirm || confirm->id != confirmId_)) closeLayer(confirmLayer_);
+    if (confirm && !confirmLayer_) {
+        confirmId_ = confirm->id;
+        const auto cancel = [this] {
+            if (vm_.confirm()) vm_.setConfirm(std::nullopt);
+        };
+        HostedView view = makeConfirmPanel(
+            theme_, *confirm, QString::fromStdString(settings_.strings().t("ui.confirm.cancel")), cancel);
+        openLayer(confirmLayer_, view.widget, view.setTheme, cancel);
+    }
+    syncReach();
+}
+
+void RootView::syncBlackout()
+{
+    blackout_->set(vm_.blackout(), vm_.transition());
+    restack();
+}
+
+void RootView::syncCrt()
+{
+    if (restyleCrt_) restyleCrt_(theme_);
+    if (crt_) crt_->setVisible(theme_.effects && !theme_.light);
+}
+
+void RootView::syncReach()
+{
+    const bool reachable = !vm_.showingPanel();
+    screenHost_->setAttribute(Qt::WA_TransparentForMouseEvents, !reachable);
+    setAccessibilityHidden(screenHost_, !reachable);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void RootView::restack()
+{
+    background_->lower();
+    screenHost_->raise();
+    for (ModalLayer* layer : findChildren<ModalLayer*>(Qt::FindDirectChildrenOnly)) layer->raise();
+    // The open layers keep the table's order: settings, then skills or achievements, then a question.
+    for (const auto& layer : {settingsLayer_, sheetLayer_, confirmLayer_})
+        if (layer) layer->raise();
+    blackout_->raise();
+    if (crt_) crt_->raise();
+}
+
+void RootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (QWidget* layer : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) layer->setGeometry(rect());
+    if (screenWidget_) screenWidget_->setGeometry(screenHost_->rect());
+    for (QWidget* old : screenHost_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) old->setGeometry(screenHost_->rect());
+    if (firstRunScale_) firstRunScale_(firstRunScale(size()));
+}
+
+void RootView::paintEvent(QPaintEvent*)
+{
+    // The window's colour under the backdrop, for the moments the backdrop leaves uncovered.
+    QPainter painter(this);
+    painter.fillRect(rect(), theme_.bg());
+}
+
+}  // namespace halvane

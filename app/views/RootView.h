@@ -1,0 +1,109 @@
+#pragma once
+// The whole content of the game's window, back to front: the backdrop, the screen of the moment
+// (the first-run settings, the title screen or the game), the open panels (settings, skills or
+// achievements, a question), the blackout and the CRT glass. While a panel is open the screen
+// beneath takes no clicks and is hidden from screen readers. It also passes a change of language
+// to the game and a change of the sound settings to the audio.
+
+#include "settings/Theme.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+namespace halvane {
+
+class AppSettings;
+class GameView;
+class GameViewModel;
+class ModalLayer;
+
+class RootView final : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Screen { firstRun, title, game };
+    enum class Layer { settings, sheet, confirm };
+
+    // How long a panel takes to come in or go with effects on, when the change brings no timing.
+    static constexpr double panelSeconds = 0.25;
+    // VORAVEVI's attention above which an awake VORAVEVI puts the window in danger.
+    static constexpr std::int64_t dangerAttention = 55;
+
+    RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent = nullptr);
+    ~RootView() override;
+
+    // The first-run form's size factor for a window of `size`: the smaller of width / 900 and
+    // height / 620, held within 1.0 to 1.6.
+    static double firstRunScale(QSizeF size);
+
+    Screen screen() const { return screen_; }
+    // The widget of the screen shown (null while its view is not part of the program).
+    QWidget* screenWidget() const { return screenWidget_; }
+    GameView* gameView() const;
+    // The open layer, or null when it is closed or on its way out.
+    ModalLayer* layer(Layer layer) const;
+    // The look of the frame: the story's stage while a chapter is on screen, else the first stage.
+    const Theme& theme() const { return theme_; }
+    // An awake VORAVEVI watching closely.
+    bool danger() const { return danger_; }
+    bool lightScheme() const { return theme_.light; }
+    // The blackout's opacity now, 0 when it is off.
+    double blackoutOpacity() const;
+    bool crtShown() const;
+    // The screen takes clicks and shows to screen readers: no panel is open.
+    bool screenReachable() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    class Blackout;
+
+    Screen route() const;
+    // Puts the screen the settings and the model ask for on display.
+    void reroute();
+    // Recomputes the theme and the danger and hands them to every layer.
+    void restyle();
+    // Opens, replaces or closes the three panel layers to match the model.
+    void syncLayers();
+    void syncBlackout();
+    void syncCrt();
+    void syncReach();
+    // Back-to-front order of the layers.
+    void restack();
+    double panelTransition() const;
+    void openLayer(QPointer<ModalLayer>& slot, QWidget* panel, std::function<void(const Theme&)> setTheme,
+                   std::function<void()> dismiss);
+    void closeLayer(QPointer<ModalLayer>& layer);
+
+    AppSettings& settings_;
+    GameViewModel& vm_;
+    Theme theme_;
+    bool danger_ = false;
+
+    QWidget* background_ = nullptr;
+    std::function<void(const Theme&, bool)> restyleBackground_;
+    QWidget* screenHost_ = nullptr;
+    Screen screen_ = Screen::title;
+    bool routed_ = false;
+    QPointer<QWidget> screenWidget_;
+    std::function<void(double)> firstRunScale_;
+    std::function<void(const Theme&)> restyleScreen_;
+
+    QPointer<ModalLayer> settingsLayer_;
+    QPointer<ModalLayer> sheetLayer_;
+    bool sheetShowsSkills_ = false;
+    QPointer<ModalLayer> confirmLayer_;
+    QUuid confirmId_;
+    std::vector<std::pair<QPointer<ModalLayer>, std::function<void(const Theme&)>>> layerThemes_;
+
+    Blackout* blackout_ = nullptr;
+    QWidget* crt_ = nullptr;
+    std::function<void(const Theme&)> restyleCrt_;
+};
+
+}  // namespace halvane

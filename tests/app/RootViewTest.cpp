@@ -1,0 +1,322 @@
+// The window's content: which screen shows, the panel layers coming and going (a click on the
+// dimmed area closes them, a question is cancelled without its action), the screen beneath
+// unreachable while a panel is open, the blackout over the panels, the look's danger and colour
+// scheme, and the sound following only the sound settings.
+
+#include "support/Animations.h"
+#include "support/ViewModelRig.h"
+
+#include "engine/Game.h"
+#include "platform/GameFont.h"
+#include "platform/KeyRouter.h"
+#include "settings/PanelFrame.h"
+#include "views/GameView.h"
+#include "views/ModalLayer.h"
+#include "views/RootView.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QtTest>
+
+using namespace halvane;
+using namespace halvane::testing;
+
+namespace {
+
+using Layer = RootView::Layer;
+using Screen = RootView::Screen;
+
+Confirmation question(std::string title, std::function<void()> action = [] {})
+{
+    Confirmation c;
+    c.title = std::move(title);
+    c.body = "body";
+    c.ok = "ok";
+    c.action = std::move(action);
+    return c;
+}
+
+struct Bench {
+    explicit Bench(bool effects = false)
+    {
+        rig.settings->setReduceEffects(!effects);
+        rig.model();
+        root = std::make_unique<RootView>(*rig.settings, rig.model());
+        root->resize(1280, 800);
+        root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+    }
+    GameViewModel& model() { return rig.model(); }
+    void start()
+    {
+        model().enter("chapter1", true, std::nullopt);
+        rig.settle();
+        finishAnimations(*root);
+    }
+    // A real click at `at` in the window, delivered to whatever lies there.
+    void click(QPoint at)
+    {
+        QTest::mouseClick(root->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+    // What screen readers find under the window's content.
+    std::vector<QObject*> accessibleLayers() const
+    {
+        std::vector<QObject*> out;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(root.get());
+        for (int i = 0; i < face->childCount(); ++i) out.push_back(face->child(i)->object());
+        return out;
+    }
+    bool reachesScreen() const
+    {
+        const auto layers = accessibleLayers();
+        return std::any_of(layers.begin(), layers.end(), [&](QObject* layer) {
+            return root->screenWidget() && root->screenWidget()->parent() == layer;
+        });
+    }
+
+    ViewModelRig rig;
+    std::unique_ptr<RootView> root;
+};
+
+}  // namespace
+
+class RootViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        GameFont::registerFonts(HALVANE_FONT_DIR);
+        KeyRouter::shared();
+    }
+
+    void firstRunScale_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("smallest window: the height decides") << QSizeF(1000, 640) << 640.0 / 620.0;
+        QTest::newRow("default window") << QSizeF(1280, 800) << 800.0 / 620.0;
+        QTest::newRow("huge window: held at 1.6") << QSizeF(1800, 1300) << 1.6;
+        QTest::newRow("tiny window: never below 1") << QSizeF(800, 500) << 1.0;
+        QTest::newRow("empty") << QSizeF(0, 0) << 1.0;
+    }
+
+    void firstRunScale()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(double, scale);
+        QCOMPARE(RootView::firstRunScale(size), scale);
+    }
+
+    void routesFirstRunThenTitleThenGame()
+    {
+        Bench bench;
+        bench.rig.settings->setOnboarded(false);
+        QCOMPARE(bench.root->screen(), Screen::firstRun);
+        bench.rig.settings->setOnboarded(true);
+        QCOMPARE(bench.root->screen(), Screen::title);
+        QVERIFY(!bench.root->gameView());
+
+        bench.start();
+        QCOMPARE(bench.root->screen(), Screen::game);
+        QVERIFY(bench.root->gameView());
+        QCOMPARE(bench.root->gameView()->geometry(), QRect(0, 0, 1280, 800));
+        QCOMPARE(bench.root->gameView()->theme().stage, bench.model().game().stage());
+
+        // Onboarding comes first even during a chapter.
+        bench.rig.settings->setOnboarded(false);
+        QCOMPARE(bench.root->screen(), Screen::firstRun);
+        bench.rig.settings->setOnboarded(true);
+        QCOMPARE(bench.root->screen(), Screen::game);
+
+        bench.model().exitToMenu();
+        QCOMPARE(bench.root->screen(), Screen::title);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(bench.root->findChildren<GameView*>().isEmpty());
+    }
+
+    void clickOnTheDimmedAreaClosesTheLayer()
+    {
+        Bench bench;
+        bench.start();
+        GameViewModel& model = bench.model();
+        const QPoint corner(4, 4);
+
+        model.setShowingSettings(true);
+        QVERIFY(bench.root->layer(Layer::settings));
+        bench.click(corner);
+        QVERIFY(!model.showingSettings());
+        QVERIFY(!bench.root->layer(Layer::settings));
+
+        // Skills win over achievements; the dimmed area closes both.
+        model.setShowingAchievements(true);
+        model.setShowingSkills(true);
+        QVERIFY(bench.root->layer(Layer::sheet));
+        bench.click(corner);
+        QVERIFY(!model.showingSkills() && !model.showingAchievements());
+        QVERIFY(!bench.root->layer(Layer::sheet));
+
+        // A question is cancelled without running its action.
+        bool ran = false;
+        model.setConfirm(question("t", [&] { ran = true; }));
+        QVERIFY(bench.root->layer(Layer::confirm));
+        bench.click(corner);
+        QVERIFY(!model.confirm());
+        QVERIFY(!ran);
+        QVERIFY(!bench.root->layer(Layer::confirm));
+    }
+
+    void layersStackInOrderAndAQuestionGetsItsOwnPanel()
+    {
+        Bench bench;
+        bench.start();
+        GameViewModel& model = bench.model();
+        model.setConfirm(question("first"));
+        model.setShowingSettings(true);
+        model.setShowingAchievements(true);
+        ModalLayer* settings = bench.root->layer(Layer::settings);
+        ModalLayer* sheet = bench.root->layer(Layer::sheet);
+        ModalLayer* first = bench.root->layer(Layer::confirm);
+        QVERIFY(settings && sheet && first);
+        QCOMPARE(bench.root->childAt(640, 400), first);
+
+        // A new question replaces the panel, even while one is open.
+        model.setConfirm(question("second"));
+        QVERIFY(bench.root->layer(Layer::confirm));
+        QVERIFY(bench.root->layer(Layer::confirm) != first);
+
+        // Closing the top layer uncovers the next one down.
+        QCOMPARE(bench.root->childAt(640, 400), bench.root->layer(Layer::confirm));
+        bench.click({4, 4});
+        QVERIFY(!model.confirm());
+        QVERIFY(model.showingSettings() && model.showingAchievements());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(bench.root->childAt(640, 400), sheet);
+    }
+
+    void theScreenBeneathAPanelIsOutOfReach()
+    {
+        Bench bench;
+        bench.start();
+        GameViewModel& model = bench.model();
+        QVERIFY(bench.root->screenReachable());
+        QVERIFY(bench.reachesScreen());
+
+        bool ran = false;
+        model.setConfirm(question("t", [&] { ran = true; }));
+        QVERIFY(!bench.root->screenReachable());
+        QVERIFY(!bench.reachesScreen());
+        // A click where the settings gear is lands on the dimmed area: it cancels, opens nothing.
+        QAbstractButton* gear = bench.root->gameView()->panel(GameView::Slot::terminal)->accessoryButton();
+        const QPoint onGear = gear->mapTo(bench.root.get(), gear->rect().center());
+        bench.click(onGear);
+        QVERIFY(!model.showingSettings());
+        QVERIFY(!model.confirm());
+        QVERIFY(!ran);
+        QVERIFY(bench.root->screenReachable());
+        QVERIFY(bench.reachesScreen());
+        // Now the gear answers.
+        bench.click(onGear);
+        QVERIFY(model.showingSettings());
+        QVERIFY(!bench.root->screenReachable());
+    }
+
+    void panelsComeAndGoOverTimeOnlyWithEffects()
+    {
+        {
+            Bench bench(true);
+            bench.model().setShowingSettings(true);
+            ModalLayer* layer = bench.root->layer(Layer::settings);
+            QVERIFY(layer);
+            QCOMPARE(layer->presence(), 0.0);
+            advanceAnimations(*bench.root, 0.5);
+            QVERIFY(layer->presence() > 0 && layer->presence() < 1);
+            finishAnimations(*bench.root);
+            QCOMPARE(layer->presence(), 1.0);
+
+            QPointer<ModalLayer> going = layer;
+            bench.model().setShowingSettings(false);
+            QVERIFY(!bench.root->layer(Layer::settings));
+            QVERIFY(going && going->isVisible());
+            QVERIFY(bench.root->screenReachable());
+            finishAnimations(*bench.root);
+            QVERIFY(!going);
+        }
+        {
+            Bench bench(false);
+            bench.model().setShowingSettings(true);
+            QCOMPARE(bench.root->layer(Layer::settings)->presence(), 1.0);
+            QPointer<ModalLayer> going = bench.root->layer(Layer::settings);
+            bench.model().setShowingSettings(false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!going);
+        }
+    }
+
+    void lookFollowsAppearanceAndDanger()
+    {
+        Bench bench;
+        bench.start();
+        GameViewModel& model = bench.model();
+        model.setShowingSettings(true);
+        QVERIFY(!bench.root->lightScheme());
+        QCOMPARE(bench.root->layer(Layer::settings)->dim(), 0.7);
+        bench.rig.settings->setAppearance(Appearance::light);
+        QVERIFY(bench.root->lightScheme());
+        QVERIFY(bench.root->theme().light);
+        QCOMPARE(bench.root->layer(Layer::settings)->dim(), 0.55);
+        QVERIFY(!bench.root->crtShown());
+
+        // Danger: an awake VORAVEVI watching more than 55.
+        struct Case {
+            bool awake;
+            int attention;
+            bool danger;
+        };
+        for (const Case& c : {Case{true, 55, false}, Case{true, 56, true}, Case{false, 100, false}}) {
+            model.game().sentinelAwake = c.awake;
+            model.game().attention = c.attention;
+            model.run({});
+            bench.rig.settle();
+            QCOMPARE(bench.root->danger(), c.danger);
+        }
+    }
+
+    void blackoutFallsOverThePanels()
+    {
+        Bench bench;
+        bench.start();
+        GameViewModel& model = bench.model();
+        model.setShowingSettings(true);
+        model.run({Event::blackout(2.0)});
+        bench.rig.advance(1000);
+        QVERIFY(model.blackout());
+        QCOMPARE(bench.root->blackoutOpacity(), 1.0);
+        QWidget* top = bench.root->childAt(640, 400);
+        QVERIFY(top && !qobject_cast<ModalLayer*>(top));
+        QVERIFY(!bench.reachesScreen());
+        bench.rig.settle();
+        QVERIFY(!model.blackout());
+        QCOMPARE(bench.root->blackoutOpacity(), 0.0);
+        QVERIFY(qobject_cast<ModalLayer*>(bench.root->childAt(640, 400)));
+    }
+
+    void onlySoundSettingsReachTheAudio()
+    {
+        Bench bench;
+        RecordingSound& sound = *bench.rig.sound;
+        sound.volumes.reset();
+        bench.rig.settings->setTextSpeed(TextSpeed::instant);
+        bench.rig.settings->setAppearance(Appearance::night);
+        QVERIFY(!sound.volumes);
+        bench.rig.settings->setMusicVolume(0.25);
+        QVERIFY(sound.volumes);
+        QCOMPARE(sound.volumes->musicVolume, 0.25);
+        bench.rig.settings->setSound(false);
+        QCOMPARE(sound.volumes->sound, false);
+    }
+};
+
+QTEST_MAIN(RootViewTest)
+#include "RootViewTest.moc"
