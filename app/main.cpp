@@ -1,16 +1,14 @@
-// The program's entry: one window titled "Halvane" with the terminal in it. Until the title
-// screen exists the window opens straight into the chapter that "continue" would enter, and
-// leaving to the menu closes it.
+// The program's entry: the game's fonts and the update service first, then the player's settings
+// and the game itself, each made once for the whole run, and the one window that shows them.
 
-#include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "platform/AppWindow.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "platform/Updater.h"
 #include "settings/AppSettings.h"
-#include "views/TerminalView.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 using namespace halvane;
 
@@ -19,22 +17,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
-    GameFont::registerFonts();
+    QApplication::setApplicationVersion(HALVANE_VERSION);
     KeyRouter::shared();
 
+    GameFont::registerFonts();
+    Updater::shared();
     AppSettings settings;
     GameViewModel vm(settings);
-    vm.enter(vm.game().chapterId, false, std::nullopt);
 
-    QMainWindow window;
-    window.setWindowTitle("Halvane");
-    window.setMinimumSize(1000, 640);
-    window.resize(1280, 800);
-    auto* terminal = new TerminalView(vm);
-    window.setCentralWidget(terminal);
-    QObject::connect(&vm, &GameViewModel::startedChanged, &window, [&] {
-        if (!vm.started()) window.close();
-    });
+    AppWindow window(settings, vm);
     window.show();
     const int code = app.exec();
     // The game is saved after every command; a last save keeps anything since.

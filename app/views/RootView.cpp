@@ -346,6 +346,7 @@ void RootView::restyle()
     palette.setColor(QPalette::WindowText, theme_.light ? QColor(0x1C2724) : QColor(0xE6EEEA));
     setPalette(palette);
     update();
+    emit themeChanged();
 }
 
 double RootView::panelTransition() const

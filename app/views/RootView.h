@@ -56,6 +56,10 @@ public:
     // The screen takes clicks and shows to screen readers: no panel is open.
     bool screenReachable() const;
 
+signals:
+    // The look changed: a new stage, or a setting the look reads.
+    void themeChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,34 @@
+#pragma once
+// The game's one window: titled "Halvane", opening at 1280 × 800 and never smaller than
+// 1000 × 640, with the game's menu bar and the whole game inside it.
+
+#include <QMainWindow>
+
+namespace halvane {
+
+class AppSettings;
+class GameCommands;
+class GameViewModel;
+class RootView;
+
+class AppWindow final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSize{1280, 800};
+    static constexpr QSize minimumContentSize{1000, 640};
+
+    AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent = nullptr);
+    ~AppWindow() override;
+
+    RootView& root() const { return *root_; }
+    GameCommands& commands() const { return *commands_; }
+
+private:
+    void restyle();
+
+    RootView* root_ = nullptr;
+    GameCommands* commands_ = nullptr;
+};
+
+}  // namespace halvane

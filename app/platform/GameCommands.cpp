@@ -1,0 +1,180 @@
+#include "platform/GameCommands.h"
+
+#include "engine/Game.h"
+#include "model/GameViewModel.h"
+#include "model/SaveStore.h"
+#include "platform/AppInfo.h"
+#include "platform/Updater.h"
+#include "settings/AppSettings.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace halvane {
+
+namespace {
+
+// The application menu keeps the product's name in every language.
+constexpr const char* appMenu = "Halvane";
+
+template <typename Enum>
+QString optionKey(const char* prefix, Enum value)
+{
+    return QString(prefix) + QString::fromUtf8(rawValue(value).data(), qsizetype(rawValue(value).size()));
+}
+
+}  // namespace
+
+GameCommands::GameCommands(AppSettings& settings, GameViewModel& vm, QMenuBar& bar, QWidget* window)
+    : QObject(&bar), settings_(settings), vm_(vm), window_(window)
+{
+    const auto menu = [&](const QString& key) {
+        QMenu* m = bar.addMenu(QString());
+        menus_[key] = m;
+        order_.push_back(m);
+        return m;
+    };
+
+    // The application's own items.
+    QMenu* app = menu(appMenu);
+    item(app, "menu.about", [this] { showAbout(); });
+    QAction* updates = item(app, "menu.checkUpdates", [this] {
+        if (!Updater::shared().isConfigured()) return;
+        if (window_) {
+            window_->raise();
+            window_->activateWindow();
+        }
+        Updater::shared().checkForUpdates();
+    });
+    updates->setEnabled(Updater::shared().isConfigured());
+    app->addSeparator();
+    item(app, "menu.settings", [this] { vm_.setShowingSettings(true); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+
+    QMenu* file = menu("menu.fileMenu");
+    item(file, "menu.newGame", [this] { vm_.requestNewGame(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    file->addSeparator();
+    item(file, "menu.showSaves", [this] { SaveStore::reveal(vm_.game().chapterId); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+
+    QMenu* view = menu("menu.viewMenu");
+    item(view, "menu.skills", [this] {
+        if (vm_.started()) vm_.setShowingSkills(true);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    item(view, "menu.achievements", [this] { vm_.setShowingAchievements(true); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+
+    QMenu* reading = menu("menu.reading");
+    // "+" sits on the "=" key of most keyboards, so either answers.
+    item(reading, "menu.textBigger", [this] { settings_.bumpText(1); })
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    item(reading, "menu.textSmaller", [this] { settings_.bumpText(-1); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    item(reading, "menu.textReset", [this] { settings_.setTextScale(1.0); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    reading->addSeparator();
+
+    QMenu* speed = reading->addMenu(QString());
+    menus_["settings.textSpeed"] = speed;
+    auto* speeds = new QActionGroup(speed);
+    for (TextSpeed value : {TextSpeed::cinematic, TextSpeed::fast, TextSpeed::instant}) {
+        QAction* option = item(speed, optionKey("settings.speed.", value), [this, value] { settings_.setTextSpeed(value); });
+        option->setCheckable(true);
+        speeds->addAction(option);
+    }
+    QMenu* look = reading->addMenu(QString());
+    menus_["settings.appearance"] = look;
+    auto* looks = new QActionGroup(look);
+    for (Appearance value : {Appearance::dark, Appearance::night, Appearance::graphite, Appearance::light,
+                             Appearance::solar, Appearance::cloud}) {
+        QAction* option = item(look, optionKey("settings.appearance.", value), [this, value] { settings_.setAppearance(value); });
+        option->setCheckable(true);
+        looks->addAction(option);
+    }
+    QAction* contrast = item(reading, "settings.contrast", {});
+    contrast->setCheckable(true);
+    connect(contrast, &QAction::toggled, this, [this](bool on) { settings_.setHighContrast(on); });
+    QAction* effects = item(reading, "settings.reduceEffects", {});
+    effects->setCheckable(true);
+    connect(effects, &QAction::toggled, this, [this](bool on) { settings_.setReduceEffects(on); });
+
+    QMenu* help = menu("menu.helpMenu");
+    item(help, "menu.help", [this] {
+        if (vm_.started()) vm_.submit("help");
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash));
+
+    connect(&settings_, &AppSettings::stringsChanged, this, &GameCommands::relabel);
+    connect(&settings_, &AppSettings::changed, this, &GameCommands::sync);
+    relabel();
+    sync();
+}
+
+GameCommands::~GameCommands() = default;
+
+QAction* GameCommands::item(QMenu* menu, const QString& key, std::function<void()> run)
+{
+    QAction* action = menu->addAction(QString());
+    actions_[key] = action;
+    if (run) connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    return action;
+}
+
+QAction* GameCommands::action(const QString& key) const
+{
+    const auto at = actions_.find(key);
+    return at == actions_.end() ? nullptr : at->second;
+}
+
+QMessageBox* GameCommands::aboutBox() const
+{
+    return about_;
+}
+
+QList<QMenu*> GameCommands::menus() const
+{
+    return order_;
+}
+
+void GameCommands::relabel()
+{
+    const Strings& strings = settings_.strings();
+    const auto text = [&](const QString& key) { return QString::fromStdString(strings.t("ui." + key.toStdString())); };
+    for (const auto& [key, action] : actions_) action->setText(text(key));
+    for (const auto& [key, menu] : menus_) menu->setTitle(key == appMenu ? QString(appMenu) : text(key));
+}
+
+void GameCommands::sync()
+{
+    const auto tick = [](QAction* action, bool on) {
+        if (action && action->isChecked() != on) {
+            const QSignalBlocker quiet(action);
+            action->setChecked(on);
+        }
+    };
+    for (TextSpeed value : {TextSpeed::cinematic, TextSpeed::fast, TextSpeed::instant})
+        tick(action(optionKey("settings.speed.", value)), settings_.textSpeed() == value);
+    for (Appearance value : {Appearance::dark, Appearance::night, Appearance::graphite, Appearance::light,
+                             Appearance::solar, Appearance::cloud})
+        tick(action(optionKey("settings.appearance.", value)), settings_.appearance() == value);
+    tick(action("settings.contrast"), settings_.highContrast());
+    tick(action("settings.reduceEffects"), settings_.reduceEffects());
+}
+
+void GameCommands::showAbout()
+{
+    if (!about_) {
+        about_ = new QMessageBox(QMessageBox::NoIcon, "Halvane",
+                                 QString("<p><b>Halvane</b></p><p>%1</p><p>Vostral</p>").arg(AppInfo::version()),
+                                 QMessageBox::Ok, window_);
+        about_->setAttribute(Qt::WA_DeleteOnClose);
+        about_->setModal(false);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+}  // namespace halvane

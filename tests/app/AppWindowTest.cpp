@@ -1,0 +1,233 @@
+// The game's window with its menu bar, driven by real shortcuts: each item sets its flag or calls
+// its operation (some only during a chapter), the text size steps along its ladder, the reading
+// pickers follow the settings both ways, labels follow the language, updates stay greyed out, and
+// a picture of the whole window is kept to look at.
+
+#include "support/Animations.h"
+#include "support/ViewModelRig.h"
+
+#include "engine/Game.h"
+#include "model/SaveStore.h"
+#include "platform/AppWindow.h"
+#include "platform/GameCommands.h"
+#include "platform/GameFont.h"
+#include "platform/KeyRouter.h"
+#include "views/RootView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QtTest>
+
+using namespace halvane;
+using namespace halvane::testing;
+
+namespace {
+
+// The window on the real content, on the title screen.
+struct Bench {
+    Bench() : rig(HALVANE_CONTENT_DIR)
+    {
+        rig.model();
+        window = std::make_unique<AppWindow>(*rig.settings, rig.model());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    GameViewModel& model() { return rig.model(); }
+    // A shortcut pressed wherever the keyboard is.
+    void press(QKeySequence keys)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        const QKeyCombination combo = keys[0];
+        QTest::keyClick(target, combo.key(), combo.keyboardModifiers());
+        QCoreApplication::processEvents();
+    }
+    void start()
+    {
+        model().enter(model().game().chapterId, true, std::nullopt);
+        rig.settle();
+        finishAnimations(*window);
+        QApplication::processEvents();
+    }
+    QAction* action(const char* key) const { return window->commands().action(key); }
+
+    ViewModelRig rig;
+    std::unique_ptr<AppWindow> window;
+};
+
+}  // namespace
+
+class AppWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        GameFont::registerFonts(HALVANE_FONT_DIR);
+        KeyRouter::shared();
+    }
+
+    void windowOpensAtItsSizeAndKeepsItsMinimum()
+    {
+        Bench bench;
+        QCOMPARE(bench.window->windowTitle(), QString("Halvane"));
+        QCOMPARE(bench.window->size(), QSize(1280, 800));
+        bench.window->resize(600, 400);
+        QApplication::processEvents();
+        QVERIFY(bench.window->root().width() >= 1000);
+        QVERIFY(bench.window->root().height() >= 640);
+    }
+
+    void shortcutsOnTheTitleScreen()
+    {
+        Bench bench;
+        GameViewModel& model = bench.model();
+        QVERIFY(!model.started());
+        // Skills and help wait for a chapter.
+        bench.press(QKeySequence("Ctrl+J"));
+        QVERIFY(!model.showingSkills());
+        const auto lines = model.lines().size();
+        bench.press(QKeySequence("Ctrl+/"));
+        QCOMPARE(model.lines().size(), lines);
+        // Achievements and settings open anywhere.
+        bench.press(QKeySequence("Ctrl+K"));
+        QVERIFY(model.showingAchievements());
+        model.setShowingAchievements(false);
+        bench.press(QKeySequence("Ctrl+,"));
+        QVERIFY(model.showingSettings());
+        model.setShowingSettings(false);
+        // A new game without a save starts the chapter at once.
+        bench.press(QKeySequence("Ctrl+N"));
+        QVERIFY(model.started());
+        QCOMPARE(bench.window->root().screen(), RootView::Screen::game);
+    }
+
+    void shortcutsDuringAChapter()
+    {
+        Bench bench;
+        GameViewModel& model = bench.model();
+        bench.start();
+        QVERIFY(QApplication::focusWidget());  // the command line has the keyboard
+
+        bench.press(QKeySequence("Ctrl+K"));
+        QVERIFY(model.showingAchievements());
+        model.setShowingAchievements(false);
+        bench.press(QKeySequence("Ctrl+J"));
+        QVERIFY(model.showingSkills());
+        model.setShowingSkills(false);
+
+        bench.press(QKeySequence("Ctrl+/"));
+        QVERIFY(model.busy() || !model.lines().empty());
+        bench.rig.settle();
+        const auto texts = bench.rig.texts();
+        QVERIFY(std::find(texts.begin(), texts.end(), model.game().prompt() + " help") != texts.end());
+
+        // Show saves: the chapter's save file when there is one, else the folder.
+        QString folder, selected;
+        SaveStore::setViewer([&](const QString& f, const QString& s) {
+            folder = f;
+            selected = s;
+        });
+        bench.press(QKeySequence("Ctrl+Shift+S"));
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(selected.contains(QString::fromStdString(model.game().chapterId)));
+        model.deleteSave(model.game().chapterId);
+        bench.press(QKeySequence("Ctrl+Shift+S"));
+        QVERIFY(selected.isEmpty());
+        SaveStore::setViewer({});
+
+        // A new game with progress asks first.
+        bench.press(QKeySequence("Ctrl+N"));
+        QVERIFY(model.confirm());
+    }
+
+    void textSizeStepsAlongItsLadder()
+    {
+        Bench bench;
+        AppSettings& settings = *bench.rig.settings;
+        struct Case {
+            double from;
+            const char* keys;
+            double to;
+        };
+        for (const Case& c : {Case{1.0, "Ctrl++", 1.2}, Case{1.0, "Ctrl+=", 1.2}, Case{1.45, "Ctrl++", 1.45},
+                              Case{0.85, "Ctrl+-", 0.85}, Case{1.1, "Ctrl++", 1.2}, Case{1.1, "Ctrl+-", 0.85},
+                              Case{1.45, "Ctrl+0", 1.0}}) {
+            settings.setTextScale(c.from);
+            bench.press(QKeySequence(c.keys));
+            QCOMPARE(settings.textScale(), c.to);
+        }
+    }
+
+    void readingPickersFollowTheSettingsBothWays()
+    {
+        Bench bench;
+        AppSettings& settings = *bench.rig.settings;
+        bench.action("settings.speed.fast")->trigger();
+        QCOMPARE(settings.textSpeed(), TextSpeed::fast);
+        QVERIFY(bench.action("settings.speed.fast")->isChecked());
+        QVERIFY(!bench.action("settings.speed.cinematic")->isChecked());
+
+        settings.setAppearance(Appearance::solar);
+        QVERIFY(bench.action("settings.appearance.solar")->isChecked());
+        bench.action("settings.appearance.graphite")->trigger();
+        QCOMPARE(settings.appearance(), Appearance::graphite);
+        QVERIFY(!bench.action("settings.appearance.solar")->isChecked());
+
+        bench.action("settings.contrast")->trigger();
+        QVERIFY(settings.highContrast());
+        settings.setReduceEffects(true);
+        QVERIFY(bench.action("settings.reduceEffects")->isChecked());
+        bench.action("settings.reduceEffects")->trigger();
+        QVERIFY(!settings.reduceEffects());
+    }
+
+    void labelsFollowTheLanguage()
+    {
+        Bench bench;
+        AppSettings& settings = *bench.rig.settings;
+        const auto label = [&](const char* key) { return QString::fromStdString(settings.strings().t(std::string("ui.") + key)); };
+        QCOMPARE(bench.action("menu.newGame")->text(), label("menu.newGame"));
+        settings.setLanguage(settings.language() == Language::en ? Language::ptBR : Language::en);
+        for (const char* key : {"menu.newGame", "menu.settings", "settings.speed.instant", "settings.contrast"})
+            QCOMPARE(bench.action(key)->text(), label(key));
+        QStringList titles;
+        for (QMenu* menu : bench.window->commands().menus()) titles << menu->title();
+        QVERIFY(titles.contains(label("menu.reading")));
+        QVERIFY(titles.contains(label("menu.fileMenu")));
+    }
+
+    void updatesGreyedOutAndAboutShowsTheMaker()
+    {
+        Bench bench;
+        QVERIFY(!bench.action("menu.checkUpdates")->isEnabled());
+        bench.action("menu.checkUpdates")->trigger();  // does nothing
+        bench.action("menu.about")->trigger();
+        QMessageBox* about = bench.window->commands().aboutBox();
+        QVERIFY(about && about->isVisible());
+        QVERIFY(about->text().contains("Halvane"));
+        QVERIFY(about->text().contains("Vostral"));
+        about->close();
+    }
+
+    void screenshotOfTheWholeWindow()
+    {
+        Bench bench;
+        bench.start();
+        for (const char* line : {"skip", "help", "status", "ls"}) {
+            bench.model().submit(line);
+            bench.rig.settle();
+        }
+        finishAnimations(*bench.window);
+        QTest::qWait(250);
+        bench.window->resize(1280, 800);
+        QCoreApplication::processEvents();
+        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
+        QVERIFY(bench.window->grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath("window.png")));
+    }
+};
+
+QTEST_MAIN(AppWindowTest)
+#include "AppWindowTest.moc"
