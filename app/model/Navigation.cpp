@@ -164,6 +164,9 @@ void GameViewModel::backToMenu()
     updateAmbient();
     animate(settings_.reduceEffects() ? Transition::none() : Transition::easeInOut(0.6),
             [&] { setStarted(false); });
+    // A language switch still waiting to re-enter the chapter has just been called off: the
+    // title screen takes the new language at once instead of keeping the old one's catalogue.
+    languageChanged();
 }
 
 void GameViewModel::showAchievements()

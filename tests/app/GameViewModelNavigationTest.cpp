@@ -183,8 +183,10 @@ private slots:
             model.backToMenu();
             rig.settle();
             QVERIFY(!model.started());
-            QCOMPARE(model.game().language(), Language::en);
             QCOMPARE(model.saves().at("chapter1").language, Language::en);
+            // The title screen is in the new language all the same.
+            QCOMPARE(model.game().language(), Language::ptBR);
+            QCOMPARE(model.catalog().front().title, std::string("Despertar"));
         }
         // The way back to the menu overtaken by a new game of the chapter.
         {
