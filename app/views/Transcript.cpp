@@ -2,30 +2,88 @@
 
 #include "model/GameViewModel.h"
 #include "settings/AppSettings.h"
+#include "views/TranscriptAccessible.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace halvane {
 
 namespace {
-constexpr int wrapFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop;
 
 QString shown(const std::string& text)
 {
     // An empty line is drawn as one blank so it keeps its height.
     return text.empty() ? QStringLiteral(" ") : QString::fromStdString(text);
 }
+
+// Breaks `layout`'s text into rows no wider than `width`, at word boundaries where it can, each
+// row `extra` pixels below the font's own line spacing from the one before. Returns the rows.
+int breakIntoRows(QTextLayout& layout, int width, int extra)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const int step = QFontMetrics(layout.font()).lineSpacing() + extra;
+    layout.beginLayout();
+    int rows = 0;
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, rows * step));
+        ++rows;
+    }
+    layout.endLayout();
+    return std::max(1, rows);
+}
+
 }  // namespace
+
+std::optional<std::string> Transcript::speakerKey(LineStyle style)
+{
+    switch (style) {
+    case LineStyle::err: return "ui.a11y.error";
+    case LineStyle::ravi: return "ui.a11y.ravi";
+    case LineStyle::cmd: return "ui.a11y.command";
+    case LineStyle::sentinel: return "ui.a11y.sentinel";
+    case LineStyle::dm: return "ui.a11y.dm";
+    default: return std::nullopt;
+    }
+}
+
+QString Transcript::accessibleLine(std::size_t index) const
+{
+    const auto& lines = vm_.lines();
+    if (index >= lines.size()) return {};
+    const DisplayLine& line = lines[index];
+    const QString text = QString::fromStdString(line.text);
+    const auto key = speakerKey(line.style);
+    if (!key) return text;
+    return QString::fromStdString(vm_.settings().strings().t(*key)) + ": " + text;
+}
+
+QRect Transcript::rowRect(std::size_t index) const
+{
+    if (index >= tops_.size()) return {};
+    return QRect(padding, tops_[index], std::max(1, width() - 2 * padding), heights_[index]);
+}
+
+std::size_t Transcript::rowCount() const
+{
+    return std::min(vm_.lines().size(), tops_.size());
+}
 
 Transcript::Transcript(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    TranscriptAccessible::install();
 }
 
 void Transcript::setTheme(const Theme& theme)
 {
+    // The theme is handed down again whenever the game moves; only a new look lays out again.
+    if (theme == theme_ && laidOutWidth_ == width()) return;
     theme_ = theme;
     relayout();
 }
@@ -44,7 +102,12 @@ int Transcript::leadingPadding(LineStyle style)
 
 int Transcript::spacing() const
 {
-    return int(vm_.settings().lineSpacing()) + 3;
+    return rowGap() + 3;
+}
+
+int Transcript::rowGap() const
+{
+    return int(vm_.settings().lineSpacing());
 }
 
 QRect Transcript::textRect(std::size_t index) const
@@ -58,11 +121,11 @@ QRect Transcript::textRect(std::size_t index) const
 int Transcript::measure(std::size_t index) const
 {
     const DisplayLine& line = vm_.lines()[index];
-    const QFontMetrics metrics(theme_.font(line.style));
+    const QFont font = theme_.font(line.style);
     const int available = std::max(1, width() - 2 * padding - leadingPadding(line.style));
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, available, 1 << 20), wrapFlags, shown(line.text));
-    const int rows = std::max(1, (bounds.height() + metrics.lineSpacing() / 2) / std::max(1, metrics.lineSpacing()));
-    const int height = rows * metrics.lineSpacing() + (rows - 1) * int(vm_.settings().lineSpacing());
+    QTextLayout layout(shown(line.text), font);
+    const int rows = breakIntoRows(layout, available, rowGap());
+    const int height = rows * QFontMetrics(font).lineSpacing() + (rows - 1) * rowGap();
     return height + 2 * verticalPadding(line.style);
 }
 
@@ -78,6 +141,7 @@ void Transcript::relayout()
         y += heights_[i] + spacing();
     }
     laidOutWidth_ = width();
+    rendered_.clear();
     updateHeight();
     update();
 }
@@ -89,12 +153,13 @@ void Transcript::lineUpdated(int index)
         relayout();
         return;
     }
+    rendered_.remove(vm_.lines()[i].id);
     if (i == tops_.size()) {
         const int top = i == 0 ? padding : tops_[i - 1] + heights_[i - 1] + spacing();
         tops_.push_back(top);
         heights_.push_back(measure(i));
         updateHeight();
-        update(0, top, width(), heights_[i]);
+        update(rowArea(i));
         return;
     }
     const int height = measure(i);
@@ -103,10 +168,18 @@ void Transcript::lineUpdated(int index)
         heights_[i] = height;
         for (std::size_t j = i + 1; j < tops_.size(); ++j) tops_[j] = tops_[j - 1] + heights_[j - 1] + spacing();
         updateHeight();
-        update(0, tops_[i], width(), this->height() - tops_[i]);
+        const int from = rowArea(i).top();
+        update(0, from, width(), this->height() - from);
         return;
     }
-    update(0, tops_[i], width(), heights_[i]);
+    update(rowArea(i));
+}
+
+QRect Transcript::rowArea(std::size_t index) const
+{
+    // The row and its halo, which reaches a few pixels past it.
+    const int r = theme_.glow() > 0 ? std::max(1, int(theme_.glow() / 3)) : 0;
+    return QRect(0, tops_[index] - r, width(), heights_[index] + 2 * r);
 }
 
 void Transcript::updateHeight()
@@ -128,39 +201,63 @@ void Transcript::resizeEvent(QResizeEvent* event)
     if (width() != laidOutWidth_) relayout();
 }
 
+QPixmap Transcript::renderRow(std::size_t index) const
+{
+    const DisplayLine& line = vm_.lines()[index];
+    const QRect rect = textRect(index);
+    const double glow = theme_.glow();
+    const int r = glow > 0 ? std::max(1, int(glow / 3)) : 0;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(rect.width() + 2 * r, rect.height() + 2 * r) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor colour = theme_.color(line.style);
+    QTextLayout layout(shown(line.text), theme_.font(line.style));
+    breakIntoRows(layout, rect.width(), rowGap());
+    if (r > 0) {
+        // A soft halo: the text repeated around itself, faintly, out to the glow radius.
+        QColor halo = colour;
+        halo.setAlphaF(float(0.55 / 10));
+        painter.setPen(halo);
+        for (int dx = -r; dx <= r; dx += r)
+            for (int dy = -r; dy <= r; dy += r)
+                if (dx || dy) layout.draw(&painter, QPointF(r + dx, r + dy));
+    }
+    painter.setPen(colour);
+    layout.draw(&painter, QPointF(r, r));
+    return pixmap;
+}
+
 void Transcript::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
     const auto& lines = vm_.lines();
     const QRect dirty = event->rect();
     painter.fillRect(dirty, theme_.bg());
     const double glow = theme_.glow();
+    const int r = glow > 0 ? std::max(1, int(glow / 3)) : 0;
     const std::size_t count = std::min(lines.size(), tops_.size());
-    // Rows are in order: find the first that reaches the dirty rectangle.
-    auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), dirty.top()) - tops_.begin());
+    // Rows are in order: find the first that reaches the dirty rectangle (its halo included).
+    auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), dirty.top() - r) - tops_.begin());
     if (first > 0) --first;
     for (std::size_t i = first; i < count; ++i) {
-        if (tops_[i] > dirty.bottom()) break;
+        if (tops_[i] - r > dirty.bottom()) break;
         const DisplayLine& line = lines[i];
-        const QRect rect = textRect(i);
-        const QString text = shown(line.text);
-        const QColor colour = theme_.color(line.style);
-        painter.setFont(theme_.font(line.style));
         if (line.style == LineStyle::file)
             painter.fillRect(QRect(padding, tops_[i], 2, heights_[i]), theme_.border());
-        if (glow > 0) {
-            // A soft halo: the text repeated around itself, faintly, out to the glow radius.
-            QColor halo = colour;
-            halo.setAlphaF(float(0.55 / 10));
-            painter.setPen(halo);
-            const int r = std::max(1, int(glow / 3));
-            for (int dx = -r; dx <= r; dx += r)
-                for (int dy = -r; dy <= r; dy += r)
-                    if (dx || dy) painter.drawText(rect.translated(dx, dy), wrapFlags, text);
+        // Each row is drawn once into a picture and reused while it is unchanged, so scrolling
+        // and typing redraw only pictures.
+        const QPixmap* row = rendered_.object(line.id);
+        if (!row) {
+            auto* made = new QPixmap(renderRow(i));
+            const qint64 kilobytes = qint64(made->width()) * made->height() * 4 / 1024 + 1;
+            rendered_.insert(line.id, made, kilobytes);
+            row = rendered_.object(line.id);
+            if (!row) continue;
         }
-        painter.setPen(colour);
-        painter.drawText(rect, wrapFlags, text);
+        painter.drawPixmap(textRect(i).topLeft() - QPoint(r, r), *row);
     }
 }
 

@@ -5,8 +5,13 @@
 
 #include "settings/Theme.h"
 
+#include <QCache>
+#include <QPixmap>
+#include <QUuid>
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace halvane {
@@ -33,6 +38,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // The string key of the speaker a screen reader names before a line of `style`, if any.
+    static std::optional<std::string> speakerKey(LineStyle style);
+    // What a screen reader says for line `index`: its speaker, a colon and the text.
+    QString accessibleLine(std::size_t index) const;
+    // The rows laid out so far and where each one is, in this widget's coordinates.
+    std::size_t rowCount() const;
+    QRect rowRect(std::size_t index) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -41,7 +54,13 @@ private:
     // Height of the row of line `index` at the current width.
     int measure(std::size_t index) const;
     QRect textRect(std::size_t index) const;
+    // Where line `index` paints, its halo included.
+    QRect rowArea(std::size_t index) const;
+    // Line `index` drawn with its halo, the text at (halo, halo).
+    QPixmap renderRow(std::size_t index) const;
+    // Space between two lines, and between the wrapped rows of one line.
     int spacing() const;
+    int rowGap() const;
     void updateHeight();
 
     GameViewModel& vm_;
@@ -50,6 +69,8 @@ private:
     std::vector<int> tops_;
     std::vector<int> heights_;
     int laidOutWidth_ = -1;
+    // Drawn rows by line id, costed in kilobytes: enough for several screens of lines.
+    mutable QCache<QUuid, QPixmap> rendered_{48 * 1024};
 };
 
 }  // namespace halvane
