@@ -53,8 +53,13 @@ HostedView makeAchievementsView(GameViewModel&, const Theme&, std::function<void
 
 HostedView makeConfirmPanel(const Theme&, const Confirmation&, const QString&, std::function<void()>) { return {}; }
 
-// The game follows a new interface language.
-void switchLanguage(GameViewModel&) {}
+// Two looks draw alike.
+bool sameLook(const Theme& a, const Theme& b)
+{
+    return a.stage == b.stage && a.hc == b.hc && a.palette == b.palette && a.effects == b.effects &&
+           a.textScale == b.textScale && a.light == b.light && a.appearance == b.appearance &&
+           a.systemFont == b.systemFont;
+}
 
 // ---- Accessibility ----
 
@@ -200,7 +205,7 @@ RootView::RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent)
     connect(&vm_, &GameViewModel::blackoutChanged, this, &RootView::syncBlackout);
 
     // Neither reaction runs for the value the window opens with, only for a change.
-    connect(&settings_, &AppSettings::languageChanged, this, [this] { switchLanguage(vm_); });
+    connect(&settings_, &AppSettings::languageChanged, this, [this] { vm_.languageChanged(); });
     connect(&settings_, &AppSettings::audioSignatureChanged, this, [this] {
         vm_.sound().apply(AudioVolumes{.sound = settings_.sound(),
                                        .masterVolume = settings_.masterVolume(),
@@ -328,8 +333,13 @@ void RootView::reroute()
 void RootView::restyle()
 {
     const Game& game = vm_.game();
-    theme_ = Theme(vm_.started() ? game.stage() : 0, settings_);
-    danger_ = game.sentinelAwake && game.attention > dangerAttention;
+    const Theme theme(vm_.started() ? game.stage() : 0, settings_);
+    const bool danger = game.sentinelAwake && game.attention > dangerAttention;
+    // The model bumps its counter after every event; most bumps leave the look as it was.
+    if (styled_ && sameLook(theme, theme_) && danger == danger_) return;
+    styled_ = true;
+    theme_ = theme;
+    danger_ = danger;
 
     if (restyleBackground_) restyleBackground_(theme_, danger_);
     if (restyleScreen_) restyleScreen_(theme_);

@@ -88,6 +88,7 @@ private:
     GameViewModel& vm_;
     Theme theme_;
     bool danger_ = false;
+    bool styled_ = false;
 
     QWidget* background_ = nullptr;
     std::function<void(const Theme&, bool)> restyleBackground_;

@@ -130,7 +130,7 @@ private slots:
         bench.rig.settings->setOnboarded(true);
         QCOMPARE(bench.root->screen(), Screen::game);
 
-        bench.model().exitToMenu();
+        bench.model().backToMenu();
         QCOMPARE(bench.root->screen(), Screen::title);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(bench.root->findChildren<GameView*>().isEmpty());
@@ -300,6 +300,20 @@ private slots:
         QVERIFY(!model.blackout());
         QCOMPARE(bench.root->blackoutOpacity(), 0.0);
         QVERIFY(qobject_cast<ModalLayer*>(bench.root->childAt(640, 400)));
+    }
+
+    void aNewLanguageReachesTheGame()
+    {
+        Bench bench;
+        GameViewModel& model = bench.model();
+        QCOMPARE(model.game().language(), Language::en);
+        QSignalSpy games(&model, &GameViewModel::gameChanged);
+        bench.rig.settings->setLanguage(Language::ptBR);
+        QCOMPARE(model.game().language(), Language::ptBR);
+        QCOMPARE(games.count(), 1);
+        // Setting the same language again changes nothing.
+        bench.rig.settings->setLanguage(Language::ptBR);
+        QCOMPARE(games.count(), 1);
     }
 
     void onlySoundSettingsReachTheAudio()
