@@ -89,7 +89,6 @@ QRect lerp(const QRect& a, const QRect& b, double t)
 GameView::GameView(GameViewModel& vm, const Theme& theme, QWidget* parent)
     : QWidget(parent), vm_(vm), theme_(theme)
 {
-    setAccessibleName("RAVI://TERMINAL");
     motion_ = new QVariantAnimation(this);
     motion_->setStartValue(0.0);
     motion_->setEndValue(1.0);
