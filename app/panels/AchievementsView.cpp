@@ -36,10 +36,25 @@ QColor dim(const Theme& theme)
     return theme.hc || theme.stage >= 1 ? theme.p().dim : theme.monoDim();
 }
 
+// The day in the player's locale, in numbers; in ISO form where the locale has no numeric one.
 QString shortDate(Timestamp at)
 {
     const QDate day = QDateTime::fromSecsSinceEpoch(at.time_since_epoch().count()).toLocalTime().date();
-    return QLocale().toString(day, QLocale::ShortFormat);
+    const QLocale locale;
+    if (locale.language() == QLocale::C) return day.toString(Qt::ISODate);
+    return locale.toString(day, QLocale::ShortFormat);
+}
+
+// A thin bar in the panel's border colour on a clear groove.
+QString scrollBarStyle(const Theme& theme)
+{
+    const QColor handle = theme.border();
+    return QString("QScrollArea { background: transparent; }"
+                   "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px 4px 0; }"
+                   "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                   "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                   "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(handle.name(QColor::HexArgb));
 }
 
 }  // namespace
@@ -152,11 +167,9 @@ AchievementsView::AchievementsView(GameViewModel& vm, const Theme& theme, std::f
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     scroll_->viewport()->setAutoFillBackground(false);
 
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(10, 12, 10, 12);
     column->setSpacing(4);
@@ -167,6 +180,7 @@ AchievementsView::AchievementsView(GameViewModel& vm, const Theme& theme, std::f
     }
     column->addStretch(1);
     scroll_->setWidget(list);
+    list->setAutoFillBackground(false);
 
     scrolling_ = new QVariantAnimation(this);
     scrolling_->setDuration(scrollMilliseconds);
@@ -220,6 +234,8 @@ void AchievementsView::setTheme(const Theme& theme)
     if (!views_.empty()) refresh();
 }
 
+
+
 QWidget* AchievementsView::rowWidget(int index) const
 {
     return views_.at(std::size_t(index));
@@ -233,6 +249,7 @@ void AchievementsView::refresh()
         rows_.push_back(rowOf(achievement, vm_.campaign(), strings));
     for (std::size_t i = 0; i < views_.size(); ++i) views_[i]->set(rows_[i], theme(), int(i) == focus_);
     setTrailing(counter(vm_.campaign()));
+    scroll_->setStyleSheet(scrollBarStyle(theme()));
 }
 
 void AchievementsView::step(int step)
