@@ -3,6 +3,7 @@
 #include "settings/PanelFrame.h"
 #include "text/Text.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,6 +46,25 @@ QImage shadowImage(QSize card, int margin, double opacity)
     return image;
 }
 
+// A screen reader meets the card as a modal dialog holding its title, list and buttons.
+class CardAccessible final : public QAccessibleWidget {
+public:
+    explicit CardAccessible(QWidget* card) : QAccessibleWidget(card, QAccessible::Dialog) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = true;
+        return state;
+    }
+};
+
+QAccessibleInterface* cardAccessible(const QString&, QObject* object)
+{
+    if (auto* card = qobject_cast<OverlayPanel*>(object)) return new CardAccessible(card);
+    return nullptr;
+}
+
 }  // namespace
 
 OverlayPanel::OverlayPanel(const Theme& theme, const QString& title, const std::optional<QString>& trailing,
@@ -52,6 +72,11 @@ OverlayPanel::OverlayPanel(const Theme& theme, const QString& title, const std::
                            QWidget* content, QWidget* parent)
     : QWidget(parent), baseSize_(baseSize), onArrow_(std::move(onArrow)), onClose_(std::move(onClose))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(cardAccessible);
+        return true;
+    }();
+    (void)accessible;
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     frame_ = new PanelFrame(content, this);
     auto* layout = new QVBoxLayout(this);

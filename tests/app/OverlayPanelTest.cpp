@@ -9,6 +9,7 @@
 #include "settings/PanelFrame.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QtTest>
@@ -213,6 +214,13 @@ private slots:
         QCOMPARE(frame.trailing(), std::optional<QString>("3 / 22"));
         bench.card->setTitle("");
         QCOMPARE(frame.title(), QString("RAVI://"));
+
+        // A screen reader meets a modal dialog.
+        QAccessibleInterface* card = QAccessible::queryAccessibleInterface(bench.card);
+        QVERIFY(card);
+        QCOMPARE(card->role(), QAccessible::Dialog);
+        QVERIFY(card->state().modal);
+        QCOMPARE(card->text(QAccessible::Name), QString("RAVI://"));
 
         QAbstractButton* close = frame.accessoryButton();
         QVERIFY(close);
