@@ -1,8 +1,7 @@
 #pragma once
-// The list of all the achievements, earned ones with the date they were earned. A locked story
-// achievement already shows its name, a locked choice only a hint of what to do, and a locked
-// secret nothing at all. ↑ and ↓ move a highlight down the list, which scrolls to keep it
-// centred; the header counts the achievements earned.
+// The list of all the achievements, earned ones with their date. A locked story achievement shows
+// its name, a locked choice only a hint, a locked secret nothing; ↑ and ↓ move a highlight the
+// list keeps centred, and the header counts what has been earned.
 
 #include "panels/OverlayPanel.h"
 

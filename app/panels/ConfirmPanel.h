@@ -1,9 +1,7 @@
 #pragma once
-// A yes-or-no question on a small card, such as starting a chapter over its save: the question,
-// what it costs, and two buttons, Cancel and the dangerous OK. The keyboard moves one selection
-// between them (←, →, Tab), Return or Space answers with the selected one and Escape cancels; a
-// new question always starts on Cancel. Answering closes the card before the action runs, so an
-// action that asks something new leaves its question on screen.
+// A yes-or-no question on a small card, such as starting a chapter over its save. ←, → and Tab
+// move one selection between Cancel and the dangerous OK, Return or Space answer with it, Escape
+// cancels. Answering closes the card first, so an action that asks again leaves its question up.
 
 #include "model/Confirmation.h"
 #include "panels/OverlayPanel.h"

@@ -1,12 +1,8 @@
 #pragma once
-// The modal card the skills and achievements lists open in, above the game or the title screen:
-// the game's titled frame ("RAVI://…") on the window's colour with a soft shadow, a size that
-// grows with the text, and the keyboard held for as long as the card is shown. Return, Escape
-// and Enter close it, the arrows move through its content, and shortcuts with Control or the
-// system key still reach the menus. Who shows it, and what dims the window, is the root's call.
-//
-// The widget is the card plus a margin all round where its shadow falls; presses on that margin
-// are left to the widget below.
+// The modal card the skills and achievements lists open in: the titled "RAVI://" frame on the
+// window's colour with a soft shadow, sized to the text, holding the keyboard while shown (Return,
+// Escape and Enter close it, the arrows step, Control and system-key shortcuts pass on).
+// The widget is the card plus a margin for its shadow; presses on the margin go to what lies below.
 
 #include "platform/KeyRouter.h"
 #include "settings/Theme.h"
