@@ -225,7 +225,10 @@ AchievementsView::Row AchievementsView::rowOf(const Achievement& achievement, co
 
 QString AchievementsView::counter(const Campaign& campaign)
 {
-    return QString("%1 / %2").arg(campaign.achievements.size()).arg(Achievements::all.size());
+    // Only the catalogue's own count: an id a former catalogue held would read "23 / 22".
+    const auto earned = std::count_if(Achievements::all.begin(), Achievements::all.end(),
+                                      [&](const Achievement& a) { return campaign.achievements.count(a.id) > 0; });
+    return QString("%1 / %2").arg(earned).arg(Achievements::all.size());
 }
 
 void AchievementsView::setTheme(const Theme& theme)

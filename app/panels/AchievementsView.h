@@ -45,7 +45,7 @@ public:
     ~AchievementsView() override;
 
     static Row rowOf(const Achievement& achievement, const Campaign& campaign, const Strings& strings);
-    // "3 / 22": the achievements earned over the catalogue's size.
+    // "3 / 22": the catalogue's achievements earned over its size.
     static QString counter(const Campaign& campaign);
 
     void setTheme(const Theme& theme) override;

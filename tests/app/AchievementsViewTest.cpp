@@ -1,7 +1,7 @@
 // The achievements list on a real window, with the game's own texts: locked rows show by their
 // group (story by name, choice by hint, secret not at all), earned rows show their date, the
-// counter counts what the campaign holds, the list follows the campaign while open, and ↑ and ↓
-// move a highlight that stops at either end and is scrolled to the middle.
+// counter counts the catalogue's achievements earned, the list follows the campaign while open,
+// and ↑ and ↓ move a highlight that stops at either end and is scrolled to the middle.
 
 #include "support/ViewModelRig.h"
 
@@ -107,9 +107,9 @@ private slots:
 
     void earnedRowsAndTheCounterFollowTheCampaign()
     {
-        // An id the catalogue doesn't know is counted, though no row shows it.
+        // An id the catalogue no longer holds is neither shown nor counted.
         Bench bench({{"sonho", "2026-03-05T12:00:00Z"}, {"c2", "2026-01-02T09:30:00Z"}, {"old.one", "2025-06-01T00:00:00Z"}});
-        QCOMPARE(bench.view->frame().trailing(), std::optional<QString>("3 / 22"));
+        QCOMPARE(bench.view->frame().trailing(), std::optional<QString>("2 / 22"));
         const AchievementsView::Row& secret = bench.view->row(bench.index("sonho"));
         QVERIFY(secret.earned);
         QCOMPARE(secret.mark, QString::fromUtf8("◆"));
@@ -124,7 +124,7 @@ private slots:
         model.game().phase = Phase::won;
         model.persist();
         QVERIFY(model.campaign().achievements.count("c1"));
-        const auto count = model.campaign().achievements.size();
+        const auto count = model.campaign().achievements.size() - 1;
         QCOMPARE(bench.view->frame().trailing(), std::optional<QString>(QString("%1 / 22").arg(count)));
         const int c1 = bench.index("c1");
         QVERIFY(bench.view->row(c1).earned);
