@@ -119,7 +119,7 @@ ConfirmPanel::ConfirmPanel(const Theme& theme, Confirmation confirm, const QStri
     column->addLayout(row);
 
     // Clicks answer on the next turn of the event loop: closing may end the card, buttons and all.
-    connect(cancel_, &QAbstractButton::clicked, this, [this] { close(); }, Qt::QueuedConnection);
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { dismiss(); }, Qt::QueuedConnection);
     connect(ok_, &QAbstractButton::clicked, this, [this] { answer(true); }, Qt::QueuedConnection);
 
     setAccessibleDescription(QString::fromStdString(confirm_.title + " " + confirm_.body));
@@ -172,7 +172,7 @@ void ConfirmPanel::answer(bool ok)
 {
     // Copied first: closing takes the question away, and may end this card.
     const std::function<void()> action = confirm_.action;
-    close();
+    dismiss();
     if (ok && action) action();
 }
 
@@ -192,7 +192,7 @@ bool ConfirmPanel::key(const QKeyEvent& key)
         setOkSelected(!okSelected_);
         break;
     case Qt::Key_Escape:
-        close();
+        dismiss();
         break;
     default:
         break;

@@ -125,7 +125,7 @@ void OverlayPanel::setCloseLabel(const QString& label)
     // The frame's button closes on the next turn of the event loop: the close may end the card,
     // and with it the button that is still in its click.
     frame_->setAccessory(PanelAccessory{"xmark", label, [this] {
-        QTimer::singleShot(0, this, [this] { close(); });
+        QTimer::singleShot(0, this, [this] { dismiss(); });
     }});
 }
 
@@ -166,7 +166,7 @@ bool OverlayPanel::key(const QKeyEvent& key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        close();
+        dismiss();
         break;
     case Qt::Key_Down:
         if (onArrow_) onArrow_(+1);
@@ -180,7 +180,7 @@ bool OverlayPanel::key(const QKeyEvent& key)
     return true;
 }
 
-void OverlayPanel::close()
+void OverlayPanel::dismiss()
 {
     // A copy: the close action may end this card, and the action with it.
     const std::function<void()> onClose = onClose_;

@@ -65,7 +65,7 @@ protected:
     // Keys with Control or the system key held are shortcuts, and pass on untouched.
     static bool isShortcut(const QKeyEvent& key);
     // Runs the close action. Nothing of the card may be touched afterwards: closing may end it.
-    void close();
+    void dismiss();
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
