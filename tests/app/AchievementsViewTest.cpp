@@ -28,7 +28,8 @@ namespace {
 
 // The list on a shown window over the game's content, with a campaign laid out beforehand.
 struct Bench {
-    explicit Bench(const std::map<std::string, const char*>& earned = {}, bool effects = false, std::int64_t stage = 0)
+    explicit Bench(const std::map<std::string, const char*>& earned = {}, bool effects = false, std::int64_t stage = 0,
+                   double scale = 1.0)
         : rig(HALVANE_CONTENT_DIR)
     {
         Campaign campaign;
@@ -37,6 +38,7 @@ struct Bench {
         GameViewModel& model = rig.model();
         Theme theme(stage, *rig.settings);
         theme.effects = effects;
+        theme.textScale = scale;
         view = new AchievementsView(model, theme, [this] { ++closes; }, &window);
         window.resize(view->size());
         window.show();
@@ -166,8 +168,10 @@ private slots:
         QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         const std::map<std::string, const char*> earned{
             {"c1", "2026-03-05T12:00:00Z"}, {"fim.fugir", "2026-03-06T12:00:00Z"}, {"bilhete", "2026-03-07T12:00:00Z"}};
-        for (const auto& [file, stage] : {std::pair{"achievements-stage0.png", 0}, std::pair{"achievements-stage2.png", 2}}) {
-            Bench bench(earned, false, stage);
+        const std::tuple<const char*, std::int64_t, double> looks[] = {
+            {"achievements-stage0.png", 0, 1.0}, {"achievements-stage2.png", 2, 1.0}, {"achievements-large.png", 1, 1.45}};
+        for (const auto& [file, stage, scale] : looks) {
+            Bench bench(earned, false, stage, scale);
             bench.press(Qt::Key_Down);
             bench.press(Qt::Key_Down);
             QImage image(bench.view->size(), QImage::Format_ARGB32_Premultiplied);
