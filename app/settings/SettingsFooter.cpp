@@ -2,14 +2,17 @@
 
 #include "settings/SettingsLook.h"
 
+#include <algorithm>
+
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace halvane {
 
 namespace look = settingsLook;
 
 namespace {
+
+constexpr int padX = 20, padY = 12, spacing = 6, minContent = 64;
 
 void paint(QLabel* label, const QColor& color, const QFont& font)
 {
@@ -23,18 +26,13 @@ void paint(QLabel* label, const QColor& color, const QFont& font)
 
 SettingsFooter::SettingsFooter(QWidget* parent) : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 12, 20, 12);
-    column->setSpacing(6);
     for (QLabel** label : {&warning_, &note_, &echo_}) {
         *label = new QLabel(this);
         (*label)->setWordWrap(true);
         (*label)->setTextFormat(Qt::PlainText);
         (*label)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        column->addWidget(*label);
     }
-    column->addStretch(1);
-    setMinimumHeight(64 + 24);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // The row itself carries the same texts for assistive technology.
     setAccessibleName(QString());
     for (QLabel* label : {warning_, note_, echo_}) label->setAccessibleName(QString());
@@ -56,6 +54,36 @@ void SettingsFooter::describe(const std::optional<SettingsRow>& row, const std::
     echo_->setVisible(echoed);
     echo_->setText(echoed ? QStringLiteral("ravi:~$ ") + QString::fromStdString(*echo) : QString());
     paint(echo_, look::monochrome(theme) ? theme.mono() : theme.p().info, font);
+    place(width(), true);
+    updateGeometry();
+}
+
+int SettingsFooter::place(int width, bool move) const
+{
+    const int inner = std::max(1, width - 2 * padX);
+    int y = padY;
+    bool first = true;
+    for (QLabel* label : {warning_, note_, echo_}) {
+        if (label->isHidden()) continue;
+        if (!first) y += spacing;
+        first = false;
+        const int height = label->heightForWidth(inner);
+        if (move) label->setGeometry(padX, y, inner, height);
+        y += height;
+    }
+    return y - padY;
+}
+
+QSize SettingsFooter::sizeHint() const
+{
+    const int content = place(std::max(width(), 400), false);
+    return {2 * padX, std::max(minContent, content) + 2 * padY};
+}
+
+void SettingsFooter::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place(width(), true);
 }
 
 QString SettingsFooter::warning() const

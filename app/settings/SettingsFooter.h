@@ -32,7 +32,17 @@ public:
     QLabel& noteLabel() const { return *note_; }
     QLabel& echoLabel() const { return *echo_; }
 
+    QSize sizeHint() const override;
+    // A tight screen cuts the footer's bottom first, never the rows above it.
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Stacks the shown lines from the top left, each as tall as its wrapped text.
+    int place(int width, bool move) const;
+
     QLabel* warning_ = nullptr;
     QLabel* note_ = nullptr;
     QLabel* echo_ = nullptr;

@@ -133,8 +133,8 @@ QRect SettingsRowView::rightArrowRect() const
 
 QSize SettingsRowView::sizeHint() const
 {
-    const double text = std::max({QFontMetricsF(titleFont()).height(), QFontMetricsF(valueFont()).height(),
-                                  QFontMetricsF(arrowFont()).height(), row_.meter ? segmentHeight : 0.0});
+    // Lines as tall as 1.2 times the largest letter size, whatever the face's own line gap.
+    const double text = std::max(14 * theme_.textScale * 1.2, row_.meter ? segmentHeight : 0.0);
     const double valueWidth = std::max(row_.meter ? 40.0 : 150.0,
                                        QFontMetricsF(valueFont()).horizontalAdvance(QString::fromStdString(row_.value)));
     const double width = 2 * padX + QFontMetricsF(titleFont()).horizontalAdvance(shownTitle()) + minSpacer +
