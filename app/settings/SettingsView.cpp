@@ -8,7 +8,6 @@
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsTabBar.h"
 
-#include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -183,6 +182,8 @@ void SettingsView::render()
         frame_->setTitle(QStringLiteral("RAVI://") + QString::fromStdString(title).toUpper());
         frame_->setTrailing(QString::fromUtf8(onboarding_ ? "↑↓ ←→ return" : "↑↓ ←→ ⇥ esc"));
         const QString done = QString::fromStdString(s.t("ui.settings.done"));
+        // Replaced only when its label changes: closing redraws the screen while the button's own
+        // action is still running.
         if (!frame_->accessoryButton() || frame_->accessoryButton()->accessibleName() != done)
             frame_->setAccessory(PanelAccessory{QStringLiteral("xmark"), done, [this] { closeScreen(); }});
         setAccessibleName(frame_->title());

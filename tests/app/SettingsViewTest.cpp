@@ -555,6 +555,14 @@ private slots:
         bench.key(Qt::Key_End);
         bench.key(Qt::Key_Return);
         QCOMPARE(bench.closes, 1);
+
+        // As the window passes it, closing ends the first run, and that redraws the screen while
+        // the close is still running.
+        AppSettings& s = bench.settings();
+        s.setOnboarded(false);
+        SettingsView closing(bench.rig.model(), true, 1.0, [&] { s.setOnboarded(true); });
+        closing.frame().accessoryButton()->click();
+        QVERIFY(s.onboarded());
     }
 
     void languageChangeRedrawsEveryText()
