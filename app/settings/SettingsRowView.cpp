@@ -1,6 +1,7 @@
 #include "settings/SettingsRowView.h"
 
 #include "settings/SettingsLook.h"
+#include "settings/SettingsRowAccessible.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -33,6 +34,7 @@ SettingsRowView::SettingsRowView(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SettingsRowAccessible::install();
 }
 
 void SettingsRowView::setRow(const SettingsRow& row, const Theme& theme, bool focused, bool outlined)
@@ -43,10 +45,6 @@ void SettingsRowView::setRow(const SettingsRow& row, const Theme& theme, bool fo
     theme_ = theme;
     focused_ = focused;
     outlined_ = outlined;
-    setAccessibleName(QString::fromStdString(row_.title));
-    QString description = QString::fromStdString(row_.value);
-    if (!row_.note.empty()) description += QStringLiteral(". ") + QString::fromStdString(row_.note);
-    setAccessibleDescription(description);
     if (resized) updateGeometry();
     update();
 }

@@ -41,6 +41,9 @@ signals:
     void hoverChanged(const std::string& id, bool inside);
     void clicked(const std::string& id);
     void arrowPressed(const std::string& id, int direction);
+    // From assistive technology: the row's default action, and stepping its value.
+    void activated(const std::string& id);
+    void adjusted(const std::string& id, int direction);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -187,6 +187,7 @@ void SettingsView::render()
         if (!frame_->accessoryButton() || frame_->accessoryButton()->accessibleName() != done)
             frame_->setAccessory(PanelAccessory{QStringLiteral("xmark"), done, [this] { closeScreen(); }});
         setAccessibleName(frame_->title());
+        setAccessibleDescription(frame_->trailing().value_or(QString()));
         setFont(look::font(t, 12));
 
         if (welcome_) {
@@ -236,6 +237,8 @@ void SettingsView::rebuildRowViews(const std::vector<Row>& rows)
         connect(view, &SettingsRowView::hoverChanged, this, &SettingsView::rowHovered);
         connect(view, &SettingsRowView::clicked, this, &SettingsView::rowClicked);
         connect(view, &SettingsRowView::arrowPressed, this, &SettingsView::arrowClicked);
+        connect(view, &SettingsRowView::activated, this, &SettingsView::rowActivated);
+        connect(view, &SettingsRowView::adjusted, this, &SettingsView::rowAdjusted);
         list_->insertWidget(int(i), view);
         rowViews_.push_back(view);
     }
@@ -278,6 +281,25 @@ void SettingsView::arrowClicked(const std::string& id, int direction)
     const std::vector<Row> shown = shownRows();
     const auto row = std::find_if(shown.begin(), shown.end(), [&](const Row& r) { return r.id == id; });
     if (row != shown.end() && row->enabled && !row->action && row->step) runStep(*row, direction);
+    render();
+}
+
+void SettingsView::rowActivated(const std::string& id)
+{
+    const std::vector<Row> shown = shownRows();
+    const auto row = std::find_if(shown.begin(), shown.end(), [&](const Row& r) { return r.id == id; });
+    if (row == shown.end() || !row->enabled || !row->step) return;
+    QPointer<SettingsView> alive(this);
+    runStep(*row, +1);
+    if (alive) render();
+}
+
+void SettingsView::rowAdjusted(const std::string& id, int direction)
+{
+    const std::vector<Row> shown = shownRows();
+    const auto row = std::find_if(shown.begin(), shown.end(), [&](const Row& r) { return r.id == id; });
+    if (row == shown.end() || !row->enabled || row->action || !row->step) return;
+    runStep(*row, direction);
     render();
 }
 

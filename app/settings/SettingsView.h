@@ -102,6 +102,8 @@ public:
     void rowHovered(const std::string& id, bool inside);
     void rowClicked(const std::string& id);
     void arrowClicked(const std::string& id, int direction);
+    void rowActivated(const std::string& id);
+    void rowAdjusted(const std::string& id, int direction);
 
 protected:
     void showEvent(QShowEvent* event) override;

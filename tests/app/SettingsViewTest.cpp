@@ -18,6 +18,7 @@
 #include "settings/SettingsView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -407,6 +408,33 @@ private slots:
         // The frame's close button closes.
         bench.view->frame().accessoryButton()->click();
         QCOMPARE(bench.closes, 1);
+    }
+
+    // A screen reader reads each row as its title, value and note, and can press or adjust it.
+    void rowsSpeakToAssistiveTechnology()
+    {
+        Bench bench;
+        AppSettings& s = bench.settings();
+        s.setLineSpacing(0);
+        QAccessibleInterface* spacing = QAccessible::queryAccessibleInterface(bench.view->rowView("spacing"));
+        QVERIFY(spacing && spacing->actionInterface());
+        QCOMPARE(spacing->text(QAccessible::Name).toStdString(), bench.t("ui.settings.lineSpacing"));
+        QCOMPARE(spacing->text(QAccessible::Value).toStdString(), bench.t("ui.spacing.normal"));
+        QCOMPARE(spacing->text(QAccessible::Description).toStdString(), bench.t("ui.settings.lineSpacingNote"));
+        spacing->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(s.lineSpacing(), 9.0);
+        spacing->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(s.lineSpacing(), 0.0);
+
+        // An action row is pressed, never adjusted; a disabled row does neither.
+        bench.open(Tab::data);
+        QAccessibleInterface* reset = QAccessible::queryAccessibleInterface(bench.view->rowView("resetAll"));
+        QCOMPARE(reset->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        reset->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(bench.view->pending().value_or(""), std::string("resetAll"));
+        QAccessibleInterface* version = QAccessible::queryAccessibleInterface(bench.view->rowView("version"));
+        QCOMPARE(version->role(), QAccessible::StaticText);
+        QVERIFY(version->actionInterface()->actionNames().isEmpty());
     }
 
     // Danger rows ask twice: the first activation arms, a second on the same row runs, and
