@@ -10,6 +10,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -332,8 +333,11 @@ void SettingsView::closeScreen()
 void SettingsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    const std::vector<Row> shown = shownRows();
-    selected_ = shown.empty() ? std::nullopt : std::optional(shown.front().id);
+    // Coming on display focuses the first row; a window brought back after minimising keeps it.
+    if (!event->spontaneous()) {
+        const std::vector<Row> shown = shownRows();
+        selected_ = shown.empty() ? std::nullopt : std::optional(shown.front().id);
+    }
     installKeys();
     render();
 }
