@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
-#include <QTimer>
+#include <QEvent>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -184,15 +184,25 @@ FeedView::FeedView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setFocusPolicy(Qt::NoFocus);
+    // The panel's own fill shows through.
+    QPalette clear = scroll_->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll_->setPalette(clear);
+    scroll_->viewport()->setPalette(clear);
     scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     list_ = new QWidget;
+    list_->setPalette(clear);
     list_->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(list_);
-    column_->setContentsMargins(padding, padding, padding, padding);
-    column_->addStretch(1);
+    list_->installEventFilter(this);
     scroll_->setWidget(list_);
     outer->addWidget(scroll_);
+
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (followEnd_) bar->setValue(maximum);
+    });
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { followEnd_ = false; });
 
     connect(&vm_, &GameViewModel::feedAppended, this, &FeedView::append);
     connect(&vm_, &GameViewModel::feedReset, this, &FeedView::rebuild);
@@ -204,27 +214,34 @@ FeedView::FeedView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm
     rebuild();
 }
 
+int FeedView::spacing() const
+{
+    return int(std::lround(vm_.settings().lineSpacing() + 6));
+}
+
 void FeedView::restyle()
 {
     const Theme theme(vm_.game().stage(), vm_.settings());
-    column_->setSpacing(int(std::lround(vm_.settings().lineSpacing() + 6)));
     const bool same = theme.stage == theme_.stage && theme.hc == theme_.hc && theme.appearance == theme_.appearance &&
                       theme.palette == theme_.palette && theme.textScale == theme_.textScale &&
                       theme.systemFont == theme_.systemFont && theme.effects == theme_.effects;
     theme_ = theme;
-    if (same) return;
-    for (FeedRow* row : rows_) row->setTheme(theme_);
+    if (!same)
+        for (FeedRow* row : rows_) row->setTheme(theme_);
+    relayout();
 }
 
 void FeedView::rebuild()
 {
     for (FeedRow* row : rows_) delete row;
     rows_.clear();
+    followEnd_ = false;
     for (const FeedItem& item : vm_.feed()) {
         auto* row = new FeedRow(item, theme_, list_);
-        column_->insertWidget(int(rows_.size()), row);
+        row->show();
         rows_.push_back(row);
     }
+    relayout();
 }
 
 void FeedView::append(int index)
@@ -238,23 +255,38 @@ void FeedView::append(int index)
         return;
     }
     auto* row = new FeedRow(feed[std::size_t(index)], theme_, list_);
-    column_->insertWidget(int(rows_.size()), row);
+    row->show();
     rows_.push_back(row);
+    relayout();
     row->enter(theme_.effects ? vm_.transition() : Transition::none());
     scrollToEnd();
+}
+
+void FeedView::relayout()
+{
+    const int width = std::max(1, list_->width() - 2 * padding);
+    int y = padding;
+    for (FeedRow* row : rows_) {
+        const int height = row->heightForWidth(width);
+        row->setGeometry(padding, y, width, height);
+        y += height + spacing();
+    }
+    const int end = rows_.empty() ? 2 * padding : y - spacing() + padding;
+    if (list_->minimumHeight() != end) list_->setMinimumHeight(end);
+}
+
+bool FeedView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list_ && event->type() == QEvent::Resize) relayout();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FeedView::scrollToEnd()
 {
     if (rows_.empty()) return;
-    const auto toBottom = [this] {
-        QScrollBar* bar = scroll_->verticalScrollBar();
-        bar->setValue(bar->maximum());
-    };
-    column_->activate();
-    toBottom();
-    // Once the new row has its final height.
-    QTimer::singleShot(0, this, toBottom);
+    followEnd_ = true;
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 }  // namespace halvane

@@ -13,7 +13,6 @@
 
 class QScrollArea;
 class QTextLayout;
-class QVBoxLayout;
 class QVariantAnimation;
 
 namespace halvane {
@@ -71,19 +70,27 @@ public:
     std::vector<FeedRow*> rows() const { return rows_; }
     QScrollArea& scrollArea() const { return *scroll_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void restyle();
     void rebuild();
     void append(int index);
-    // Brings the newest message into view at the bottom.
+    // Places the rows down the list at its width, the padding around them and the spacing of the
+    // settings between them.
+    void relayout();
+    // Brings the newest message into view at the bottom, also once the list has grown to fit it.
     void scrollToEnd();
+    int spacing() const;
 
     GameViewModel& vm_;
     Theme theme_;
     QScrollArea* scroll_ = nullptr;
     QWidget* list_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
     std::vector<FeedRow*> rows_;
+    // The view follows the newest message until the player scrolls.
+    bool followEnd_ = false;
 };
 
 }  // namespace halvane

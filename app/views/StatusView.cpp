@@ -110,9 +110,6 @@ void StatusView::refresh()
 {
     const Game& game = vm_.game();
     const Theme theme(game.stage(), vm_.settings());
-    const bool restyled = theme.stage != theme_.stage || theme.hc != theme_.hc || theme.appearance != theme_.appearance ||
-                          theme.palette != theme_.palette || theme.textScale != theme_.textScale ||
-                          theme.systemFont != theme_.systemFont;
     theme_ = theme;
     const Colors c = colors(theme_);
     const QFont base = theme_.monoFont(12);
@@ -190,7 +187,7 @@ void StatusView::refresh()
         cells.push_back(plain(QString("%1/%2").arg(space->used).arg(space->limit), withOpacity(c.fg, secondary(theme_))));
         const std::vector<EchoView> echoes = game.echoList();
         if (!echoes.empty()) cells.push_back(plain(QStringLiteral("◈ ") + QString::fromStdString(joined(echoes, " ")), c.fg));
-        const bool keyed = shownUsed_ && *shownUsed_ != space->used && !restyled;
+        const bool keyed = shownUsed_ && *shownUsed_ != space->used;
         space_->setCaption(caption("status.space"));
         space_->setValues(cells, keyed ? ease(0.3) : Transition::none());
         QString name = text(vm_, "a11y.space", {std::to_string(space->used), std::to_string(space->limit)});
@@ -228,7 +225,7 @@ void StatusView::refresh()
             bulb.text = lit ? QStringLiteral("lightbulb.fill") : QStringLiteral("lightbulb.slash");
             bulbs.push_back(bulb);
         }
-        const bool keyed = shownLeft_ && *shownLeft_ != have && !restyled;
+        const bool keyed = shownLeft_ && *shownLeft_ != have;
         hints_->setValues(bulbs, keyed ? ease(0.3) : Transition::none());
         hints_->setAccessibleDescription(QString::fromStdString(vm_.settings().strings().tn(
             "ui.a11y.hintsLeft", have, {std::to_string(have), std::to_string(*game.hintLimit)})));
