@@ -119,10 +119,17 @@ void Background::sync()
     if (!run) frames_.stop();
 }
 
-void Background::changeEvent(QEvent* event)
+bool Background::event(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) sync();
+    const bool done = QWidget::event(event);
+    // The window itself hears of a change of activation; the widgets inside it, of (de)activation.
+    switch (event->type()) {
+    case QEvent::ActivationChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: sync(); break;
+    default: break;
+    }
+    return done;
 }
 
 void Background::showEvent(QShowEvent* event)

@@ -52,6 +52,8 @@ bool Pulse::eventFilter(QObject* watched, QEvent* event)
     if (watched == target_) {
         switch (event->type()) {
         case QEvent::ActivationChange:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
         case QEvent::Show:
         case QEvent::Hide: sync(); break;
         default: break;
