@@ -6,6 +6,8 @@
 
 #include "engine/Game.h"
 #include "platform/GameFont.h"
+#include "settings/PanelFrame.h"
+#include "views/Background.h"
 #include "views/FeedView.h"
 
 #include <QDir>
@@ -161,15 +163,16 @@ private slots:
                     {"VORAVEVI", "i see you", FeedStyle::sentinel},
                     {"lab-7", "backup window opens at 02:00", FeedStyle::normal}});
         QTRY_VERIFY(!bench.feed->rows().back()->entering());
-        QWidget stage;
+        // On the board: the window's backdrop, the feed panel in its frame.
+        Background stage;
+        stage.setTheme(bench.feed->theme());
         stage.resize(412, 232);
-        QPalette palette;
-        palette.setColor(QPalette::Window, bench.feed->theme().bg());
-        stage.setPalette(palette);
-        stage.setAutoFillBackground(true);
-        bench.feed->setParent(&stage);
-        bench.feed->setGeometry(16, 16, 380, 200);
-        bench.feed->show();
+        auto* frame = new PanelFrame(bench.feed, &stage);
+        frame->setTheme(bench.feed->theme());
+        frame->setTitle(QString::fromStdString(bench.rig.settings->strings().t("ui.panel.feed")));
+        frame->setTrailing(QString::fromStdString(bench.rig.settings->strings().t("ui.feed.live")));
+        frame->setGeometry(16, 16, 380, 200);
+        stage.show();
         const QScrollBar* bar = bench.feed->scrollArea().verticalScrollBar();
         QTRY_COMPARE(bar->value(), bar->maximum());
         QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);

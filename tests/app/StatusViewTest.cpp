@@ -6,6 +6,8 @@
 
 #include "engine/Game.h"
 #include "platform/GameFont.h"
+#include "settings/PanelFrame.h"
+#include "views/Background.h"
 #include "views/StatusRows.h"
 #include "views/StatusView.h"
 
@@ -347,16 +349,17 @@ private slots:
         board.changed();
         QTRY_VERIFY(!board.view->attentionMeter().blending());
 
+        // On the board: the window's backdrop, the status panel in its frame.
         const Theme theme = board.view->theme();
-        QWidget stage;
+        Background stage;
+        stage.setTheme(theme);
         stage.resize(412, 460);
-        QPalette palette;
-        palette.setColor(QPalette::Window, theme.bg());
-        stage.setPalette(palette);
-        stage.setAutoFillBackground(true);
-        board.view->setParent(&stage);
-        board.view->setGeometry(16, 16, 380, board.view->heightForWidth(380));
-        board.view->show();
+        auto* frame = new PanelFrame(board.view, &stage);
+        frame->setTheme(theme);
+        frame->setTitle(board.t("ui.panel.status"));
+        frame->setGeometry(16, 16, 380, frame->heightForWidth(380) > 0 ? frame->heightForWidth(380) : 420);
+        stage.show();
+        QCoreApplication::processEvents();
         QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         QVERIFY(stage.grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath("status.png")));
         QVERIFY(board.view->heightForWidth(380) < 420);
