@@ -1,5 +1,7 @@
 #include "views/Background.h"
 
+#include "views/DecorationAccessible.h"
+
 #include <QDateTime>
 #include <QEvent>
 #include <QPainter>
@@ -23,6 +25,7 @@ Background::Background(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    DecorationAccessible::install();
     frames_.setInterval(frameInterval);
     connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }

@@ -1,5 +1,7 @@
 #include "views/CRTOverlay.h"
 
+#include "views/DecorationAccessible.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -18,6 +20,7 @@ CRTOverlay::CRTOverlay(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    DecorationAccessible::install();
 }
 
 void CRTOverlay::setStage(std::int64_t stage)

@@ -8,6 +8,7 @@
 #include "views/CRTOverlay.h"
 #include "views/Pulse.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
@@ -180,10 +181,20 @@ private slots:
         QVERIFY(std::abs(line.valueF() - 0.68) < 0.02);
         QCOMPARE(gap, QColor(Qt::white));
         QVERIFY(image.pixelColor(1, 1).valueF() < 0.3);
+    }
 
+    void decorationTakesNoInputAndIsNotRead()
+    {
+        Background backdrop;
         CRTOverlay overlay;
-        QVERIFY(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
-        QCOMPARE(overlay.focusPolicy(), Qt::NoFocus);
+        for (QWidget* layer : std::initializer_list<QWidget*>{&backdrop, &overlay}) {
+            QVERIFY(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+            QCOMPARE(layer->focusPolicy(), Qt::NoFocus);
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(layer);
+            QVERIFY(reader);
+            QVERIFY(reader->state().invisible);
+            QVERIFY(reader->text(QAccessible::Name).isEmpty());
+        }
     }
 
     void pulseBreathesOnlyWhenOnAndActive()
