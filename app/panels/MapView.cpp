@@ -112,7 +112,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    void show(const QString& title, const QString& body, const Theme& theme)
+    void present(const QString& title, const QString& body, const Theme& theme)
     {
         title_ = title;
         body_ = body;
@@ -445,7 +445,7 @@ void MapView::refresh()
     nodeLayer_ = QPixmap();
 
     const Strings& strings = vm_.settings().strings();
-    blind_->show(QString::fromStdString(strings.t("ui.map.blind.title")),
+    blind_->present(QString::fromStdString(strings.t("ui.map.blind.title")),
                  QString::fromStdString(strings.t("ui.map.blind.body")), theme_);
     setAccessibleName(seeing() ? QString::fromStdString(strings.t("ui.a11y.map")) : QString());
 
