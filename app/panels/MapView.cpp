@@ -594,10 +594,14 @@ void MapView::hideEvent(QHideEvent* event)
     refreshTimer();
 }
 
-void MapView::changeEvent(QEvent* event)
+bool MapView::event(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) refreshTimer();
+    const bool handled = QWidget::event(event);
+    // Every widget of a window hears it (de)activate; the window itself also gets ActivationChange.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate || type == QEvent::ActivationChange)
+        refreshTimer();
+    return handled;
 }
 
 }  // namespace halvane

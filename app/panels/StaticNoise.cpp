@@ -96,10 +96,14 @@ void StaticNoise::hideEvent(QHideEvent* event)
     refreshTimer();
 }
 
-void StaticNoise::changeEvent(QEvent* event)
+bool StaticNoise::event(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) refreshTimer();
+    const bool handled = QWidget::event(event);
+    // Every widget of a window hears it (de)activate; the window itself also gets ActivationChange.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate || type == QEvent::ActivationChange)
+        refreshTimer();
+    return handled;
 }
 
 void StaticNoise::refreshTimer()
