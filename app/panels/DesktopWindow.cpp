@@ -1,6 +1,7 @@
 #include "panels/DesktopWindow.h"
 
 #include "model/GameViewModel.h"
+#include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 
 #include <QPainter>
@@ -13,33 +14,12 @@ namespace halvane {
 namespace {
 
 // The cursors are a fixed size whatever the text size.
-constexpr QSizeF cursorSize{8, 11};
+constexpr QSizeF cursorSize{11, 11};
 constexpr double cursorSpacing = 6;
 
 QString qs(const std::string& s)
 {
     return QString::fromStdString(s);
-}
-
-// The pointer arrow marking whose focus a window holds.
-void paintCursor(QPainter& painter, const QRectF& box, const QColor& colour)
-{
-    const double w = box.width();
-    const double h = box.height();
-    QPainterPath arrow;
-    arrow.moveTo(0, 0);
-    arrow.lineTo(0, h * 0.86);
-    arrow.lineTo(w * 0.3, h * 0.62);
-    arrow.lineTo(w * 0.52, h);
-    arrow.lineTo(w * 0.68, h * 0.93);
-    arrow.lineTo(w * 0.47, h * 0.57);
-    arrow.lineTo(w, h * 0.57);
-    arrow.closeSubpath();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.topLeft());
-    painter.fillPath(arrow, colour);
-    painter.restore();
 }
 
 }  // namespace
@@ -259,7 +239,8 @@ void DesktopWindow::paintEvent(QPaintEvent*)
         trailing -= cursorSpacing;
     }
     for (const auto& [left, colour] : cursors)
-        paintCursor(painter, QRectF(QPointF(left, (titleBarHeight - cursorSize.height()) / 2), cursorSize), colour);
+        paintSymbol(painter, "cursorarrow", QRectF(QPointF(left, (titleBarHeight - cursorSize.height()) / 2), cursorSize),
+                    colour);
     // Below vision 2 the label keeps its place but cannot be read.
     if (vision_ >= 2) {
         const QFont font = theme_.monoFont(10, QFont::Medium);

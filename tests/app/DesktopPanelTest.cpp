@@ -9,6 +9,7 @@
 #include "panels/DesktopWindow.h"
 #include "panels/StaticNoise.h"
 #include "platform/GameFont.h"
+#include "settings/PanelFrame.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -60,12 +61,21 @@ struct Bench {
 
     GameViewModel& model() { return rig.model(); }
 
-    DesktopPanel& show(QSize size = {470, 340})
+    // Shows the panel alone, or in its frame on the game screen's ground.
+    DesktopPanel& show(QSize size = {470, 340}, bool framed = false)
     {
         panel = new DesktopPanel(model());
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(panel);
+        if (framed) {
+            frame = new PanelFrame(panel);
+            frame->setTheme(panel->theme());
+            frame->setTitle(QString::fromStdString(model().settings().strings().t("ui.panel.desktop")));
+            column->setContentsMargins(16, 16, 16, 16);
+            column->addWidget(frame);
+        } else {
+            column->addWidget(panel);
+        }
         window.setAutoFillBackground(true);
         QPalette palette = window.palette();
         palette.setColor(QPalette::Window, panel->theme().bg());
@@ -104,6 +114,7 @@ struct Bench {
     ViewModelRig rig;
     QWidget window;
     DesktopPanel* panel = nullptr;
+    PanelFrame* frame = nullptr;
 };
 
 // A point in a window's body, clear of its title bar and its element rows.
@@ -319,32 +330,27 @@ private slots:
 
     void keepsPicturesOfThePanel()
     {
-        Bench sharp;
-        sharp.model().game().story.stageFloor = 2;
-        sharp.model().run({});
-        sharp.rig.settle();
-        sharp.show();
-        DesktopView desk = deskAt(3);
-        desk.ownerHere = false;
-        desk.ownerAt = std::nullopt;
-        desk.perception = 64;
-        sharp.panel->setDesk(desk);
-        sharp.keepPicture("desktop.png");
-
-        Bench dim;
-        dim.show();
-        dim.panel->setDesk(deskAt(2));
-        dim.keepPicture("desktop-vision2.png");
-
-        Bench outlines;
-        outlines.show();
-        outlines.panel->setDesk(deskAt(1));
-        outlines.keepPicture("desktop-vision1.png");
-
-        Bench noise;
-        noise.show();
-        noise.panel->setDesk(deskAt(0));
-        noise.keepPicture("desktop-static.png");
+        const auto keep = [](std::int64_t stage, DesktopView desk, const QString& name) {
+            Bench bench;
+            bench.model().game().story.stageFloor = stage;
+            bench.model().run({});
+            bench.rig.settle();
+            bench.show({502, 420}, true);
+            bench.frame->setTrailing(QString("Vera's perception %1%").arg(desk.perception));
+            bench.panel->setDesk(desk);
+            bench.keepPicture(name);
+        };
+        DesktopView away = deskAt(3);
+        away.ownerHere = false;
+        away.ownerAt = std::nullopt;
+        away.perception = 64;
+        keep(2, away, "desktop.png");
+        keep(0, deskAt(2), "desktop-vision2.png");
+        keep(0, deskAt(1), "desktop-vision1.png");
+        keep(0, deskAt(0), "desktop-static.png");
+        DesktopView elsewhere = deskAt(3);
+        elsewhere.here = false;
+        keep(1, elsewhere, "desktop-elsewhere.png");
     }
 };
 

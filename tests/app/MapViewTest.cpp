@@ -9,6 +9,7 @@
 #include "panels/GlitchEffect.h"
 #include "panels/MapView.h"
 #include "platform/GameFont.h"
+#include "settings/PanelFrame.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -71,12 +72,22 @@ struct Bench {
         rig.settle();
     }
 
-    MapView& show(QSize size = {420, 380})
+    // Shows the map alone, or in its panel frame on the game screen's ground.
+    MapView& show(QSize size = {420, 380}, bool framed = false)
     {
         map = new MapView(model());
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(map);
+        if (framed) {
+            auto* frame = new PanelFrame(map);
+            frame->setTheme(map->theme());
+            frame->setTitle(QString::fromStdString(model().settings().strings().t("ui.panel.map")));
+            frame->setTrailing(QString("VOSTRAL CORP // LAB-7"));
+            column->setContentsMargins(16, 16, 16, 16);
+            column->addWidget(frame);
+        } else {
+            column->addWidget(map);
+        }
         // The panel's ground, as the game screen lays it under the map.
         window.setAutoFillBackground(true);
         QPalette palette = window.palette();
@@ -322,12 +333,12 @@ private slots:
         game.sentinelAwake = true;
         game.attention = 40;
         bench.setStage(3);
-        bench.show({380, 420});
+        bench.show({412, 452}, true);
         bench.keepPicture("map.png");
 
         Bench blind;
         blind.setStage(0);
-        blind.show({380, 420});
+        blind.show({412, 452}, true);
         blind.keepPicture("map-blind.png");
     }
 };
