@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -209,6 +210,39 @@ private slots:
         };
         using Links = std::vector<std::pair<std::size_t, std::size_t>>;
         QCOMPARE(MapView::links(nodes), (Links{{0, 2}, {1, 0}}));
+    }
+
+    void hatchingStaysInsideAClosedNode()
+    {
+        Bench bench;
+        setNetwork(bench.game(), {{"gw", 0.5, 0.5}});
+        bench.game().story.nodes[0].gateway = true;
+        bench.game().nodes["gw"].data.gateway = true;
+        bench.setStage(2);
+        MapView map(bench.model());
+        const QSize size(200, 200);
+        const auto render = [&] {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            map.drawNodes(painter, size, bench.game().nodeList());
+            return image;
+        };
+        const QImage open = render();
+        bench.game().closed.insert("gw");
+        const QImage closed = render();
+
+        const QPointF centre = MapView::centre(bench.game().nodeList()[0], size);
+        int changed = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                if (open.pixel(x, y) == closed.pixel(x, y)) continue;
+                ++changed;
+                const QPointF d = QPointF(x + 0.5, y + 0.5) - centre;
+                QVERIFY2(std::hypot(d.x(), d.y()) <= MapView::radius(bench.game().nodeList()[0]) + 1,
+                         qPrintable(QString("hatching at %1, %2").arg(x).arg(y)));
+            }
+        QVERIFY(changed > 20);
     }
 
     void screenReadersGetAButtonPerKnownNode()
