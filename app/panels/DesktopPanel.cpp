@@ -457,7 +457,9 @@ void DesktopPanel::finish()
         if (!piece.removeAtEnd || !piece.widget) continue;
         const auto it = std::find(windowWidgets_.begin(), windowWidgets_.end(), piece.widget.data());
         if (it != windowWidgets_.end()) windowWidgets_.erase(it);
-        delete piece.widget.data();
+        // The window may be closing in answer to its own click: it leaves once that is over.
+        piece.widget->hide();
+        piece.widget->deleteLater();
     }
     pieces_.clear();
 }

@@ -183,8 +183,10 @@ void DesktopWindow::layoutRows()
             rows_.push_back(std::move(row));
         }
     }
+    // A row may go while its own click is being handled: it leaves once that is over.
     while (buttons_.size() > clickable) {
-        delete buttons_.back();
+        buttons_.back()->hide();
+        buttons_.back()->deleteLater();
         buttons_.pop_back();
     }
 

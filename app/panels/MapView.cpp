@@ -489,8 +489,10 @@ void MapView::refreshButtons()
         button->setObjectName(QString::fromStdString(node.id));
         button->setAccessibleName(nodeLabel(node));
     }
+    // A button may go while its own press is being handled: it leaves once that is over.
     while (buttons_.size() > count) {
-        delete buttons_.back();
+        buttons_.back()->hide();
+        buttons_.back()->deleteLater();
         buttons_.pop_back();
     }
     placeButtons();

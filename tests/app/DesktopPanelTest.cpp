@@ -224,6 +224,26 @@ private slots:
         QCOMPARE(bench.commands().back(), std::string("click Mail inbox"));
     }
 
+    void aClickThatClosesItsOwnWindowIsSafe()
+    {
+        Bench bench;
+        DesktopPanel& panel = bench.show();
+        panel.setDesk(deskAt(3));
+        // The answer to the click takes the window away while the click is still being handled.
+        DesktopView closed = deskAt(3);
+        closed.windows.pop_back();
+        QObject::connect(&bench.model(), &GameViewModel::versionChanged, &panel, [&] { panel.setDesk(closed); });
+        QPointer<DesktopWindow> mail = panel.window("mail");
+        QPointer<QAbstractButton> send = mail->elementButtons().back();
+        QCOMPARE(bench.click(send, {4, 4}), QString("click Mail send"));
+        // Gone from the picture at once, destroyed only once the click is over.
+        QCOMPARE(panel.window("mail"), nullptr);
+        QCOMPARE(panel.windows().size(), std::size_t(1));
+        QVERIFY(mail && send && !mail->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!mail && !send);
+    }
+
     void labelsNamesAndCursorsFollowVision()
     {
         Bench bench;
