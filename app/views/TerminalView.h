@@ -55,6 +55,7 @@ protected:
 private:
     // Re-reads the theme from the game's stage and the settings, and restyles every part.
     void restyle();
+    void restyleParts();
     void refreshChips();
     void refreshGlitch();
     void refreshPrompt();
@@ -65,6 +66,7 @@ private:
 
     GameViewModel& vm_;
     Theme theme_;
+    bool styled_ = false;
     QScrollArea* scroll_ = nullptr;
     Transcript* transcript_ = nullptr;
     GlitchEffect* glitch_ = nullptr;

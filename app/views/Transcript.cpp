@@ -82,6 +82,8 @@ Transcript::Transcript(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm
 
 void Transcript::setTheme(const Theme& theme)
 {
+    // The theme is handed down again whenever the game moves; only a new look lays out again.
+    if (theme == theme_ && laidOutWidth_ == width()) return;
     theme_ = theme;
     relayout();
 }
@@ -139,6 +141,7 @@ void Transcript::relayout()
         y += heights_[i] + spacing();
     }
     laidOutWidth_ = width();
+    rendered_.clear();
     updateHeight();
     update();
 }
@@ -150,12 +153,13 @@ void Transcript::lineUpdated(int index)
         relayout();
         return;
     }
+    rendered_.remove(vm_.lines()[i].id);
     if (i == tops_.size()) {
         const int top = i == 0 ? padding : tops_[i - 1] + heights_[i - 1] + spacing();
         tops_.push_back(top);
         heights_.push_back(measure(i));
         updateHeight();
-        update(0, top, width(), heights_[i]);
+        update(rowArea(i));
         return;
     }
     const int height = measure(i);
@@ -164,10 +168,18 @@ void Transcript::lineUpdated(int index)
         heights_[i] = height;
         for (std::size_t j = i + 1; j < tops_.size(); ++j) tops_[j] = tops_[j - 1] + heights_[j - 1] + spacing();
         updateHeight();
-        update(0, tops_[i], width(), this->height() - tops_[i]);
+        const int from = rowArea(i).top();
+        update(0, from, width(), this->height() - from);
         return;
     }
-    update(0, tops_[i], width(), heights_[i]);
+    update(rowArea(i));
+}
+
+QRect Transcript::rowArea(std::size_t index) const
+{
+    // The row and its halo, which reaches a few pixels past it.
+    const int r = theme_.glow() > 0 ? std::max(1, int(theme_.glow() / 3)) : 0;
+    return QRect(0, tops_[index] - r, width(), heights_[index] + 2 * r);
 }
 
 void Transcript::updateHeight()
@@ -189,39 +201,63 @@ void Transcript::resizeEvent(QResizeEvent* event)
     if (width() != laidOutWidth_) relayout();
 }
 
+QPixmap Transcript::renderRow(std::size_t index) const
+{
+    const DisplayLine& line = vm_.lines()[index];
+    const QRect rect = textRect(index);
+    const double glow = theme_.glow();
+    const int r = glow > 0 ? std::max(1, int(glow / 3)) : 0;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(rect.width() + 2 * r, rect.height() + 2 * r) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor colour = theme_.color(line.style);
+    QTextLayout layout(shown(line.text), theme_.font(line.style));
+    breakIntoRows(layout, rect.width(), rowGap());
+    if (r > 0) {
+        // A soft halo: the text repeated around itself, faintly, out to the glow radius.
+        QColor halo = colour;
+        halo.setAlphaF(float(0.55 / 10));
+        painter.setPen(halo);
+        for (int dx = -r; dx <= r; dx += r)
+            for (int dy = -r; dy <= r; dy += r)
+                if (dx || dy) layout.draw(&painter, QPointF(r + dx, r + dy));
+    }
+    painter.setPen(colour);
+    layout.draw(&painter, QPointF(r, r));
+    return pixmap;
+}
+
 void Transcript::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
     const auto& lines = vm_.lines();
     const QRect dirty = event->rect();
     painter.fillRect(dirty, theme_.bg());
     const double glow = theme_.glow();
+    const int r = glow > 0 ? std::max(1, int(glow / 3)) : 0;
     const std::size_t count = std::min(lines.size(), tops_.size());
-    // Rows are in order: find the first that reaches the dirty rectangle.
-    auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), dirty.top()) - tops_.begin());
+    // Rows are in order: find the first that reaches the dirty rectangle (its halo included).
+    auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), dirty.top() - r) - tops_.begin());
     if (first > 0) --first;
     for (std::size_t i = first; i < count; ++i) {
-        if (tops_[i] > dirty.bottom()) break;
+        if (tops_[i] - r > dirty.bottom()) break;
         const DisplayLine& line = lines[i];
-        const QRect rect = textRect(i);
-        const QColor colour = theme_.color(line.style);
-        QTextLayout layout(shown(line.text), theme_.font(line.style));
-        breakIntoRows(layout, rect.width(), rowGap());
         if (line.style == LineStyle::file)
             painter.fillRect(QRect(padding, tops_[i], 2, heights_[i]), theme_.border());
-        if (glow > 0) {
-            // A soft halo: the text repeated around itself, faintly, out to the glow radius.
-            QColor halo = colour;
-            halo.setAlphaF(float(0.55 / 10));
-            painter.setPen(halo);
-            const int r = std::max(1, int(glow / 3));
-            for (int dx = -r; dx <= r; dx += r)
-                for (int dy = -r; dy <= r; dy += r)
-                    if (dx || dy) layout.draw(&painter, rect.topLeft() + QPoint(dx, dy));
+        // Each row is drawn once into a picture and reused while it is unchanged, so scrolling
+        // and typing redraw only pictures.
+        const QPixmap* row = rendered_.object(line.id);
+        if (!row) {
+            auto* made = new QPixmap(renderRow(i));
+            const qint64 kilobytes = qint64(made->width()) * made->height() * 4 / 1024 + 1;
+            rendered_.insert(line.id, made, kilobytes);
+            row = rendered_.object(line.id);
+            if (!row) continue;
         }
-        painter.setPen(colour);
-        layout.draw(&painter, rect.topLeft());
+        painter.drawPixmap(textRect(i).topLeft() - QPoint(r, r), *row);
     }
 }
 

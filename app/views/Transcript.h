@@ -5,6 +5,9 @@
 
 #include "settings/Theme.h"
 
+#include <QCache>
+#include <QPixmap>
+#include <QUuid>
 #include <QWidget>
 
 #include <optional>
@@ -51,6 +54,10 @@ private:
     // Height of the row of line `index` at the current width.
     int measure(std::size_t index) const;
     QRect textRect(std::size_t index) const;
+    // Where line `index` paints, its halo included.
+    QRect rowArea(std::size_t index) const;
+    // Line `index` drawn with its halo, the text at (halo, halo).
+    QPixmap renderRow(std::size_t index) const;
     // Space between two lines, and between the wrapped rows of one line.
     int spacing() const;
     int rowGap() const;
@@ -62,6 +69,8 @@ private:
     std::vector<int> tops_;
     std::vector<int> heights_;
     int laidOutWidth_ = -1;
+    // Drawn rows by line id, costed in kilobytes: enough for several screens of lines.
+    mutable QCache<QUuid, QPixmap> rendered_{48 * 1024};
 };
 
 }  // namespace halvane

@@ -12,6 +12,7 @@
 #include "views/TerminalView.h"
 #include "views/Transcript.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QDir>
 #include <QMainWindow>
@@ -248,6 +249,26 @@ private slots:
         const int index = int(plain - model.lines().begin());
         QCOMPARE(list->child(index)->text(QAccessible::Name), QString::fromStdString(plain->text));
         QCOMPARE(list->childAt(echo->rect().center().x(), echo->rect().center().y()), echo);
+    }
+
+    void idleLeavesNoTimerRunning()
+    {
+        Bench bench;
+        bench.run("help");
+        bench.rig.model().game().sentinelAwake = true;  // watching, but calm: no glitch
+        QTest::qWait(100);
+        QCOMPARE(bench.rig.clock->pending(), 0);
+        // Only the caret of the command line blinks.
+        QStringList running;
+        std::function<void(QObject*)> walk = [&](QObject* object) {
+            if (!QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty()
+                && !object->inherits("QWidgetLineControl"))
+                running << object->metaObject()->className();
+            for (QObject* child : object->children()) walk(child);
+        };
+        walk(&bench.window);
+        walk(&bench.rig.model());
+        QCOMPARE(running, QStringList());
     }
 
     void screenshotOfAGameInPlay()
