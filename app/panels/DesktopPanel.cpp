@@ -418,11 +418,16 @@ void DesktopPanel::arrange(bool animate)
             windowWidgets_.push_back(widget);
         }
         widget->raise();
+        widget->setEnabled(true);
         add(widget, windowRect(window), 1);
         kept.push_back(widget);
     }
-    for (DesktopWindow* widget : windowWidgets_)
-        if (std::find(kept.begin(), kept.end(), widget) == kept.end()) add(widget, widget->geometry(), 0, true);
+    for (DesktopWindow* widget : windowWidgets_) {
+        if (std::find(kept.begin(), kept.end(), widget) != kept.end()) continue;
+        // A closed window takes no more clicks while it fades.
+        widget->setEnabled(false);
+        add(widget, widget->geometry(), 0, true);
+    }
 
     const QSize badge = badge_->sizeHint();
     const QRectF badgeBox(whole.right() + 1 - badgeMargin - badge.width(), whole.bottom() + 1 - badgeMargin - badge.height(),

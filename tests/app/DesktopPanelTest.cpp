@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <QtTest>
