@@ -89,6 +89,8 @@ public:
     bool busy() const { return busy_; }
     // The title screen skips its intro animation.
     bool skipIntro() const { return skipIntro_; }
+    // The title screen clears it once it has skipped its intro.
+    void setSkipIntro(bool value);
     // A chapter is on screen.
     bool started() const { return started_; }
     // Glitch intensity: 0 calm, 1 a full pulse.
@@ -185,6 +187,14 @@ public:
     QCoro::Task<std::vector<Event>> understood(std::vector<Event> events);
     // A character's line as the writer rewords it, when the guard accepts the rewording.
     QCoro::Task<Event> voiced(Event event);
+
+    // ---- Chapter navigation and menus (Navigation.cpp) ----
+
+    // The interface language changed. On the title screen the catalogue and the game follow at
+    // once; during play the chapter is saved and, a moment later, entered again in the language.
+    void languageChanged();
+    // Back to the title screen at once, showing its menu; whatever still plays or waits stops.
+    void backToMenu();
 
 signals:
     void gameChanged();
@@ -291,6 +301,8 @@ private:
     void listAchievements();
     void showAchievements();
     void showCredits();
+    // The catalogue in the interface language.
+    void rebuildCatalog();
 
     // Observed state, in the order the game's screens know it.
     std::unique_ptr<Game> game_;
