@@ -8,7 +8,9 @@
 #include "views/SuggestionChip.h"
 #include "views/Transcript.h"
 
+#include <QClipboard>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +99,7 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
         if (std::size_t(index) + 1 == vm_.lines().size()) scrollNow();
     });
     connect(&vm_, &GameViewModel::linesReset, this, [this] {
+        transcript_->clearSelection();
         transcript_->relayout();
         scrollToEnd();
     });
@@ -251,12 +254,23 @@ bool TerminalView::takeTab(const QKeyEvent& key, QWidget* target)
     return true;
 }
 
+bool TerminalView::takeCopy(const QKeyEvent& key, QWidget* target)
+{
+    // The command line keeps the focus, so the copy keys copy from the transcript unless the
+    // player selected something in the command line itself.
+    if (!key.matches(QKeySequence::Copy) || vm_.showingPanel() || !transcript_->hasSelection()) return false;
+    if (target == field_ && field_->hasSelectedText()) return false;
+    QGuiApplication::clipboard()->setText(transcript_->selectedText());
+    return true;
+}
+
 void TerminalView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     field_->setFocus();
     if (!tabHandler_)
-        tabHandler_ = KeyRouter::shared().push([this](const QKeyEvent& key, QWidget* target) { return takeTab(key, target); });
+        tabHandler_ = KeyRouter::shared().push(
+            [this](const QKeyEvent& key, QWidget* target) { return takeTab(key, target) || takeCopy(key, target); });
     QTimer::singleShot(60, this, &TerminalView::scrollNow);
 }
 

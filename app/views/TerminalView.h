@@ -63,6 +63,7 @@ private:
     void scrollToEnd();
     void scrollNow();
     bool takeTab(const QKeyEvent& key, QWidget* target);
+    bool takeCopy(const QKeyEvent& key, QWidget* target);
 
     GameViewModel& vm_;
     Theme theme_;

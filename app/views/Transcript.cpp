@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "views/TranscriptAccessible.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -77,6 +78,7 @@ std::size_t Transcript::rowCount() const
 Transcript::Transcript(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setCursor(Qt::IBeamCursor);
     TranscriptAccessible::install();
 }
 
@@ -142,6 +144,7 @@ void Transcript::relayout()
     }
     laidOutWidth_ = width();
     rendered_.clear();
+    if (anchor_ && (anchor_->row >= lines.size() || (focus_ && focus_->row >= lines.size()))) clearSelection();
     updateHeight();
     update();
 }
@@ -247,6 +250,7 @@ void Transcript::paintEvent(QPaintEvent* event)
         const DisplayLine& line = lines[i];
         if (line.style == LineStyle::file)
             painter.fillRect(QRect(padding, tops_[i], 2, heights_[i]), theme_.border());
+        if (const auto range = selectedRange(i)) paintSelection(painter, i, *range);
         // Each row is drawn once into a picture and reused while it is unchanged, so scrolling
         // and typing redraw only pictures.
         const QPixmap* row = rendered_.object(line.id);
@@ -259,6 +263,97 @@ void Transcript::paintEvent(QPaintEvent* event)
         }
         painter.drawPixmap(textRect(i).topLeft() - QPoint(r, r), *row);
     }
+}
+
+std::optional<Transcript::Spot> Transcript::spotAt(QPoint point) const
+{
+    const std::size_t count = rowCount();
+    if (count == 0) return std::nullopt;
+    auto after = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), point.y()) - tops_.begin());
+    const std::size_t row = after == 0 ? 0 : after - 1;
+    const QRect rect = textRect(row);
+    const QString text = shown(vm_.lines()[row].text);
+    if (point.y() < rect.top()) return Spot{row, 0};
+    QTextLayout layout(text, theme_.font(vm_.lines()[row].style));
+    breakIntoRows(layout, rect.width(), rowGap());
+    const double y = point.y() - rect.top();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (y < line.y() + line.height() + rowGap())
+            return Spot{row, line.xToCursor(point.x() - rect.left())};
+    }
+    return Spot{row, int(text.size())};
+}
+
+std::optional<std::pair<int, int>> Transcript::selectedRange(std::size_t row) const
+{
+    if (!anchor_ || !focus_ || *anchor_ == *focus_) return std::nullopt;
+    const Spot from = std::min(*anchor_, *focus_);
+    const Spot to = std::max(*anchor_, *focus_);
+    if (row < from.row || row > to.row || row >= vm_.lines().size()) return std::nullopt;
+    const int length = int(QString::fromStdString(vm_.lines()[row].text).size());
+    const int start = row == from.row ? std::min(from.offset, length) : 0;
+    const int end = row == to.row ? std::min(to.offset, length) : length;
+    if (start >= end) return std::nullopt;
+    return std::pair{start, end};
+}
+
+void Transcript::paintSelection(QPainter& painter, std::size_t row, std::pair<int, int> range) const
+{
+    const DisplayLine& line = vm_.lines()[row];
+    const QRect rect = textRect(row);
+    QTextLayout layout(shown(line.text), theme_.font(line.style));
+    breakIntoRows(layout, rect.width(), rowGap());
+    QColor mark = theme_.color(line.style);
+    mark.setAlphaF(0.28f);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine piece = layout.lineAt(i);
+        const int start = std::max(range.first, piece.textStart());
+        const int end = std::min(range.second, piece.textStart() + piece.textLength());
+        if (start >= end) continue;
+        const double left = piece.cursorToX(start);
+        const double right = piece.cursorToX(end);
+        painter.fillRect(QRectF(rect.left() + left, rect.top() + piece.y(), right - left, piece.height()), mark);
+    }
+}
+
+QString Transcript::selectedText() const
+{
+    if (!anchor_ || !focus_) return {};
+    QStringList parts;
+    const std::size_t last = std::max(anchor_->row, focus_->row);
+    for (std::size_t row = std::min(anchor_->row, focus_->row); row <= last && row < vm_.lines().size(); ++row) {
+        const auto range = selectedRange(row);
+        const QString text = QString::fromStdString(vm_.lines()[row].text);
+        parts << (range ? text.mid(range->first, range->second - range->first) : QString());
+    }
+    const QString joined = parts.join('\n');
+    return joined.trimmed().isEmpty() ? QString() : joined;
+}
+
+void Transcript::clearSelection()
+{
+    if (!anchor_ && !focus_) return;
+    anchor_.reset();
+    focus_.reset();
+    update();
+}
+
+void Transcript::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    anchor_ = spotAt(event->position().toPoint());
+    focus_ = anchor_;
+    update();
+}
+
+void Transcript::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !anchor_) return QWidget::mouseMoveEvent(event);
+    const auto spot = spotAt(event->position().toPoint());
+    if (spot == focus_) return;
+    focus_ = spot;
+    update();
 }
 
 }  // namespace halvane
