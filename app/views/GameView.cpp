@@ -2,10 +2,14 @@
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "panels/DesktopPanel.h"
+#include "panels/MapView.h"
 #include "settings/AppSettings.h"
 #include "settings/PanelFrame.h"
+#include "views/FeedView.h"
 #include "views/HostedView.h"
 #include "views/Motion.h"
+#include "views/StatusView.h"
 #include "views/TerminalView.h"
 
 #include <QEvent>
@@ -20,12 +24,17 @@ namespace halvane {
 
 namespace {
 
-// The side panels' contents, one factory each. A view the program doesn't have yet comes back
-// without a widget and its panel stands empty.
-HostedView makeStatusView(GameViewModel&, const Theme&) { return {}; }
-HostedView makeFeedView(GameViewModel&, const Theme&) { return {}; }
-HostedView makeMapView(GameViewModel&, const Theme&) { return {}; }
-HostedView makeDesktopPanel(GameViewModel&, const Theme&, const DesktopView&) { return {}; }
+// The side panels' contents, one factory each. Each of them follows the game and the settings
+// itself, so none takes the screen's theme.
+HostedView makeStatusView(GameViewModel& vm, const Theme&) { return {new StatusView(vm), {}}; }
+HostedView makeFeedView(GameViewModel& vm, const Theme&) { return {new FeedView(vm), {}}; }
+HostedView makeMapView(GameViewModel& vm, const Theme&) { return {new MapView(vm), {}}; }
+HostedView makeDesktopPanel(GameViewModel& vm, const Theme&, const DesktopView& desk)
+{
+    auto* panel = new DesktopPanel(vm);
+    panel->setDesk(desk);
+    return {panel, {}};
+}
 
 // The fade ids that can empty the side column.
 constexpr const char* columnFades[] = {"feed", "map", "status"};

@@ -137,6 +137,13 @@ void ModalLayer::resizeEvent(QResizeEvent* event)
     if (panel_) panel_->setGeometry(panelRect());
 }
 
+bool ModalLayer::event(QEvent* event)
+{
+    // A panel that changed its size (a new text size) stays in the middle.
+    if (event->type() == QEvent::LayoutRequest && panel_) panel_->setGeometry(panelRect());
+    return QWidget::event(event);
+}
+
 void ModalLayer::mousePressEvent(QMouseEvent* event)
 {
     // Only a click that begins and ends on the dimmed area dismisses the layer.

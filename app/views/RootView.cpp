@@ -2,7 +2,13 @@
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "panels/AchievementsView.h"
+#include "panels/ConfirmPanel.h"
+#include "panels/SkillsView.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsView.h"
+#include "views/Background.h"
+#include "views/CRTOverlay.h"
 #include "views/GameView.h"
 #include "views/HostedView.h"
 #include "views/ModalLayer.h"
@@ -29,29 +35,63 @@ struct BackgroundLayer {
     QWidget* widget = nullptr;
     std::function<void(const Theme&, bool danger)> restyle;
 };
-BackgroundLayer makeBackground(const Theme&, bool) { return {}; }
+BackgroundLayer makeBackground(const Theme& theme, bool danger)
+{
+    auto* background = new Background;
+    background->setTheme(theme);
+    background->setDanger(danger);
+    return {background, [background](const Theme& look, bool dangerous) {
+                background->setTheme(look);
+                background->setDanger(dangerous);
+            }};
+}
 
 // The CRT glass over everything.
-HostedView makeCRTOverlay(const Theme&) { return {}; }
+HostedView makeCRTOverlay(const Theme& theme)
+{
+    auto* glass = new CRTOverlay;
+    glass->setStage(theme.stage);
+    return {glass, [glass](const Theme& look) { glass->setStage(look.stage); }};
+}
 
 // The first-run settings form, filling the window, and how to hand it a new size factor.
 struct FirstRunScreen {
     QWidget* widget = nullptr;
     std::function<void(double scale)> setScale;
 };
-FirstRunScreen makeFirstRunSettings(AppSettings&, GameViewModel&, double, std::function<void()>) { return {}; }
+FirstRunScreen makeFirstRunSettings(AppSettings&, GameViewModel& vm, double scale, std::function<void()> close)
+{
+    auto* form = new SettingsView(vm, true, scale, std::move(close));
+    return {form, [form](double factor) { form->setScale(factor); }};
+}
 
 // The title screen.
 HostedView makeSplashView(AppSettings&, GameViewModel&) { return {}; }
 
-// The settings overlay.
-HostedView makeSettingsView(AppSettings&, GameViewModel&, std::function<void()>) { return {}; }
+// The settings overlay; it builds its look from the game and the settings.
+HostedView makeSettingsView(AppSettings&, GameViewModel& vm, std::function<void()> close)
+{
+    return {new SettingsView(vm, false, 1.0, std::move(close)), {}};
+}
 
-HostedView makeSkillsView(GameViewModel&, const Theme&, std::function<void()>) { return {}; }
+HostedView makeSkillsView(GameViewModel& vm, const Theme& theme, std::function<void()> close)
+{
+    auto* view = new SkillsView(vm, theme, std::move(close));
+    return {view, [view](const Theme& look) { view->setTheme(look); }};
+}
 
-HostedView makeAchievementsView(GameViewModel&, const Theme&, std::function<void()>) { return {}; }
+HostedView makeAchievementsView(GameViewModel& vm, const Theme& theme, std::function<void()> close)
+{
+    auto* view = new AchievementsView(vm, theme, std::move(close));
+    return {view, [view](const Theme& look) { view->setTheme(look); }};
+}
 
-HostedView makeConfirmPanel(const Theme&, const Confirmation&, const QString&, std::function<void()>) { return {}; }
+HostedView makeConfirmPanel(const Theme& theme, const Confirmation& confirm, const QString& cancel,
+                            std::function<void()> close)
+{
+    auto* panel = new ConfirmPanel(theme, confirm, cancel, std::move(close));
+    return {panel, [panel](const Theme& look) { panel->setTheme(look); }};
+}
 
 // Two looks draw alike.
 bool sameLook(const Theme& a, const Theme& b)
@@ -162,6 +202,39 @@ private:
     double opacity_ = 0;
 };
 
+// Where the screens stand: a screen of a fixed size (the first-run form) in the middle, any other
+// over the whole window. A screen that changes its size is placed again.
+class RootView::ScreenHost final : public QWidget {
+public:
+    explicit ScreenHost(QWidget* parent) : QWidget(parent) {}
+
+    void place(QWidget* screen) const
+    {
+        if (screen->minimumSize() != screen->maximumSize()) {
+            screen->setGeometry(rect());
+            return;
+        }
+        const QSize size = screen->minimumSize();
+        screen->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
+    void placeAll() const
+    {
+        for (QWidget* screen : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) place(screen);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        placeAll();
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) placeAll();
+        return QWidget::event(event);
+    }
+};
+
 RootView::RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent)
     : QWidget(parent), settings_(settings), vm_(vm)
 {
@@ -181,7 +254,7 @@ RootView::RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent)
     restyleBackground_ = background.restyle;
     setAccessibilityHidden(background_, true);
 
-    screenHost_ = new QWidget(this);
+    screenHost_ = new ScreenHost(this);
     blackout_ = new Blackout(this);
     setAccessibilityHidden(blackout_, true);
     HostedView crt = makeCRTOverlay(theme_);
@@ -301,7 +374,7 @@ void RootView::reroute()
     screenWidget_ = widget;
     if (widget) {
         widget->setParent(screenHost_);
-        widget->setGeometry(screenHost_->rect());
+        screenHost_->place(widget);
         widget->show();
     }
 
@@ -469,8 +542,6 @@ void RootView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     for (QWidget* layer : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) layer->setGeometry(rect());
-    if (screenWidget_) screenWidget_->setGeometry(screenHost_->rect());
-    for (QWidget* old : screenHost_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) old->setGeometry(screenHost_->rect());
     if (firstRunScale_) firstRunScale_(firstRunScale(size()));
 }
 

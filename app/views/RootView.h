@@ -66,6 +66,7 @@ protected:
 
 private:
     class Blackout;
+    class ScreenHost;
 
     Screen route() const;
     // Puts the screen the settings and the model ask for on display.
@@ -92,7 +93,7 @@ private:
 
     QWidget* background_ = nullptr;
     std::function<void(const Theme&, bool)> restyleBackground_;
-    QWidget* screenHost_ = nullptr;
+    ScreenHost* screenHost_ = nullptr;
     Screen screen_ = Screen::title;
     bool routed_ = false;
     QPointer<QWidget> screenWidget_;

@@ -221,11 +221,16 @@ private slots:
             bench.rig.settle();
         }
         finishAnimations(*bench.window);
-        QTest::qWait(250);
+        QTest::qWait(800);
         bench.window->resize(1280, 800);
         QCoreApplication::processEvents();
         QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         QVERIFY(bench.window->grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath("window.png")));
+        // And with the settings open over the board.
+        bench.model().setShowingSettings(true);
+        finishAnimations(*bench.window);
+        QCoreApplication::processEvents();
+        QVERIFY(bench.window->grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath("window-settings.png")));
     }
 };
 

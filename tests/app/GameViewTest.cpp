@@ -106,11 +106,13 @@ private slots:
         QCOMPARE(feed.height(), GameView::feedMaxHeight);  // a tall window gives the feed its most
         QVERIFY(map.height() > feed.height());
 
-        // In a short window the feed keeps its least height and the map gives way.
-        bench.view->resize(1280, 400);
+        // In the smallest window the status keeps its height, the feed and the map share the rest.
+        bench.view->resize(1280, 640);
+        QVERIFY(std::abs(bench.at(Slot::status).height() - status.height()) <= 1);
         QVERIFY(bench.at(Slot::feed).height() >= GameView::feedMinHeight);
         QVERIFY(bench.at(Slot::feed).height() < GameView::feedMaxHeight);
-        QCOMPARE(bench.at(Slot::feed).bottom(), 400 - 16 - 1);
+        QVERIFY(std::abs(bench.at(Slot::feed).height() - bench.at(Slot::map).height()) <= 1);
+        QCOMPARE(bench.at(Slot::feed).bottom(), 640 - 16 - 1);
     }
 
     void fadedPanelsLeaveTheColumn()

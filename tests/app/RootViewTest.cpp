@@ -67,6 +67,13 @@ struct Bench {
         for (int i = 0; i < face->childCount(); ++i) out.push_back(face->child(i)->object());
         return out;
     }
+    // The layer of the window that is uppermost at `at`.
+    QWidget* layerAt(QPoint at) const
+    {
+        QWidget* widget = root->childAt(at);
+        while (widget && widget->parentWidget() != root.get()) widget = widget->parentWidget();
+        return widget;
+    }
     bool reachesScreen() const
     {
         const auto layers = accessibleLayers();
@@ -179,7 +186,7 @@ private slots:
         ModalLayer* sheet = bench.root->layer(Layer::sheet);
         ModalLayer* first = bench.root->layer(Layer::confirm);
         QVERIFY(settings && sheet && first);
-        QCOMPARE(bench.root->childAt(640, 400), first);
+        QCOMPARE(bench.layerAt({640, 400}), first);
 
         // A new question replaces the panel, even while one is open.
         model.setConfirm(question("second"));
@@ -187,12 +194,12 @@ private slots:
         QVERIFY(bench.root->layer(Layer::confirm) != first);
 
         // Closing the top layer uncovers the next one down.
-        QCOMPARE(bench.root->childAt(640, 400), bench.root->layer(Layer::confirm));
+        QCOMPARE(bench.layerAt({640, 400}), bench.root->layer(Layer::confirm));
         bench.click({4, 4});
         QVERIFY(!model.confirm());
         QVERIFY(model.showingSettings() && model.showingAchievements());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(bench.root->childAt(640, 400), sheet);
+        QCOMPARE(bench.layerAt({640, 400}), sheet);
     }
 
     void theScreenBeneathAPanelIsOutOfReach()
@@ -283,6 +290,30 @@ private slots:
         }
     }
 
+    void crtGlassOnlyOnDarkLooksWithEffects()
+    {
+        struct Case {
+            bool effects;
+            Appearance appearance;
+            bool shown;
+        };
+        for (const Case& c : {Case{true, Appearance::dark, true}, Case{true, Appearance::graphite, true},
+                              Case{false, Appearance::dark, false}, Case{true, Appearance::light, false},
+                              Case{true, Appearance::cloud, false}}) {
+            Bench bench(c.effects);
+            bench.rig.settings->setAppearance(c.appearance);
+            QCOMPARE(bench.root->crtShown(), c.shown);
+            if (c.shown) {
+                // The glass lies over everything and never takes a click.
+                bench.model().setShowingSettings(true);
+                finishAnimations(*bench.root);
+                QVERIFY(bench.root->layer(Layer::settings));
+                bench.click({4, 4});
+                QVERIFY(!bench.model().showingSettings());
+            }
+        }
+    }
+
     void blackoutFallsOverThePanels()
     {
         Bench bench;
@@ -293,13 +324,13 @@ private slots:
         bench.rig.advance(1000);
         QVERIFY(model.blackout());
         QCOMPARE(bench.root->blackoutOpacity(), 1.0);
-        QWidget* top = bench.root->childAt(640, 400);
+        QWidget* top = bench.layerAt({640, 400});
         QVERIFY(top && !qobject_cast<ModalLayer*>(top));
         QVERIFY(!bench.reachesScreen());
         bench.rig.settle();
         QVERIFY(!model.blackout());
         QCOMPARE(bench.root->blackoutOpacity(), 0.0);
-        QVERIFY(qobject_cast<ModalLayer*>(bench.root->childAt(640, 400)));
+        QVERIFY(qobject_cast<ModalLayer*>(bench.layerAt({640, 400})));
     }
 
     void aNewLanguageReachesTheGame()
