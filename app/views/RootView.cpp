@@ -542,7 +542,10 @@ void RootView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     for (QWidget* layer : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) layer->setGeometry(rect());
-    if (firstRunScale_) firstRunScale_(firstRunScale(size()));
+    if (firstRunScale_) {
+        firstRunScale_(firstRunScale(size()));
+        screenHost_->placeAll();
+    }
 }
 
 void RootView::paintEvent(QPaintEvent*)

@@ -10,6 +10,7 @@
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
 #include "settings/PanelFrame.h"
+#include "settings/SettingsView.h"
 #include "views/GameView.h"
 #include "views/ModalLayer.h"
 #include "views/RootView.h"
@@ -141,6 +142,24 @@ private slots:
         QCOMPARE(bench.root->screen(), Screen::title);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(bench.root->findChildren<GameView*>().isEmpty());
+    }
+
+    void firstRunFormFollowsTheWindowAndEndsTheFirstRun()
+    {
+        Bench bench;
+        bench.rig.settings->setOnboarded(false);
+        auto* form = qobject_cast<SettingsView*>(bench.root->screenWidget());
+        QVERIFY(form);
+        QVERIFY(form->onboarding());
+        QCOMPARE(form->scale(), RootView::firstRunScale(QSizeF(1280, 800)));
+        QCOMPARE(form->geometry().center(), QRect(0, 0, 1280, 800).center());
+        bench.root->resize(1800, 1300);
+        QCOMPARE(form->scale(), 1.6);
+        QCOMPARE(form->geometry().center(), QRect(0, 0, 1800, 1300).center());
+
+        QTest::mouseClick(form->frame().accessoryButton(), Qt::LeftButton);
+        QVERIFY(bench.rig.settings->onboarded());
+        QCOMPARE(bench.root->screen(), Screen::title);
     }
 
     void clickOnTheDimmedAreaClosesTheLayer()
@@ -344,6 +363,18 @@ private slots:
         QCOMPARE(games.count(), 1);
         // Setting the same language again changes nothing.
         bench.rig.settings->setLanguage(Language::ptBR);
+        QCOMPARE(games.count(), 1);
+
+        // From the settings overlay, during a chapter: the chapter comes back once, in English.
+        bench.start();
+        bench.model().setShowingSettings(true);
+        auto* settings = qobject_cast<SettingsView*>(bench.root->layer(Layer::settings)->panel());
+        QVERIFY(settings);
+        games.clear();
+        settings->rowAdjusted("lang", 1);
+        QCOMPARE(bench.rig.settings->language(), Language::en);
+        bench.rig.settle();
+        QCOMPARE(model.game().language(), Language::en);
         QCOMPARE(games.count(), 1);
     }
 
