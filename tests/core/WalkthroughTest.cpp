@@ -1,4 +1,5 @@
 #include "engine/Game.h"
+#include "progress/SaveLanguage.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,10 @@
 using namespace halvane;
 
 namespace {
+
+// The written chapters in campaign order. Each walkthrough starts with the marks that the
+// walkthrough of the chapter before it hands on, as the campaign passes them.
+const std::vector<std::string> campaign{"chapter1", "chapter2"};
 
 std::vector<std::string> walkthrough(const std::string& name)
 {
@@ -26,41 +31,73 @@ const std::vector<std::string> refusals{
     "unknown", "notOwned", "read.notFound", "link.unknown", "link.already", "link.off", "back.already",
     "hide.nobody", "hide.already", "imp.unknown", "imp.self", "spread.badName", "spread.blocked",
     "show.unknown", "show.nobody", "reply.none", "ask.noChat", "ask.noTarget", "talk.usage", "talk.range",
-    "end.restart"};
+    "end.restart", "desk.noScreen", "desk.blind", "desk.cantYet", "desk.noApp", "desk.noWindow",
+    "desk.usage.click", "desk.usage.type", "desk.noElement", "desk.noField", "desk.locked", "desk.wrong"};
 
 bool isRefusal(const Game& game, const std::string& text)
 {
+    const std::string ravi = "\u203A ";
+    const auto said = text::startsWith(text, ravi) ? text.substr(ravi.size()) : text;
     for (const auto& key : refusals) {
         const auto model = game.L(key);
         const auto prefix = model.substr(0, model.find('{'));
-        if (prefix.size() >= 4 && text::startsWith(text, prefix)) return true;
+        if (prefix.size() >= 4 && text::startsWith(said, prefix)) return true;
     }
     return false;
 }
 
-class Walkthrough : public ::testing::TestWithParam<Language> {};
+void expectNoRefusal(const Game& game, const std::string& command, const std::vector<Event>& events)
+{
+    for (const auto& event : events) {
+        const auto* line = event.as<Line>();
+        if (!line) continue;
+        EXPECT_FALSE(isRefusal(game, line->text)) << "\"" << command << "\" answered: " << line->text;
+    }
+}
+
+// Plays a chapter's walkthrough in Portuguese and, line by line, in English, each line carried
+// over the way a save moves between the languages. Neither game may refuse a line or end early,
+// the two must stay in step, and both must win. `marks` are the marks the chapter starts with;
+// on return they are the marks the won chapter hands on.
+void playToAWin(const std::string& id, Game::Marks& marks)
+{
+    SCOPED_TRACE(id);
+    const auto commands = walkthrough(id);
+    ASSERT_FALSE(commands.empty());
+    const auto names = SaveTranslation::names(id, Language::ptBR, Language::en, HALVANE_CONTENT_DIR);
+    ASSERT_TRUE(names);
+
+    auto pt = Game::chapter(id, Language::ptBR, marks, HALVANE_CONTENT_DIR);
+    auto en = Game::chapter(id, Language::en, marks, HALVANE_CONTENT_DIR);
+    pt.intro();
+    en.intro();
+    for (const auto& command : commands) {
+        ASSERT_NE(pt.phase, Phase::won) << "won before \"" << command << "\"";
+        ASSERT_NE(pt.phase, Phase::lost) << "lost before \"" << command << "\"";
+        const auto carried = pt.translate(command, *names);
+        expectNoRefusal(pt, command, pt.execute(command));
+        expectNoRefusal(en, carried, en.execute(carried));
+        ASSERT_EQ(pt.languageFreeState(), en.languageFreeState()) << "out of step after \"" << command << "\"";
+    }
+    EXPECT_EQ(pt.phase, Phase::won);
+    EXPECT_EQ(en.phase, Phase::won);
+    marks = pt.finalMarks();
+}
+
+class Walkthrough : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
 
-// The shipped first chapter can be played from its prologue to a win by the listed commands,
-// in either language, without the engine ever refusing a command.
-TEST_P(Walkthrough, ChapterOnePlaysToAWin)
+// Every written chapter can be played to a win by its listed commands, in both languages,
+// without the engine ever refusing a command, starting from what the chapters before it hand on.
+TEST_P(Walkthrough, PlaysToAWinInBothLanguages)
 {
-    const auto commands = walkthrough("chapter1");
-    ASSERT_FALSE(commands.empty());
-    auto game = Game::chapter("chapter1", GetParam(), {}, HALVANE_CONTENT_DIR);
-    game.intro();
-    for (const auto& command : commands) {
-        ASSERT_NE(game.phase, Phase::won) << "won before \"" << command << "\"";
-        ASSERT_NE(game.phase, Phase::lost) << "lost before \"" << command << "\"";
-        for (const auto& event : game.execute(command)) {
-            const auto* line = event.as<Line>();
-            if (!line) continue;
-            EXPECT_FALSE(isRefusal(game, line->text)) << "\"" << command << "\" answered: " << line->text;
-        }
+    Game::Marks marks;
+    for (const auto& id : campaign) {
+        ASSERT_NO_FATAL_FAILURE(playToAWin(id, marks));
+        if (id == GetParam()) break;
     }
-    EXPECT_EQ(game.phase, Phase::won);
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, Walkthrough, ::testing::Values(Language::ptBR, Language::en),
-                         [](const auto& info) { return info.param == Language::ptBR ? "ptBR" : "en"; });
+INSTANTIATE_TEST_SUITE_P(Content, Walkthrough, ::testing::ValuesIn(campaign),
+                         [](const auto& info) { return info.param; });
