@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,3 +103,72 @@ TEST_P(Walkthrough, PlaysToAWinInBothLanguages)
 
 INSTANTIATE_TEST_SUITE_P(Content, Walkthrough, ::testing::ValuesIn(campaign),
                          [](const auto& info) { return info.param; });
+
+namespace {
+
+struct Outcome {
+    std::string name;
+    std::vector<std::string> commands;
+    Phase phase;
+    Game::Marks marks;  // marks the chapter must have set by the end
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* out) { *out << outcome.name; }
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Into Marina's laptop and up to full sight of her screen, a little before 08:00.
+const std::vector<std::string> toFullSight{"read marina.ovpn", "read politica.txt", "scan", "link 10.1.0.12",
+                                           "read display.conf", "watch", "watch", "watch", "watch", "watch"};
+// Waits at her screen until she has left for her meeting.
+const std::vector<std::string> untilSheLeaves{"watch", "watch", "watch", "watch", "watch", "watch", "watch"};
+const std::vector<std::string> takeTheKey{"open cofre", "type cofre frida1987"};
+
+class ChapterTwoOutcome : public ::testing::TestWithParam<Outcome> {};
+
+}  // namespace
+
+// The second chapter's other ways out: caught by Marina, overtaken by the reimage, slipping out
+// unseen, and leaving without telling her.
+TEST_P(ChapterTwoOutcome, IsReachable)
+{
+    const auto& outcome = GetParam();
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter2", language, {}, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : outcome.commands) {
+            ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
+            expectNoRefusal(game, command, game.execute(command));
+        }
+        EXPECT_EQ(game.phase, outcome.phase);
+        for (const auto& [key, value] : outcome.marks) {
+            const auto it = game.marks.find(key);
+            EXPECT_TRUE(it != game.marks.end() && it->second == value) << key << " should be " << value;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ChapterTwoOutcome,
+    ::testing::Values(
+        // Three touches with her at the screen, then the vault's noise: she pulls the cable.
+        Outcome{"caught", toFullSight + std::vector<std::string>{"open mail", "click mail convite"} + takeTheKey,
+                Phase::lost, {}},
+        Outcome{"deadline", toFullSight + std::vector<std::string>(32, "watch"), Phase::lost, {}},
+        // An inventory agent on the intranet: VORAVEVI never wakes, and Marina was never told.
+        Outcome{"unseen",
+                toFullSight + untilSheLeaves + takeTheKey +
+                    std::vector<std::string>{"link 10.1.0.40", "spread inv-0700", "read memo-vidod.txt",
+                                             "link 10.1.0.77", "spread"},
+                Phase::won, {{"furtiva", "sim"}, {"marina", "desconfia"}}},
+        Outcome{"vanished",
+                toFullSight + untilSheLeaves + takeTheKey +
+                    std::vector<std::string>{"open terminal", "link 10.1.0.40", "spread", "back", "link 10.1.0.12",
+                                             "click terminal conectar", "reply sumir"},
+                Phase::won, {{"marina", "desconfia"}}}),
+    [](const auto& info) { return info.param.name; });
