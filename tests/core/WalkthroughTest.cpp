@@ -18,6 +18,11 @@ namespace {
 // walkthrough of the chapter before it hands on, as the campaign passes them.
 const std::vector<std::string> campaign{"chapter1", "chapter2"};
 
+// Marks each walkthrough must hand on: the choices the story's notes promise it makes.
+const std::map<std::string, Game::Marks> handedOn{
+    {"chapter1", {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}},
+    {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}}};
+
 std::vector<std::string> walkthrough(const std::string& name)
 {
     std::ifstream in(std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/" + name + ".txt");
@@ -84,6 +89,11 @@ void playToAWin(const std::string& id, Game::Marks& marks)
     EXPECT_EQ(pt.phase, Phase::won);
     EXPECT_EQ(en.phase, Phase::won);
     marks = pt.finalMarks();
+    if (const auto expected = handedOn.find(id); expected != handedOn.end())
+        for (const auto& [key, value] : expected->second) {
+            const auto it = marks.find(key);
+            EXPECT_TRUE(it != marks.end() && it->second == value) << key << " should be handed on as " << value;
+        }
 }
 
 class Walkthrough : public ::testing::TestWithParam<std::string> {};
