@@ -112,10 +112,7 @@ GameView::GameView(GameViewModel& vm, const Theme& theme, QWidget* parent)
     connect(&vm_.settings(), &AppSettings::textScaleChanged, this, [this] { arrange(Transition::none()); });
     connect(&vm_.settings(), &AppSettings::stringsChanged, this, [this] {
         for (const Item& it : items_)
-            if (it.frame && (it.slot == Slot::prologue || it.slot == Slot::terminal))
-                it.frame->setAccessory(PanelAccessory{
-                    "gearshape", QString::fromStdString(vm_.settings().strings().t("ui.a11y.settings")),
-                    [this] { vm_.setShowingSettings(true); }});
+            if (it.frame && (it.slot == Slot::prologue || it.slot == Slot::terminal)) it.frame->setAccessory(gear());
         relabel();
     });
     arrange(Transition::none());
@@ -342,12 +339,15 @@ PanelFrame* GameView::build(Slot slot)
     auto* frame = new PanelFrame(content, this);
     frame->setTheme(theme_);
     if (hosted.setTheme) themed_.emplace_back(QPointer<QWidget>(content), hosted.setTheme);
-    if (slot == Slot::prologue || slot == Slot::terminal)
-        frame->setAccessory(PanelAccessory{"gearshape",
-                                           QString::fromStdString(vm_.settings().strings().t("ui.a11y.settings")),
-                                           [this] { vm_.setShowingSettings(true); }});
+    if (slot == Slot::prologue || slot == Slot::terminal) frame->setAccessory(gear());
     if (slot == Slot::map) frame->setTrailing(QString(mapTrailing));
     return frame;
+}
+
+PanelAccessory GameView::gear()
+{
+    return {"gearshape", QString::fromStdString(vm_.settings().strings().t("ui.a11y.settings")),
+            [this] { vm_.setShowingSettings(true); }};
 }
 
 void GameView::relabel()

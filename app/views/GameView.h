@@ -23,6 +23,7 @@ namespace halvane {
 
 class GameViewModel;
 class PanelFrame;
+struct PanelAccessory;
 class TerminalView;
 
 class GameView final : public QWidget {
@@ -100,8 +101,10 @@ private:
     void step(double progress);
     void settle();
     PanelFrame* build(Slot slot);
-    // The panels' titles, trailing texts and accessories from the model.
+    // The panels' titles and trailing texts from the model.
     void relabel();
+    // The terminal's settings button.
+    PanelAccessory gear();
     // Lays a picture of the screen as it was over it and fades it out.
     void crossFade(double seconds);
     Item* item(Slot slot);
