@@ -186,6 +186,17 @@ public:
     // A character's line as the writer rewords it, when the guard accepts the rewording.
     QCoro::Task<Event> voiced(Event event);
 
+    // ---- What the title screen asks of the model (TitleIntents.cpp) ----
+
+    // The clock the model waits on; a screen's own timed effects wait on it too.
+    Scheduler& scheduler() const;
+    // A screen reader is running, whatever the announcement setting says.
+    bool screenReaderRunning() const;
+    // The title screen takes the skip of its intro once it has used it.
+    void setSkipIntro(bool value);
+    // Runs a screen's intents with their notifications carrying `transition`.
+    void withTransition(Transition transition, const std::function<void()>& change);
+
 signals:
     void gameChanged();
     // The line at `index` was appended.

@@ -1,0 +1,137 @@
+#include "title/MenuButton.h"
+
+#include "title/Glow.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace halvane {
+
+namespace {
+
+// Seconds since 2001-01-01, the wave's reference moment, within the current 2.2 s period (the
+// wave repeats, and a small number stays precise).
+double waveClock()
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch() - 978307200000LL;
+    return double(ms % 2200) / 1000.0;
+}
+
+}  // namespace
+
+MenuButton::MenuButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    frames_.setInterval(pulseInterval);
+    connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void MenuButton::setLabelFont(const QFont& font)
+{
+    if (font == font_) return;
+    font_ = font;
+    updateGeometry();
+    update();
+}
+
+void MenuButton::setColour(const QColor& colour)
+{
+    if (colour == colour_) return;
+    colour_ = colour;
+    update();
+}
+
+void MenuButton::setUnderline(bool underline)
+{
+    if (underline == underline_) return;
+    underline_ = underline;
+    update();
+}
+
+void MenuButton::setShadow(const QColor& colour, double radius)
+{
+    if (colour == shadow_ && radius == shadowRadius_) return;
+    shadow_ = colour;
+    shadowRadius_ = radius;
+    updateGeometry();
+    update();
+}
+
+void MenuButton::setPulsing(bool pulsing)
+{
+    if (pulsing == pulsing_) return;
+    pulsing_ = pulsing;
+    refreshPulse();
+    update();
+}
+
+double MenuButton::pulseOpacity(double seconds)
+{
+    return 0.725 + 0.275 * std::cos(std::numbers::pi * seconds / 1.1);
+}
+
+void MenuButton::refreshPulse()
+{
+    const bool run = pulsing_ && isVisible() && window()->isActiveWindow();
+    if (run && !frames_.isActive())
+        frames_.start();
+    else if (!run)
+        frames_.stop();
+}
+
+double MenuButton::sidePad() const
+{
+    return shadow_.alpha() > 0 ? std::ceil(shadowRadius_ * 2) : 0;
+}
+
+double MenuButton::textLeft() const
+{
+    return (width() - QFontMetricsF(font_).horizontalAdvance(text())) / 2;
+}
+
+QSize MenuButton::sizeHint() const
+{
+    const QFontMetricsF metrics(font_);
+    return {int(std::ceil(metrics.horizontalAdvance(text()) + 2 * sidePad())), int(std::ceil(metrics.height()))};
+}
+
+void MenuButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (pulsing_) painter.setOpacity(pulseOpacity(waveClock()));
+    QFont font = font_;
+    font.setUnderline(underline_);
+    const QFontMetricsF metrics(font);
+    const QPointF baseline(textLeft(), (height() - metrics.height()) / 2 + metrics.ascent());
+    paintGlowingText(painter, font, baseline, text(), colour_, shadow_, shadowRadius_);
+}
+
+void MenuButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) refreshPulse();
+}
+
+void MenuButton::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    refreshPulse();
+}
+
+void MenuButton::hideEvent(QHideEvent* event)
+{
+    QAbstractButton::hideEvent(event);
+    refreshPulse();
+}
+
+}  // namespace halvane

@@ -1,0 +1,61 @@
+#pragma once
+// A row of the title screen's menu: a word in the game's face that does what it names when
+// clicked (start, settings, a chapter's resume). No frame, no focus ring: the keyboard reaches it
+// through the menu's mark, not through focus. The main item may glow and breathe.
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QTimer>
+
+namespace halvane {
+
+class MenuButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    // The breathing of the main item: at most fifteen frames a second.
+    static constexpr int pulseInterval = 1000 / 15;
+
+    explicit MenuButton(const QString& text, QWidget* parent = nullptr);
+
+    void setLabelFont(const QFont& font);
+    void setColour(const QColor& colour);
+    QColor colour() const { return colour_; }
+    void setUnderline(bool underline);
+    // A glow of `colour` around the word; a transparent colour draws none.
+    void setShadow(const QColor& colour, double radius);
+    QColor shadow() const { return shadow_; }
+    // The slow opacity wave; it runs only while the window is active and the row is shown.
+    void setPulsing(bool pulsing);
+    bool pulsing() const { return pulsing_; }
+    bool pulseRunning() const { return frames_.isActive(); }
+    // The word's opacity in the wave at `seconds` on the wave's clock.
+    static double pulseOpacity(double seconds);
+
+    // Where the word begins inside the row: the menu's mark sits left of it.
+    double textLeft() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refreshPulse();
+    double sidePad() const;
+
+    QFont font_;
+    QColor colour_;
+    QColor shadow_ = Qt::transparent;
+    double shadowRadius_ = 0;
+    bool underline_ = false;
+    bool pulsing_ = false;
+    QTimer frames_;
+};
+
+}  // namespace halvane
