@@ -9,7 +9,6 @@
 #include "settings/AppSettings.h"
 #include "text/Text.h"
 #include "title/MenuButton.h"
-#include "title/MenuMark.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,11 +63,7 @@ MenuButton* SplashView::chapterButton(const QString& label, bool primary, const 
     button->setColour(primary ? colours.info : colours.dim);
     button->setUnderline(!primary);
     button->setAccessibleName(a11y);
-    connect(button, &QAbstractButton::clicked, this, [this, id] { activate(id); });
-    buttons_[id] = button;
-    auto* mark = new MenuMark(button);
-    mark->setTheme(theme);
-    marks_[id] = mark;
+    enlist(id, button);
     return button;
 }
 

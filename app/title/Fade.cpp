@@ -62,7 +62,9 @@ QCoro::Task<> Fade::glide(int run)
 {
     const Scheduler::Duration span = Scheduler::fromSeconds(transition_.seconds);
     while (true) {
-        co_await clock_.sleep(frame, this);
+        // The last frame falls on the glide's end.
+        const Scheduler::Duration left = span - (clock_.now() - start_);
+        co_await clock_.sleep(std::clamp(left, Scheduler::Duration(1), frame), this);
         if (run != run_) co_return;
         const double progress = span.count() > 0 ? double((clock_.now() - start_).count()) / double(span.count()) : 1;
         value_ = from_ + (target_ - from_) * eased(transition_.curve, progress);

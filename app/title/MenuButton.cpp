@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QLayoutItem>
 #include <QPainter>
 
 #include <cmath>
@@ -21,6 +22,21 @@ double waveClock()
     const qint64 ms = QDateTime::currentMSecsSinceEpoch() - 978307200000LL;
     return double(ms % 2200) / 1000.0;
 }
+
+// A widget item whose widget reaches `pad` pixels above and below the room it asks for.
+class OverhangItem final : public QWidgetItem {
+public:
+    OverhangItem(QWidget* widget, int pad) : QWidgetItem(widget), pad_(pad) {}
+
+    QSize sizeHint() const override { return QWidgetItem::sizeHint() - QSize(0, 2 * pad_); }
+    QSize minimumSize() const override { return QWidgetItem::minimumSize() - QSize(0, 2 * pad_); }
+    QSize maximumSize() const override { return QWidgetItem::maximumSize() - QSize(0, 2 * pad_); }
+    void setGeometry(const QRect& rect) override { QWidgetItem::setGeometry(rect.adjusted(0, -pad_, 0, pad_)); }
+    QRect geometry() const override { return QWidgetItem::geometry().adjusted(0, pad_, 0, -pad_); }
+
+private:
+    int pad_;
+};
 
 }  // namespace
 
@@ -98,10 +114,21 @@ double MenuButton::textLeft() const
     return (width() - QFontMetricsF(font_).horizontalAdvance(text())) / 2;
 }
 
+int MenuButton::glowPad() const
+{
+    return int(sidePad());
+}
+
+QLayoutItem* MenuButton::layoutItem()
+{
+    return new OverhangItem(this, glowPad());
+}
+
 QSize MenuButton::sizeHint() const
 {
     const QFontMetricsF metrics(font_);
-    return {int(std::ceil(metrics.horizontalAdvance(text()) + 2 * sidePad())), int(std::ceil(metrics.height()))};
+    return {int(std::ceil(metrics.horizontalAdvance(text()) + 2 * sidePad())),
+            int(std::ceil(metrics.height())) + 2 * glowPad()};
 }
 
 void MenuButton::paintEvent(QPaintEvent*)

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QTimer>
 
+class QLayoutItem;
+
 namespace halvane {
 
 class MenuButton final : public QAbstractButton {
@@ -20,9 +22,11 @@ public:
     explicit MenuButton(const QString& text, QWidget* parent = nullptr);
 
     void setLabelFont(const QFont& font);
+    const QFont& labelFont() const { return font_; }
     void setColour(const QColor& colour);
     QColor colour() const { return colour_; }
     void setUnderline(bool underline);
+    bool underline() const { return underline_; }
     // A glow of `colour` around the word; a transparent colour draws none.
     void setShadow(const QColor& colour, double radius);
     QColor shadow() const { return shadow_; }
@@ -35,6 +39,11 @@ public:
 
     // Where the word begins inside the row: the menu's mark sits left of it.
     double textLeft() const;
+    // The room kept above and below the word for its glow.
+    int glowPad() const;
+    // The button as a layout item that gives the word its own height: the glow's room overlaps
+    // the neighbours' instead of pushing them away.
+    QLayoutItem* layoutItem();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -445,16 +445,21 @@ QLabel* SplashView::label(const QString& text, const QFont& font, const QColor& 
     return out;
 }
 
-MenuButton* SplashView::addButton(QLayout* layout, const QString& id, const QString& label)
+void SplashView::enlist(const QString& id, MenuButton* button)
 {
-    auto* button = new MenuButton(label, layout->parentWidget());
-    layout->addWidget(button);
-    layout->setAlignment(button, Qt::AlignCenter);
     connect(button, &QAbstractButton::clicked, this, [this, id] { activate(id); });
     buttons_[id] = button;
     auto* mark = new MenuMark(button);
     mark->setTheme(theme());
     marks_[id] = mark;
+}
+
+MenuButton* SplashView::addButton(QLayout* layout, const QString& id, const QString& label)
+{
+    auto* button = new MenuButton(label, layout->parentWidget());
+    layout->addWidget(button);
+    layout->setAlignment(button, Qt::AlignCenter);
+    enlist(id, button);
     return button;
 }
 
@@ -477,10 +482,13 @@ void SplashView::rebuildMenu()
     const std::size_t open = unlocked().size();
 
     // The main item glows softly and breathes while the mark is elsewhere.
-    MenuButton* main = addButton(menuRows_, "main", text(vm_.canContinue(current) ? "splash.continue" : "splash.start"));
+    auto* main = new MenuButton(text(vm_.canContinue(current) ? "splash.continue" : "splash.start"), menu_);
     main->setLabelFont(look.monoFont(13));
     main->setColour(palette.info);
     main->setShadow(look.hc || look.light ? QColor(Qt::transparent) : withAlpha(palette.info, 0.6), 6);
+    menuRows_->addItem(main->layoutItem());
+    menuRows_->setAlignment(main, Qt::AlignHCenter);
+    enlist("main", main);
 
     if (saved) {
         const auto& catalog = vm_.catalog();

@@ -164,6 +164,8 @@ private:
     void rebuildMenu();
     void clearRows(QLayout* layout);
     MenuButton* addButton(QLayout* layout, const QString& id, const QString& label);
+    // Makes `button` the row of menu item `id`: it activates the item and carries its mark.
+    void enlist(const QString& id, MenuButton* button);
     QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);
 
     // ---- Intro (Intro.cpp) ----

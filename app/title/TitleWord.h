@@ -34,6 +34,7 @@ public:
 
     // The bold face the letters are drawn in.
     void setLetterFont(const QFont& font);
+    const QFont& letterFont() const { return font_; }
     // Space after every letter, in logical pixels.
     void setTracking(double tracking);
     double tracking() const { return tracking_; }
