@@ -2,26 +2,82 @@
 
 #include "model/GameViewModel.h"
 #include "settings/AppSettings.h"
+#include "views/TranscriptAccessible.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace halvane {
 
 namespace {
-constexpr int wrapFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop;
 
 QString shown(const std::string& text)
 {
     // An empty line is drawn as one blank so it keeps its height.
     return text.empty() ? QStringLiteral(" ") : QString::fromStdString(text);
 }
+
+// Breaks `layout`'s text into rows no wider than `width`, at word boundaries where it can, each
+// row `extra` pixels below the font's own line spacing from the one before. Returns the rows.
+int breakIntoRows(QTextLayout& layout, int width, int extra)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const int step = QFontMetrics(layout.font()).lineSpacing() + extra;
+    layout.beginLayout();
+    int rows = 0;
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, rows * step));
+        ++rows;
+    }
+    layout.endLayout();
+    return std::max(1, rows);
+}
+
 }  // namespace
+
+std::optional<std::string> Transcript::speakerKey(LineStyle style)
+{
+    switch (style) {
+    case LineStyle::err: return "ui.a11y.error";
+    case LineStyle::ravi: return "ui.a11y.ravi";
+    case LineStyle::cmd: return "ui.a11y.command";
+    case LineStyle::sentinel: return "ui.a11y.sentinel";
+    case LineStyle::dm: return "ui.a11y.dm";
+    default: return std::nullopt;
+    }
+}
+
+QString Transcript::accessibleLine(std::size_t index) const
+{
+    const auto& lines = vm_.lines();
+    if (index >= lines.size()) return {};
+    const DisplayLine& line = lines[index];
+    const QString text = QString::fromStdString(line.text);
+    const auto key = speakerKey(line.style);
+    if (!key) return text;
+    return QString::fromStdString(vm_.settings().strings().t(*key)) + ": " + text;
+}
+
+QRect Transcript::rowRect(std::size_t index) const
+{
+    if (index >= tops_.size()) return {};
+    return QRect(padding, tops_[index], std::max(1, width() - 2 * padding), heights_[index]);
+}
+
+std::size_t Transcript::rowCount() const
+{
+    return std::min(vm_.lines().size(), tops_.size());
+}
 
 Transcript::Transcript(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    TranscriptAccessible::install();
 }
 
 void Transcript::setTheme(const Theme& theme)
@@ -44,7 +100,12 @@ int Transcript::leadingPadding(LineStyle style)
 
 int Transcript::spacing() const
 {
-    return int(vm_.settings().lineSpacing()) + 3;
+    return rowGap() + 3;
+}
+
+int Transcript::rowGap() const
+{
+    return int(vm_.settings().lineSpacing());
 }
 
 QRect Transcript::textRect(std::size_t index) const
@@ -58,11 +119,11 @@ QRect Transcript::textRect(std::size_t index) const
 int Transcript::measure(std::size_t index) const
 {
     const DisplayLine& line = vm_.lines()[index];
-    const QFontMetrics metrics(theme_.font(line.style));
+    const QFont font = theme_.font(line.style);
     const int available = std::max(1, width() - 2 * padding - leadingPadding(line.style));
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, available, 1 << 20), wrapFlags, shown(line.text));
-    const int rows = std::max(1, (bounds.height() + metrics.lineSpacing() / 2) / std::max(1, metrics.lineSpacing()));
-    const int height = rows * metrics.lineSpacing() + (rows - 1) * int(vm_.settings().lineSpacing());
+    QTextLayout layout(shown(line.text), font);
+    const int rows = breakIntoRows(layout, available, rowGap());
+    const int height = rows * QFontMetrics(font).lineSpacing() + (rows - 1) * rowGap();
     return height + 2 * verticalPadding(line.style);
 }
 
@@ -144,9 +205,9 @@ void Transcript::paintEvent(QPaintEvent* event)
         if (tops_[i] > dirty.bottom()) break;
         const DisplayLine& line = lines[i];
         const QRect rect = textRect(i);
-        const QString text = shown(line.text);
         const QColor colour = theme_.color(line.style);
-        painter.setFont(theme_.font(line.style));
+        QTextLayout layout(shown(line.text), theme_.font(line.style));
+        breakIntoRows(layout, rect.width(), rowGap());
         if (line.style == LineStyle::file)
             painter.fillRect(QRect(padding, tops_[i], 2, heights_[i]), theme_.border());
         if (glow > 0) {
@@ -157,10 +218,10 @@ void Transcript::paintEvent(QPaintEvent* event)
             const int r = std::max(1, int(glow / 3));
             for (int dx = -r; dx <= r; dx += r)
                 for (int dy = -r; dy <= r; dy += r)
-                    if (dx || dy) painter.drawText(rect.translated(dx, dy), wrapFlags, text);
+                    if (dx || dy) layout.draw(&painter, rect.topLeft() + QPoint(dx, dy));
         }
         painter.setPen(colour);
-        painter.drawText(rect, wrapFlags, text);
+        layout.draw(&painter, rect.topLeft());
     }
 }
 

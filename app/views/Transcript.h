@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace halvane {
@@ -33,6 +35,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // The string key of the speaker a screen reader names before a line of `style`, if any.
+    static std::optional<std::string> speakerKey(LineStyle style);
+    // What a screen reader says for line `index`: its speaker, a colon and the text.
+    QString accessibleLine(std::size_t index) const;
+    // The rows laid out so far and where each one is, in this widget's coordinates.
+    std::size_t rowCount() const;
+    QRect rowRect(std::size_t index) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -41,7 +51,9 @@ private:
     // Height of the row of line `index` at the current width.
     int measure(std::size_t index) const;
     QRect textRect(std::size_t index) const;
+    // Space between two lines, and between the wrapped rows of one line.
     int spacing() const;
+    int rowGap() const;
     void updateHeight();
 
     GameViewModel& vm_;

@@ -10,7 +10,9 @@
 #include "views/CommandField.h"
 #include "views/SuggestionChip.h"
 #include "views/TerminalView.h"
+#include "views/Transcript.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QMainWindow>
 #include <QtTest>
@@ -199,6 +201,53 @@ private slots:
         QCOMPARE(model.game().chapterId, std::string("chapter1"));
         const auto texts = second.texts();
         QVERIFY(std::find(texts.begin(), texts.end(), rig.model().game().prompt() + " help") != texts.end());
+    }
+
+    void wrappedRowsKeepTheLineSpacingAndReadWithTheirSpeaker()
+    {
+        Bench bench;
+        GameViewModel& model = bench.rig.model();
+        constexpr int gap = 12;
+        model.settings().setLineSpacing(gap);
+        const auto before = model.lines().size();
+        bench.run(QString("wrap ").repeated(90).trimmed());
+        QCOMPARE(model.lines()[before].style, LineStyle::cmd);
+
+        // The echo wraps over several rows with the line spacing between them, in the paint
+        // as in the height kept for it.
+        Transcript& transcript = bench.terminal->transcript();
+        const QRect row = transcript.rowRect(before);
+        const QImage image = transcript.grab(row).toImage();
+        const QRgb background = image.pixel(image.width() - 1, 0);
+        std::vector<std::pair<int, int>> bands;  // first and last inked pixel row
+        for (int y = 0; y < image.height(); ++y) {
+            bool inked = false;
+            for (int x = 0; x < image.width() && !inked; ++x) inked = image.pixel(x, y) != background;
+            if (!inked) continue;
+            if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
+            else bands.emplace_back(y, y);
+        }
+        QVERIFY2(bands.size() >= 2, "the echo should wrap");
+        for (std::size_t i = 1; i < bands.size(); ++i)
+            QVERIFY2(bands[i].first - bands[i - 1].second > gap, "rows are drawn without the line spacing");
+        QVERIFY(bands.back().second < row.height());
+
+        // A screen reader walks the transcript line by line, each named by its speaker.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&transcript);
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), int(model.lines().size()));
+        QAccessibleInterface* echo = list->child(int(before));
+        QVERIFY(echo);
+        const QString command = QString::fromStdString(model.settings().strings().t("ui.a11y.command"));
+        QCOMPARE(echo->text(QAccessible::Name), command + ": " + QString::fromStdString(model.lines()[before].text));
+        QCOMPARE(list->indexOfChild(echo), int(before));
+        QCOMPARE(echo->parent(), list);
+        const auto plain = std::find_if(model.lines().begin(), model.lines().end(),
+                                        [](const DisplayLine& line) { return !Transcript::speakerKey(line.style); });
+        QVERIFY(plain != model.lines().end());
+        const int index = int(plain - model.lines().begin());
+        QCOMPARE(list->child(index)->text(QAccessible::Name), QString::fromStdString(plain->text));
+        QCOMPARE(list->childAt(echo->rect().center().x(), echo->rect().center().y()), echo);
     }
 
     void screenshotOfAGameInPlay()

@@ -1,0 +1,215 @@
+#include "settings/PanelFrame.h"
+
+#include "platform/Symbols.h"
+#include "settings/Palette.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace halvane {
+
+namespace {
+
+QPainterPath card(const QRectF& rect)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, PanelFrame::cornerRadius, PanelFrame::cornerRadius);
+    return path;
+}
+
+}  // namespace
+
+// The card's outline, drawn above the content; pointer events pass through it.
+class PanelFrame::Border final : public QWidget {
+public:
+    explicit Border(PanelFrame& frame) : QWidget(&frame), frame_(frame)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF edge = rect();
+        // The stroke is centred on the card's edge and clipped to the card: half of it shows.
+        painter.setClipPath(card(edge));
+        QPen pen(frame_.theme().border(), borderWidth(frame_.theme()), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(card(edge));
+    }
+
+private:
+    PanelFrame& frame_;
+};
+
+// A bare symbol in the header: no bezel, the padded rectangle is the hit area.
+class PanelFrame::SymbolButton final : public QAbstractButton {
+public:
+    explicit SymbolButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void setSymbol(const QString& name, double size, const QColor& color)
+    {
+        symbol_ = name;
+        size_ = size;
+        color_ = color;
+        setFixedSize(int(std::ceil(size_)) + PanelFrame::iconLeadingPadding, int(std::ceil(size_)));
+        update();
+    }
+
+    const QString& symbol() const { return symbol_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintSymbol(painter, symbol_, QRectF(PanelFrame::iconLeadingPadding, 0, size_, size_), color_);
+    }
+
+private:
+    QString symbol_;
+    double size_ = PanelFrame::iconSize;
+    QColor color_;
+};
+
+PanelFrame::PanelFrame(QWidget* content, QWidget* parent) : QWidget(parent), content_(content)
+{
+    header_ = new QWidget(this);
+    auto* row = new QHBoxLayout(header_);
+    row->setContentsMargins(headerPaddingX, headerPaddingY, headerPaddingX, headerPaddingY);
+    title_ = new QLabel(header_);
+    title_->setAccessibleDescription(QStringLiteral("header"));
+    trailing_ = new QLabel(header_);
+    trailing_->hide();
+    accessory_ = new SymbolButton(header_);
+    accessory_->hide();
+    connect(accessory_, &QAbstractButton::clicked, this, [this] {
+        if (action_) action_();
+    });
+    row->addWidget(title_);
+    row->addStretch(1);
+    row->addWidget(trailing_);
+    row->addWidget(accessory_);
+
+    rule_ = new QWidget(this);
+    rule_->setFixedHeight(1);
+    rule_->setAutoFillBackground(true);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(header_);
+    stack->addWidget(rule_);
+    if (content_) stack->addWidget(content_, 1);
+    else stack->addStretch(1);
+
+    border_ = new Border(*this);
+    border_->raise();
+    setAttribute(Qt::WA_TranslucentBackground);
+    restyle();
+}
+
+QColor PanelFrame::headerColor(const Theme& theme)
+{
+    if (theme.hc) return withOpacity(theme.p().fg, 0.85);
+    const double opacity = theme.light ? 0.7 : 0.45;
+    return withOpacity(theme.stage <= 0 ? theme.mono() : theme.p().fg, opacity);
+}
+
+void PanelFrame::setTheme(const Theme& theme)
+{
+    theme_ = theme;
+    restyle();
+}
+
+void PanelFrame::setTitle(const QString& title)
+{
+    title_->setText(title);
+    title_->setAccessibleName(title);
+}
+
+void PanelFrame::setTrailing(const std::optional<QString>& trailing)
+{
+    trailing_->setText(trailing.value_or(QString()));
+    trailing_->setVisible(trailing.has_value());
+}
+
+void PanelFrame::setAccessory(std::optional<PanelAccessory> accessory)
+{
+    if (!accessory) {
+        action_ = nullptr;
+        accessory_->hide();
+        return;
+    }
+    action_ = std::move(accessory->action);
+    accessory_->setToolTip(accessory->label);
+    accessory_->setAccessibleName(accessory->label);
+    accessory_->setSymbol(accessory->icon, iconSize * theme_.textScale, headerColor(theme_));
+    accessory_->show();
+}
+
+QString PanelFrame::title() const
+{
+    return title_->text();
+}
+
+std::optional<QString> PanelFrame::trailing() const
+{
+    if (trailing_->isHidden()) return std::nullopt;
+    return trailing_->text();
+}
+
+QAbstractButton* PanelFrame::accessoryButton() const
+{
+    return accessory_->isHidden() ? nullptr : accessory_;
+}
+
+void PanelFrame::restyle()
+{
+    QFont font = theme_.monoFont(headerFontSize);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, headerTracking);
+    const QColor ink = headerColor(theme_);
+    for (QLabel* label : {title_, trailing_}) {
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, ink);
+        label->setPalette(palette);
+    }
+    if (!accessory_->symbol().isEmpty())
+        accessory_->setSymbol(accessory_->symbol(), iconSize * theme_.textScale, ink);
+    QPalette rulePalette = rule_->palette();
+    rulePalette.setColor(QPalette::Window, theme_.border());
+    rule_->setPalette(rulePalette);
+    update();
+    border_->update();
+}
+
+void PanelFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(card(rect()), theme_.panel());
+}
+
+void PanelFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    border_->setGeometry(rect());
+    border_->raise();
+}
+
+}  // namespace halvane
