@@ -89,6 +89,8 @@ public:
     bool busy() const { return busy_; }
     // The title screen skips its intro animation.
     bool skipIntro() const { return skipIntro_; }
+    // The title screen clears it once it has skipped its intro.
+    void setSkipIntro(bool value);
     // A chapter is on screen.
     bool started() const { return started_; }
     // Glitch intensity: 0 calm, 1 a full pulse.
@@ -139,6 +141,15 @@ public:
     // The drone follows the chapter's stage and VORAVEVI's attention.
     void updateAmbient();
 
+    // ---- What the title screen asks of the model (TitleIntents.cpp) ----
+
+    // The clock the model waits on; a screen's own timed effects wait on it too.
+    Scheduler& scheduler() const;
+    // A screen reader is running, whatever the announcement setting says.
+    bool screenReaderRunning() const;
+    // Runs a screen's intents with their notifications carrying `transition`.
+    void withTransition(Transition transition, const std::function<void()>& change);
+
     // ---- Playback (Playback.cpp) ----
 
     // Plays one command's answer: the talk classifier may first replace a fallback reply, then
@@ -185,17 +196,6 @@ public:
     QCoro::Task<std::vector<Event>> understood(std::vector<Event> events);
     // A character's line as the writer rewords it, when the guard accepts the rewording.
     QCoro::Task<Event> voiced(Event event);
-
-    // ---- What the title screen asks of the model (TitleIntents.cpp) ----
-
-    // The clock the model waits on; a screen's own timed effects wait on it too.
-    Scheduler& scheduler() const;
-    // A screen reader is running, whatever the announcement setting says.
-    bool screenReaderRunning() const;
-    // The title screen takes the skip of its intro once it has used it.
-    void setSkipIntro(bool value);
-    // Runs a screen's intents with their notifications carrying `transition`.
-    void withTransition(Transition transition, const std::function<void()>& change);
 
 signals:
     void gameChanged();

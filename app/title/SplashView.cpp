@@ -465,6 +465,12 @@ MenuButton* SplashView::addButton(QLayout* layout, const QString& id, const QStr
 
 void SplashView::rebuildMenu()
 {
+    // Out of sight (a chapter on screen) the rows wait until the screen shows again.
+    if (!isVisible()) {
+        menuStale_ = true;
+        return;
+    }
+    menuStale_ = false;
     for (MenuMark* mark : std::as_const(marks_)) {
         mark->hide();
         mark->deleteLater();
@@ -537,6 +543,7 @@ void SplashView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
+    if (menuStale_) rebuildMenu();
     installKeys();
     startIntro();
 }

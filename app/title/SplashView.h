@@ -243,6 +243,8 @@ private:
     QHash<QString, MenuButton*> buttons_;
     QHash<QString, MenuMark*> marks_;
     QStringList menuTexts_;
+    // The rows no longer match the model and settings.
+    bool menuStale_ = true;
 };
 
 }  // namespace halvane
