@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 
 namespace halvane {
 
@@ -37,20 +36,6 @@ struct ListColours {
         bright = theme.bright();
     }
 };
-
-std::string clockText(std::int64_t minutes)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes / 60),
-                  static_cast<long long>(minutes % 60));
-    return text;
-}
-
-QFont tracked(QFont font, double tracking)
-{
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
 
 }  // namespace
 

@@ -46,25 +46,10 @@ void paint(QLabel* label, const QColor& colour)
     label->setPalette(palette);
 }
 
-QFont tracked(QFont font, double tracking)
-{
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
 // A fixed line height that still holds the font's line.
 int lineHeight(const QFont& font, int design)
 {
     return std::max(design, QFontMetrics(font).height());
-}
-
-// Game minutes as "hh:mm"; the hours run on past a day.
-std::string clockText(std::int64_t minutes)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes / 60),
-                  static_cast<long long>(minutes % 60));
-    return text;
 }
 
 }  // namespace
@@ -174,6 +159,20 @@ SplashView::~SplashView()
 }
 
 // ---- State ----
+
+std::string SplashView::clockText(std::int64_t minutes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes / 60),
+                  static_cast<long long>(minutes % 60));
+    return text;
+}
+
+QFont SplashView::tracked(QFont font, double tracking)
+{
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return font;
+}
 
 double SplashView::scaleFor(const QSize& size)
 {

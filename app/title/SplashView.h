@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,6 +144,10 @@ private:
     // ---- State and layout (SplashView.cpp) ----
 
     QString text(const std::string& key, const std::vector<std::string>& args = {}) const;
+    // A saved game's clock, game minutes as "hh:mm"; the hours run on past a day.
+    static std::string clockText(std::int64_t minutes);
+    // `font` with `tracking` pixels after every character.
+    static QFont tracked(QFont font, double tracking);
     void setPresents(int value, Transition transition = Transition::none());
     void setPresentsGone(bool value, Transition transition);
     void setTitleIn(bool value, Transition transition);
