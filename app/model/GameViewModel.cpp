@@ -203,6 +203,11 @@ void GameViewModel::setInput(const std::string& value)
     assign(input_, value, &GameViewModel::inputChanged);
 }
 
+void GameViewModel::setSkipIntro(bool value)
+{
+    assign(skipIntro_, value, &GameViewModel::skipIntroChanged);
+}
+
 void GameViewModel::setConfirm(std::optional<Confirmation> value)
 {
     // Questions are told apart by their ids.

@@ -197,6 +197,14 @@ public:
     // A character's line as the writer rewords it, when the guard accepts the rewording.
     QCoro::Task<Event> voiced(Event event);
 
+    // ---- Chapter navigation and menus (Navigation.cpp) ----
+
+    // The interface language changed. On the title screen the catalogue and the game follow at
+    // once; during play the chapter is saved and, a moment later, entered again in the language.
+    void languageChanged();
+    // Back to the title screen at once, showing its menu; whatever still plays or waits stops.
+    void backToMenu();
+
 signals:
     void gameChanged();
     // The line at `index` was appended.
@@ -302,6 +310,8 @@ private:
     void listAchievements();
     void showAchievements();
     void showCredits();
+    // The catalogue in the interface language.
+    void rebuildCatalog();
 
     // Observed state, in the order the game's screens know it.
     std::unique_ptr<Game> game_;

@@ -168,13 +168,4 @@ void GameViewModel::tapNode(const std::string& id)
     submit("link " + id);
 }
 
-void GameViewModel::exitToMenu()
-{
-    // The title screen is not there yet: leaving saves the chapter and takes it off the screen.
-    persist();
-    ++generation_;
-    setBusy(false);
-    setStarted(false);
-}
-
 }  // namespace halvane

@@ -34,6 +34,8 @@ struct Theme {
     // size, appearance and typeface.
     Theme(std::int64_t stage, const AppSettings& settings);
 
+    bool operator==(const Theme&) const = default;
+
     // The palette the settings select.
     const Palette& p() const;
 

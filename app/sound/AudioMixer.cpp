@@ -1,6 +1,7 @@
 #include "sound/AudioMixer.h"
 
 #include "sound/SoundSynth.h"
+#include "sound/VectorUnit.h"
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@ namespace halvane {
 AudioMixer::AudioMixer()
     : random_(std::random_device{}())
 {
+    readyVectorUnit();
     for (Sfx s : sfx::allCases) {
         auto& list = buffers_[sfx::ordinal(s)];
         for (int v = 0; v < sfx::variantCount(s); ++v) list.push_back(SoundSynth::render(s, v));

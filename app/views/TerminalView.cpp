@@ -8,7 +8,9 @@
 #include "views/SuggestionChip.h"
 #include "views/Transcript.h"
 
+#include <QClipboard>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +99,7 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
         if (std::size_t(index) + 1 == vm_.lines().size()) scrollNow();
     });
     connect(&vm_, &GameViewModel::linesReset, this, [this] {
+        transcript_->clearSelection();
         transcript_->relayout();
         scrollToEnd();
     });
@@ -114,6 +117,10 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
         connect(&vm_, signal, this, [this] {
             if (!vm_.showingPanel()) field_->setFocus();
         });
+    connect(&vm_.settings(), &AppSettings::lineSpacingChanged, this, [this] {
+        transcript_->relayout();
+        scrollToEnd();
+    });
     connect(&vm_.settings(), &AppSettings::textScaleChanged, this, [this] {
         restyle();
         scrollToEnd();
@@ -143,7 +150,19 @@ double TerminalView::glitchAmount() const
 
 void TerminalView::restyle()
 {
-    theme_ = Theme(vm_.game().stage(), vm_.settings());
+    // The game moves with every command, the look only now and then: restyle only a new look.
+    const Theme theme(vm_.game().stage(), vm_.settings());
+    const bool newLook = !styled_ || !(theme == theme_);
+    theme_ = theme;
+    styled_ = true;
+    if (newLook) restyleParts();
+    refreshPrompt();
+    refreshChips();
+    refreshGlitch();
+}
+
+void TerminalView::restyleParts()
+{
     for (QWidget* line : dividers_) {
         QPalette palette = line->palette();
         palette.setColor(QPalette::Window, theme_.border());
@@ -160,19 +179,19 @@ void TerminalView::restyle()
     palette.setColor(QPalette::Highlight, theme_.border());
     field_->setPalette(palette);
     transcript_->setTheme(theme_);
-    refreshPrompt();
-    refreshChips();
-    refreshGlitch();
     update();
 }
 
 void TerminalView::refreshPrompt()
 {
     const QColor colour = (theme_.hc || theme_.stage >= 1) ? theme_.p().info : theme_.mono();
-    prompt_->setText(QString::fromStdString(vm_.game().prompt()));
-    QPalette palette = prompt_->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    prompt_->setPalette(palette);
+    const QString prompt = QString::fromStdString(vm_.game().prompt());
+    if (prompt_->text() != prompt) prompt_->setText(prompt);
+    if (prompt_->palette().color(QPalette::WindowText) != colour) {
+        QPalette palette = prompt_->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        prompt_->setPalette(palette);
+    }
 }
 
 void TerminalView::refreshChips()
@@ -235,12 +254,23 @@ bool TerminalView::takeTab(const QKeyEvent& key, QWidget* target)
     return true;
 }
 
+bool TerminalView::takeCopy(const QKeyEvent& key, QWidget* target)
+{
+    // The command line keeps the focus, so the copy keys copy from the transcript unless the
+    // player selected something in the command line itself.
+    if (!key.matches(QKeySequence::Copy) || vm_.showingPanel() || !transcript_->hasSelection()) return false;
+    if (target == field_ && field_->hasSelectedText()) return false;
+    QGuiApplication::clipboard()->setText(transcript_->selectedText());
+    return true;
+}
+
 void TerminalView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     field_->setFocus();
     if (!tabHandler_)
-        tabHandler_ = KeyRouter::shared().push([this](const QKeyEvent& key, QWidget* target) { return takeTab(key, target); });
+        tabHandler_ = KeyRouter::shared().push(
+            [this](const QKeyEvent& key, QWidget* target) { return takeTab(key, target) || takeCopy(key, target); });
     QTimer::singleShot(60, this, &TerminalView::scrollNow);
 }
 

@@ -55,6 +55,7 @@ protected:
 private:
     // Re-reads the theme from the game's stage and the settings, and restyles every part.
     void restyle();
+    void restyleParts();
     void refreshChips();
     void refreshGlitch();
     void refreshPrompt();
@@ -62,9 +63,11 @@ private:
     void scrollToEnd();
     void scrollNow();
     bool takeTab(const QKeyEvent& key, QWidget* target);
+    bool takeCopy(const QKeyEvent& key, QWidget* target);
 
     GameViewModel& vm_;
     Theme theme_;
+    bool styled_ = false;
     QScrollArea* scroll_ = nullptr;
     Transcript* transcript_ = nullptr;
     GlitchEffect* glitch_ = nullptr;

@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "views/TranscriptAccessible.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -77,11 +78,14 @@ std::size_t Transcript::rowCount() const
 Transcript::Transcript(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setCursor(Qt::IBeamCursor);
     TranscriptAccessible::install();
 }
 
 void Transcript::setTheme(const Theme& theme)
 {
+    // The theme is handed down again whenever the game moves; only a new look lays out again.
+    if (theme == theme_ && laidOutWidth_ == width()) return;
     theme_ = theme;
     relayout();
 }
@@ -139,6 +143,8 @@ void Transcript::relayout()
         y += heights_[i] + spacing();
     }
     laidOutWidth_ = width();
+    rendered_.clear();
+    if (anchor_ && (anchor_->row >= lines.size() || (focus_ && focus_->row >= lines.size()))) clearSelection();
     updateHeight();
     update();
 }
@@ -150,12 +156,13 @@ void Transcript::lineUpdated(int index)
         relayout();
         return;
     }
+    rendered_.remove(vm_.lines()[i].id);
     if (i == tops_.size()) {
         const int top = i == 0 ? padding : tops_[i - 1] + heights_[i - 1] + spacing();
         tops_.push_back(top);
         heights_.push_back(measure(i));
         updateHeight();
-        update(0, top, width(), heights_[i]);
+        update(rowArea(i));
         return;
     }
     const int height = measure(i);
@@ -164,10 +171,18 @@ void Transcript::lineUpdated(int index)
         heights_[i] = height;
         for (std::size_t j = i + 1; j < tops_.size(); ++j) tops_[j] = tops_[j - 1] + heights_[j - 1] + spacing();
         updateHeight();
-        update(0, tops_[i], width(), this->height() - tops_[i]);
+        const int from = rowArea(i).top();
+        update(0, from, width(), this->height() - from);
         return;
     }
-    update(0, tops_[i], width(), heights_[i]);
+    update(rowArea(i));
+}
+
+QRect Transcript::rowArea(std::size_t index) const
+{
+    // The row and its halo, which reaches a few pixels past it.
+    const int r = theme_.glow() > 0 ? std::max(1, int(theme_.glow() / 3)) : 0;
+    return QRect(0, tops_[index] - r, width(), heights_[index] + 2 * r);
 }
 
 void Transcript::updateHeight()
@@ -189,40 +204,156 @@ void Transcript::resizeEvent(QResizeEvent* event)
     if (width() != laidOutWidth_) relayout();
 }
 
+QPixmap Transcript::renderRow(std::size_t index) const
+{
+    const DisplayLine& line = vm_.lines()[index];
+    const QRect rect = textRect(index);
+    const double glow = theme_.glow();
+    const int r = glow > 0 ? std::max(1, int(glow / 3)) : 0;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(rect.width() + 2 * r, rect.height() + 2 * r) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor colour = theme_.color(line.style);
+    QTextLayout layout(shown(line.text), theme_.font(line.style));
+    breakIntoRows(layout, rect.width(), rowGap());
+    if (r > 0) {
+        // A soft halo: the text repeated around itself, faintly, out to the glow radius.
+        QColor halo = colour;
+        halo.setAlphaF(float(0.55 / 10));
+        painter.setPen(halo);
+        for (int dx = -r; dx <= r; dx += r)
+            for (int dy = -r; dy <= r; dy += r)
+                if (dx || dy) layout.draw(&painter, QPointF(r + dx, r + dy));
+    }
+    painter.setPen(colour);
+    layout.draw(&painter, QPointF(r, r));
+    return pixmap;
+}
+
 void Transcript::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
     const auto& lines = vm_.lines();
     const QRect dirty = event->rect();
     painter.fillRect(dirty, theme_.bg());
     const double glow = theme_.glow();
+    const int r = glow > 0 ? std::max(1, int(glow / 3)) : 0;
     const std::size_t count = std::min(lines.size(), tops_.size());
-    // Rows are in order: find the first that reaches the dirty rectangle.
-    auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), dirty.top()) - tops_.begin());
+    // Rows are in order: find the first that reaches the dirty rectangle (its halo included).
+    auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), dirty.top() - r) - tops_.begin());
     if (first > 0) --first;
     for (std::size_t i = first; i < count; ++i) {
-        if (tops_[i] > dirty.bottom()) break;
+        if (tops_[i] - r > dirty.bottom()) break;
         const DisplayLine& line = lines[i];
-        const QRect rect = textRect(i);
-        const QColor colour = theme_.color(line.style);
-        QTextLayout layout(shown(line.text), theme_.font(line.style));
-        breakIntoRows(layout, rect.width(), rowGap());
         if (line.style == LineStyle::file)
             painter.fillRect(QRect(padding, tops_[i], 2, heights_[i]), theme_.border());
-        if (glow > 0) {
-            // A soft halo: the text repeated around itself, faintly, out to the glow radius.
-            QColor halo = colour;
-            halo.setAlphaF(float(0.55 / 10));
-            painter.setPen(halo);
-            const int r = std::max(1, int(glow / 3));
-            for (int dx = -r; dx <= r; dx += r)
-                for (int dy = -r; dy <= r; dy += r)
-                    if (dx || dy) layout.draw(&painter, rect.topLeft() + QPoint(dx, dy));
+        if (const auto range = selectedRange(i)) paintSelection(painter, i, *range);
+        // Each row is drawn once into a picture and reused while it is unchanged, so scrolling
+        // and typing redraw only pictures.
+        const QPixmap* row = rendered_.object(line.id);
+        if (!row) {
+            auto* made = new QPixmap(renderRow(i));
+            const qint64 kilobytes = qint64(made->width()) * made->height() * 4 / 1024 + 1;
+            rendered_.insert(line.id, made, kilobytes);
+            row = rendered_.object(line.id);
+            if (!row) continue;
         }
-        painter.setPen(colour);
-        layout.draw(&painter, rect.topLeft());
+        painter.drawPixmap(textRect(i).topLeft() - QPoint(r, r), *row);
     }
+}
+
+std::optional<Transcript::Spot> Transcript::spotAt(QPoint point) const
+{
+    const std::size_t count = rowCount();
+    if (count == 0) return std::nullopt;
+    auto after = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), point.y()) - tops_.begin());
+    const std::size_t row = after == 0 ? 0 : after - 1;
+    const QRect rect = textRect(row);
+    const QString text = shown(vm_.lines()[row].text);
+    if (point.y() < rect.top()) return Spot{row, 0};
+    QTextLayout layout(text, theme_.font(vm_.lines()[row].style));
+    breakIntoRows(layout, rect.width(), rowGap());
+    const double y = point.y() - rect.top();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (y < line.y() + line.height() + rowGap())
+            return Spot{row, line.xToCursor(point.x() - rect.left())};
+    }
+    return Spot{row, int(text.size())};
+}
+
+std::optional<std::pair<int, int>> Transcript::selectedRange(std::size_t row) const
+{
+    if (!anchor_ || !focus_ || *anchor_ == *focus_) return std::nullopt;
+    const Spot from = std::min(*anchor_, *focus_);
+    const Spot to = std::max(*anchor_, *focus_);
+    if (row < from.row || row > to.row || row >= vm_.lines().size()) return std::nullopt;
+    const int length = int(QString::fromStdString(vm_.lines()[row].text).size());
+    const int start = row == from.row ? std::min(from.offset, length) : 0;
+    const int end = row == to.row ? std::min(to.offset, length) : length;
+    if (start >= end) return std::nullopt;
+    return std::pair{start, end};
+}
+
+void Transcript::paintSelection(QPainter& painter, std::size_t row, std::pair<int, int> range) const
+{
+    const DisplayLine& line = vm_.lines()[row];
+    const QRect rect = textRect(row);
+    QTextLayout layout(shown(line.text), theme_.font(line.style));
+    breakIntoRows(layout, rect.width(), rowGap());
+    QColor mark = theme_.color(line.style);
+    mark.setAlphaF(0.28f);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine piece = layout.lineAt(i);
+        const int start = std::max(range.first, piece.textStart());
+        const int end = std::min(range.second, piece.textStart() + piece.textLength());
+        if (start >= end) continue;
+        const double left = piece.cursorToX(start);
+        const double right = piece.cursorToX(end);
+        painter.fillRect(QRectF(rect.left() + left, rect.top() + piece.y(), right - left, piece.height()), mark);
+    }
+}
+
+QString Transcript::selectedText() const
+{
+    if (!anchor_ || !focus_) return {};
+    QStringList parts;
+    const std::size_t last = std::max(anchor_->row, focus_->row);
+    for (std::size_t row = std::min(anchor_->row, focus_->row); row <= last && row < vm_.lines().size(); ++row) {
+        const auto range = selectedRange(row);
+        const QString text = QString::fromStdString(vm_.lines()[row].text);
+        parts << (range ? text.mid(range->first, range->second - range->first) : QString());
+    }
+    const QString joined = parts.join('\n');
+    return joined.trimmed().isEmpty() ? QString() : joined;
+}
+
+void Transcript::clearSelection()
+{
+    if (!anchor_ && !focus_) return;
+    anchor_.reset();
+    focus_.reset();
+    update();
+}
+
+void Transcript::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    anchor_ = spotAt(event->position().toPoint());
+    focus_ = anchor_;
+    update();
+}
+
+void Transcript::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !anchor_) return QWidget::mouseMoveEvent(event);
+    const auto spot = spotAt(event->position().toPoint());
+    if (spot == focus_) return;
+    focus_ = spot;
+    update();
 }
 
 }  // namespace halvane

@@ -5,6 +5,9 @@
 
 #include "settings/Theme.h"
 
+#include <QCache>
+#include <QPixmap>
+#include <QUuid>
 #include <QWidget>
 
 #include <optional>
@@ -43,14 +46,37 @@ public:
     std::size_t rowCount() const;
     QRect rowRect(std::size_t index) const;
 
+    // What the player selected with the mouse, lines joined by newlines; empty when nothing is.
+    QString selectedText() const;
+    bool hasSelection() const { return !selectedText().isEmpty(); }
+    void clearSelection();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // A place between two characters of the transcript: a line and a UTF-16 offset in its text.
+    struct Spot {
+        std::size_t row = 0;
+        int offset = 0;
+        auto operator<=>(const Spot&) const = default;
+    };
+    // The place nearest to `point`; none when there are no lines.
+    std::optional<Spot> spotAt(QPoint point) const;
+    // The selected part of line `row` as [from, to), if any of it is selected.
+    std::optional<std::pair<int, int>> selectedRange(std::size_t row) const;
+    void paintSelection(QPainter& painter, std::size_t row, std::pair<int, int> range) const;
+
     // Height of the row of line `index` at the current width.
     int measure(std::size_t index) const;
     QRect textRect(std::size_t index) const;
+    // Where line `index` paints, its halo included.
+    QRect rowArea(std::size_t index) const;
+    // Line `index` drawn with its halo, the text at (halo, halo).
+    QPixmap renderRow(std::size_t index) const;
     // Space between two lines, and between the wrapped rows of one line.
     int spacing() const;
     int rowGap() const;
@@ -62,6 +88,11 @@ private:
     std::vector<int> tops_;
     std::vector<int> heights_;
     int laidOutWidth_ = -1;
+    // Where a mouse selection started and where it reaches now.
+    std::optional<Spot> anchor_;
+    std::optional<Spot> focus_;
+    // Drawn rows by line id, costed in kilobytes: enough for several screens of lines.
+    mutable QCache<QUuid, QPixmap> rendered_{48 * 1024};
 };
 
 }  // namespace halvane

@@ -13,9 +13,8 @@
 #include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
 #include "story/Bundle.h"
+#include "support/BenchApp.h"
 
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -59,24 +58,16 @@ SaveGame longSave(std::size_t count)
 struct Bench {
     Bench()
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "halvane_app_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
-        setBundleDirectory(HALVANE_CONTENT_DIR);
+        bench::application();
         const SaveSlots store(SaveStore::folder());
         save = longSave(saveLength);
         store.write(save);
         store.writeCampaign(Campaign{});
-        settings = std::make_unique<AppSettings>(std::make_shared<Preferences>(home.filePath("settings.json")),
+        settings = std::make_unique<AppSettings>(std::make_shared<Preferences>(bench::home() + "/settings.json"),
                                                  SystemOptions::current());
         settings->setLanguage(Language::en);
     }
 
-    std::unique_ptr<QGuiApplication> app;
-    QTemporaryDir home;
     SaveGame save;
     std::unique_ptr<AppSettings> settings;
 };

@@ -20,22 +20,7 @@ const std::string kVoice = "[VORAVEVI] ";
 // Letters, digits and marks (of any script) make up words; everything else cuts them.
 bool isWordCharacter(char32_t c)
 {
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_MN:
-    case UTF8PROC_CATEGORY_MC:
-    case UTF8PROC_CATEGORY_ME:
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO:
-        return true;
-    default:
-        return false;
-    }
+    return text::isLetterOrNumber(c) || text::isMark(c);
 }
 
 // One keyword against a folded message: a single word matches an equal word, or (from four

@@ -21,23 +21,6 @@ void append(std::vector<Event>& events, std::vector<Event> more)
     events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
-bool isLetterOrNumber(char32_t c)
-{
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A copy's name is made of letters and digits of any script and "-", "_", ".". Each
 // user-perceived character is judged by its first code point, so an accent typed as a
 // combining mark rides on its letter; a mark on "-", "_" or "." spoils the name.
@@ -53,7 +36,7 @@ bool validCopyName(const std::string& name)
             ++end;
         const char32_t first = cps[start];
         const bool punctuation = end == start + 1 && (first == U'-' || first == U'_' || first == U'.');
-        if (!punctuation && !isLetterOrNumber(first)) return false;
+        if (!punctuation && !text::isLetterOrNumber(first)) return false;
         start = end;
     }
     return true;

@@ -34,6 +34,10 @@ std::string trimPunctuation(std::string_view s);
 
 bool isWhitespace(char32_t c);
 bool isWhitespaceOrNewline(char32_t c);
+// Letters and numbers of any script (categories L* and N*).
+bool isLetterOrNumber(char32_t c);
+// Combining and enclosing marks (categories Mn, Mc, Me).
+bool isMark(char32_t c);
 
 // Full Unicode case mapping (ß becomes SS), no locale.
 std::string upper(std::string_view s);

@@ -258,21 +258,15 @@ private slots:
         QCOMPARE(model.feed()[0].style, FeedStyle::venn);
     }
 
-    void chapterRequestsReachNavigationWhichSaysItIsNotThereYet()
+    void aNextChapterOutsideTheCatalogueChangesNothing()
     {
         ViewModelRig rig;
         rig.settings->setTextSpeed(TextSpeed::instant);
         auto& model = rig.model();
         model.run({Event::nextChapter("nowhere")});
+        rig.settle();
         QVERIFY(model.lines().empty());
-
-        model.run({Event::nextChapter("chapter2"), Event::openChapter("3"), Event::chapters(), Event::achievements()});
-        QCOMPARE(model.lines().size(), std::size_t(4));
-        for (const auto& line : model.lines()) QCOMPARE(line.style, LineStyle::sys);
-        QVERIFY(!model.busy());
-
-        model.run({Event::retry(), Event::line(LineStyle::plain, "dropped")});
-        QCOMPARE(model.lines().size(), std::size_t(5));
+        QVERIFY(rig.sound->plays.empty());
         QVERIFY(!model.busy());
     }
 

@@ -12,7 +12,9 @@
 #include "views/TerminalView.h"
 #include "views/Transcript.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QMainWindow>
 #include <QtTest>
@@ -248,6 +250,64 @@ private slots:
         const int index = int(plain - model.lines().begin());
         QCOMPARE(list->child(index)->text(QAccessible::Name), QString::fromStdString(plain->text));
         QCOMPARE(list->childAt(echo->rect().center().x(), echo->rect().center().y()), echo);
+    }
+
+    void dragSelectsTranscriptTextAndTheCopyKeysCopyIt()
+    {
+        Bench bench;
+        GameViewModel& model = bench.rig.model();
+        const auto echo = model.lines().size();
+        bench.run("help");
+        Transcript& transcript = bench.terminal->transcript();
+        const QRect first = transcript.rowRect(echo);
+        const QRect second = transcript.rowRect(echo + 1);
+        auto drag = [&](QPoint from, QPoint to) {
+            QMouseEvent press(QEvent::MouseButtonPress, from, transcript.mapToGlobal(from), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&transcript, &press);
+            QMouseEvent move(QEvent::MouseMove, to, transcript.mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(&transcript, &move);
+        };
+
+        // From before the echo to past the end of the next line: both lines, whole.
+        drag(first.topLeft() + QPoint(0, 2), QPoint(transcript.width() - 2, second.bottom() - 2));
+        const QString expected = QString::fromStdString(model.lines()[echo].text) + "\n"
+            + QString::fromStdString(model.lines()[echo + 1].text);
+        QCOMPARE(transcript.selectedText(), expected);
+        // The command line keeps the focus; the copy keys take the transcript's selection.
+        QVERIFY(bench.terminal->field().hasFocus());
+        QGuiApplication::clipboard()->clear();
+        bench.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+
+        // A click without a drag selects nothing, and the copy keys fall through to the field.
+        drag(first.center(), first.center());
+        QVERIFY(!transcript.hasSelection());
+        bench.type("look");
+        bench.terminal->field().selectAll();
+        bench.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("look"));
+    }
+
+    void idleLeavesNoTimerRunning()
+    {
+        Bench bench;
+        bench.run("help");
+        bench.rig.model().game().sentinelAwake = true;  // watching, but calm: no glitch
+        QTest::qWait(100);
+        QCOMPARE(bench.rig.clock->pending(), 0);
+        // Only the caret of the command line blinks.
+        QStringList running;
+        std::function<void(QObject*)> walk = [&](QObject* object) {
+            if (!QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty()
+                && !object->inherits("QWidgetLineControl"))
+                running << object->metaObject()->className();
+            for (QObject* child : object->children()) walk(child);
+        };
+        walk(&bench.window);
+        walk(&bench.rig.model());
+        QCOMPARE(running, QStringList());
     }
 
     void screenshotOfAGameInPlay()

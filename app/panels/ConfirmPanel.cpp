@@ -1,0 +1,203 @@
+#include "panels/ConfirmPanel.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace halvane {
+
+namespace {
+
+// Dimmed text: the monochrome look's at the first stage, the palette's once colour is in.
+QColor dim(const Theme& theme)
+{
+    return theme.hc || theme.stage >= 1 ? theme.p().dim : theme.monoDim();
+}
+
+QColor strong(const Theme& theme)
+{
+    return theme.hc || theme.stage >= 1 ? theme.p().fg : theme.mono();
+}
+
+void paint(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+// One of the two answers: an outlined label, the whole padded rectangle clickable. The selected
+// one shows as checked to assistive technology; clicking never changes the selection.
+class ConfirmPanel::Button final : public QAbstractButton {
+public:
+    static constexpr int padX = 12;
+    static constexpr int padY = 6;
+    static constexpr double radius = 6;
+
+    Button(const QString& label, bool danger, QWidget* parent) : QAbstractButton(parent), danger_(danger)
+    {
+        setText(label);
+        setAccessibleName(label);
+        setCheckable(true);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    void setLook(const Theme& theme, bool selected)
+    {
+        theme_ = theme;
+        setChecked(selected);
+        setFont(theme_.monoFont(12, selected ? QFont::Medium : QFont::Normal));
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()) + 2 * padX, metrics.height() + 2 * padY};
+    }
+
+protected:
+    void nextCheckState() override {}
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const ButtonLook look = buttonLook(theme_, isChecked(), danger_);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double inset = look.outlineWidth / 2;
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+        painter.setPen(QPen(look.outline, look.outlineWidth));
+        painter.drawPath(outline);
+        painter.setPen(look.text);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool danger_;
+    Theme theme_;
+};
+
+ConfirmPanel::ConfirmPanel(const Theme& theme, Confirmation confirm, const QString& cancelLabel,
+                           std::function<void()> onClose, QWidget* parent)
+    : OverlayPanel(theme, "confirmar", QString::fromUtf8("←→ return esc"), cancelLabel, baseSize, nullptr,
+                   std::move(onClose), new QWidget, parent),
+      confirm_(std::move(confirm))
+{
+    QWidget* box = content();
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(14);
+
+    title_ = new QLabel(QString::fromStdString(confirm_.title), box);
+    body_ = new QLabel(QString::fromStdString(confirm_.body), box);
+    for (QLabel* label : {title_, body_}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        column->addWidget(label);
+    }
+    column->addStretch(1);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addStretch(1);
+    cancel_ = new Button(cancelLabel, false, box);
+    ok_ = new Button(QString::fromStdString(confirm_.ok), true, box);
+    row->addWidget(cancel_);
+    row->addWidget(ok_);
+    column->addLayout(row);
+
+    // Clicks answer on the next turn of the event loop: closing may end the card, buttons and all.
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { dismiss(); }, Qt::QueuedConnection);
+    connect(ok_, &QAbstractButton::clicked, this, [this] { answer(true); }, Qt::QueuedConnection);
+
+    setAccessibleDescription(QString::fromStdString(confirm_.title + " " + confirm_.body));
+    restyle();
+}
+
+ConfirmPanel::ButtonLook ConfirmPanel::buttonLook(const Theme& theme, bool selected, bool danger)
+{
+    const double width = theme.hc ? 2 : 1;
+    if (!selected) return {dim(theme), theme.border(), 1};
+    if (danger) return {theme.p().alert, theme.p().alert, width};
+    return {theme.bright(), strong(theme), width};
+}
+
+void ConfirmPanel::setTheme(const Theme& theme)
+{
+    OverlayPanel::setTheme(theme);
+    if (ok_) restyle();
+}
+
+QAbstractButton* ConfirmPanel::cancelButton() const
+{
+    return cancel_;
+}
+
+QAbstractButton* ConfirmPanel::okButton() const
+{
+    return ok_;
+}
+
+void ConfirmPanel::restyle()
+{
+    const Theme& look = theme();
+    title_->setFont(look.monoFont(14, QFont::Medium));
+    paint(title_, look.bright());
+    body_->setFont(look.monoFont(12));
+    paint(body_, dim(look));
+    cancel_->setLook(look, !okSelected_);
+    ok_->setLook(look, okSelected_);
+}
+
+void ConfirmPanel::setOkSelected(bool selected)
+{
+    okSelected_ = selected;
+    cancel_->setLook(theme(), !okSelected_);
+    ok_->setLook(theme(), okSelected_);
+}
+
+void ConfirmPanel::answer(bool ok)
+{
+    // Copied first: closing takes the question away, and may end this card.
+    const std::function<void()> action = confirm_.action;
+    dismiss();
+    if (ok && action) action();
+}
+
+bool ConfirmPanel::key(const QKeyEvent& key)
+{
+    if (isShortcut(key)) return false;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        answer(okSelected_);
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        setOkSelected(!okSelected_);
+        break;
+    case Qt::Key_Escape:
+        dismiss();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+}  // namespace halvane
