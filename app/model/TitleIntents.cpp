@@ -1,6 +1,6 @@
 // The little the title screen needs beyond the model's fields: the clock its intro runs on, whether
-// a screen reader listens (then the intro is left out), taking the model's request to skip the
-// intro, and entering a chapter with the screen's own transition.
+// a screen reader listens (then the intro is left out), and entering a chapter with the screen's
+// own transition.
 
 #include "model/GameViewModel.h"
 
@@ -17,13 +17,6 @@ Scheduler& GameViewModel::scheduler() const
 bool GameViewModel::screenReaderRunning() const
 {
     return platform_.announcer->screenReaderRunning();
-}
-
-void GameViewModel::setSkipIntro(bool value)
-{
-    if (skipIntro_ == value) return;
-    skipIntro_ = value;
-    emit skipIntroChanged();
 }
 
 void GameViewModel::withTransition(Transition transition, const std::function<void()>& change)

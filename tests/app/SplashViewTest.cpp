@@ -272,7 +272,14 @@ private slots:
         TitleBench bench;
         if (instantSpeed) bench.rig.settings->setTextSpeed(TextSpeed::instant);
         bench.rig.settings->setReduceEffects(reduceEffects);
-        bench.rig.model().setSkipIntro(backFromChapter);
+        if (backFromChapter) {
+            GameViewModel& model = bench.rig.model();
+            model.enter("chapter1", true, std::nullopt);
+            bench.rig.settle();
+            model.backToMenu();
+            bench.rig.settle();
+            bench.rig.sound->plays.clear();
+        }
         SplashView& view = bench.open(screenReader);
         QVERIFY(view.done());
         QCOMPARE(view.pulse(), !reduceEffects);

@@ -418,7 +418,7 @@ private slots:
 
     void languageButtonsSwitchAtOnce()
     {
-        Menu menu;
+        Menu menu([](ViewModelRig& rig) { SaveSlots(rig.savesFolder()).write(saveAt("chapter1", 0)); });
         SplashView& view = menu.view();
         AppSettings& settings = *menu.bench.rig.settings;
         QVERIFY(view.button("lang:en")->isChecked());
@@ -436,6 +436,10 @@ private slots:
         QVERIFY(view.button("lang:pt-BR")->isChecked());
         QVERIFY(view.button("lang:pt-BR")->underline());
         QCOMPARE(view.button("lang:pt-BR")->colour(), view.theme().bright());
+        // The game and the catalogue follow (the window's reaction), and the menu with them.
+        QCOMPARE(view.menuTexts().first(), QString("Wake"));
+        menu.model().languageChanged();
+        QCOMPARE(view.menuTexts().first(), QString("Despertar"));
     }
 };
 
