@@ -47,8 +47,6 @@ QCoro::Task<> SplashView::playIntro(int presents, int tagline)
         co_return;
     }
     co_await animatedIntro(presents, tagline, run);
-    // The scramble stops with the intro, however the intro ended.
-    ++scrambleRun_;
 }
 
 QCoro::Task<> SplashView::animatedIntro(int presents, int tagline, int run)
@@ -70,7 +68,7 @@ QCoro::Task<> SplashView::animatedIntro(int presents, int tagline, int run)
     go = co_await wait(1000, run);
     if (!go) co_return;
 
-    scramble(++scrambleRun_);
+    scramble(run);
     vm_.sound().play(Sfx::stageUp, std::nullopt, 0);
     setTitleIn(true, Transition::easeOut(1.4));
     go = co_await wait(1100, run);
@@ -120,8 +118,10 @@ QCoro::Task<> SplashView::calmIntro(int presents, int tagline, int run)
 
 QCoro::Task<> SplashView::scramble(int run)
 {
+    // Every way out of the intro either ends it or belongs to a newer run: the scramble stops with
+    // it, at its next glyph change at the latest.
     const int n = int(title.size());
-    while (run == scrambleRun_) {
+    while (live(run) && !done_) {
         QString next(n, QChar(' '));
         for (int i = 0; i < n; ++i) next[i] = glyphs[int(QRandomGenerator::global()->bounded(glyphs.size()))];
         setNoise(std::move(next));

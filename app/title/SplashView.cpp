@@ -155,7 +155,6 @@ SplashView::~SplashView()
 {
     removeKeys();
     ++introRun_;
-    ++scrambleRun_;
 }
 
 // ---- State ----

@@ -179,7 +179,7 @@ private:
     QCoro::Task<> calmIntro(int presents, int tagline, int run);
     // Sleeps `ms` on the model's clock; true while the intro should go on.
     QCoro::Task<bool> wait(int ms, int run);
-    // Refreshes the glyphs every 45 ms until its run is over.
+    // Refreshes the glyphs every 45 ms while the intro of `run` goes on.
     QCoro::Task<> scramble(int run);
     bool live(int run) const { return run == introRun_; }
     void startIntro();
@@ -215,9 +215,8 @@ private:
     KeyRouter::Handle keyMonitor_;
     double k_ = 1.0;
 
-    // The intro that may run (a new run stops the old one) and the scramble's run.
+    // The intro that may run: a new run, or the screen going, stops the old one.
     int introRun_ = 0;
-    int scrambleRun_ = 0;
     std::function<void()> terminate_;
 
     // Eased looks: the credit line's opacity and its and the tagline's fade-in when shown at
