@@ -8,6 +8,7 @@
 #include <QLayoutItem>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -28,13 +29,20 @@ class OverhangItem final : public QWidgetItem {
 public:
     OverhangItem(QWidget* widget, int pad) : QWidgetItem(widget), pad_(pad) {}
 
-    QSize sizeHint() const override { return QWidgetItem::sizeHint() - QSize(0, 2 * pad_); }
-    QSize minimumSize() const override { return QWidgetItem::minimumSize() - QSize(0, 2 * pad_); }
-    QSize maximumSize() const override { return QWidgetItem::maximumSize() - QSize(0, 2 * pad_); }
+    QSize sizeHint() const override { return less(QWidgetItem::sizeHint()); }
+    QSize minimumSize() const override { return less(QWidgetItem::minimumSize()); }
+    QSize maximumSize() const override { return less(QWidgetItem::maximumSize()); }
     void setGeometry(const QRect& rect) override { QWidgetItem::setGeometry(rect.adjusted(0, -pad_, 0, pad_)); }
     QRect geometry() const override { return QWidgetItem::geometry().adjusted(0, pad_, 0, -pad_); }
 
 private:
+    // A hidden widget takes no room at all.
+    QSize less(QSize size) const
+    {
+        if (isEmpty()) return size;
+        return {size.width(), std::max(0, size.height() - 2 * pad_)};
+    }
+
     int pad_;
 };
 
@@ -121,6 +129,8 @@ int MenuButton::glowPad() const
 
 QLayoutItem* MenuButton::layoutItem()
 {
+    // Laid out through an item of its own, the button is not shown by its layout.
+    show();
     return new OverhangItem(this, glowPad());
 }
 

@@ -146,6 +146,8 @@ private slots:
         QCOMPARE(texts.mid(2), (QStringList{"UI.SPLASH.CHAPTERS", "Wake", "ui.splash.done", "Relay", "ui.splash.done",
                                              "Vault"}));
         QVERIFY(!view.button("new"));
+        QVERIFY(view.button("main")->isVisible());
+        QVERIFY(view.button("main")->y() + view.button("main")->height() <= view.button("ch:chapter1:resume")->mapTo(&view, QPoint()).y());
     }
 
     void theClockOfASaveReadsInHoursAndMinutes_data()
@@ -436,6 +438,9 @@ private slots:
         QVERIFY(view.button("lang:pt-BR")->isChecked());
         QVERIFY(view.button("lang:pt-BR")->underline());
         QCOMPARE(view.button("lang:pt-BR")->colour(), view.theme().bright());
+        // Rows built while the screen is up show at once.
+        QVERIFY(view.button("main")->isVisible());
+        QVERIFY(view.button("main")->height() > 0);
         // The game and the catalogue follow (the window's reaction), and the menu with them.
         QCOMPARE(view.menuTexts().first(), QString("Wake"));
         menu.model().languageChanged();
