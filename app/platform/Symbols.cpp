@@ -72,8 +72,8 @@ QPainterPath pointer()
 
 bool hasSymbol(const QString& name)
 {
-    return name == "gearshape" || name == "xmark" || name == "lightbulb.fill" || name == "chevron.right"
-        || name == "cursorarrow";
+    return name == "gearshape" || name == "xmark" || name == "lightbulb.fill" || name == "lightbulb.slash"
+        || name == "chevron.right" || name == "cursorarrow";
 }
 
 void paintSymbol(QPainter& painter, const QString& name, const QRectF& box, const QColor& color)
@@ -91,6 +91,12 @@ void paintSymbol(QPainter& painter, const QString& name, const QRectF& box, cons
         painter.drawLine(QPointF(0.8, 0.2), QPointF(0.2, 0.8));
     } else if (name == "lightbulb.fill") {
         painter.fillPath(bulb(), color);
+    } else if (name == "lightbulb.slash") {
+        // A spent hint: the bulb's outline, struck through.
+        painter.setPen(QPen(color, 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(bulb());
+        painter.setPen(stroke);
+        painter.drawLine(QPointF(0.18, 0.1), QPointF(0.82, 0.9));
     } else if (name == "chevron.right") {
         painter.setPen(stroke);
         painter.drawPolyline(QPolygonF({QPointF(0.35, 0.15), QPointF(0.68, 0.5), QPointF(0.35, 0.85)}));

@@ -10,8 +10,8 @@ class QPainter;
 
 namespace halvane {
 
-// Draws the symbol `name` ("gearshape", "xmark", "lightbulb.fill", "chevron.right",
-// "cursorarrow") centred in `box` in `color`; an unknown name draws nothing.
+// Draws the symbol `name` ("gearshape", "xmark", "lightbulb.fill", "lightbulb.slash",
+// "chevron.right", "cursorarrow") centred in `box` in `color`; an unknown name draws nothing.
 void paintSymbol(QPainter& painter, const QString& name, const QRectF& box, const QColor& color);
 
 // Whether `name` is one of the symbols above.

@@ -9,11 +9,11 @@
 #include "platform/Scheduler.h"
 #include "progress/SaveGame.h"
 #include "settings/AppSettings.h"
+#include "settings/RelativeDate.h"
 #include "text/Text.h"
 #include "title/Fade.h"
 #include "title/MenuButton.h"
 #include "title/MenuMark.h"
-#include "title/RelativeDate.h"
 #include "title/TitleWord.h"
 
 #include <QGraphicsOpacityEffect>

@@ -147,7 +147,7 @@ private slots:
 
     void everySymbolDrawsSomething()
     {
-        for (const char* name : {"gearshape", "xmark", "lightbulb.fill", "chevron.right", "cursorarrow"}) {
+        for (const char* name : {"gearshape", "xmark", "lightbulb.fill", "lightbulb.slash", "chevron.right", "cursorarrow"}) {
             QVERIFY(hasSymbol(name));
             QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);

@@ -1,15 +1,27 @@
 #include "engine/Game.h"
+#include "progress/SaveLanguage.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using namespace halvane;
 
 namespace {
+
+// The written chapters in campaign order. Each walkthrough starts with the marks that the
+// walkthrough of the chapter before it hands on, as the campaign passes them.
+const std::vector<std::string> campaign{"chapter1", "chapter2"};
+
+// Marks each walkthrough must hand on: the choices the story's notes promise it makes.
+const std::map<std::string, Game::Marks> handedOn{
+    {"chapter1", {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}},
+    {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}}};
 
 std::vector<std::string> walkthrough(const std::string& name)
 {
@@ -26,41 +38,147 @@ const std::vector<std::string> refusals{
     "unknown", "notOwned", "read.notFound", "link.unknown", "link.already", "link.off", "back.already",
     "hide.nobody", "hide.already", "imp.unknown", "imp.self", "spread.badName", "spread.blocked",
     "show.unknown", "show.nobody", "reply.none", "ask.noChat", "ask.noTarget", "talk.usage", "talk.range",
-    "end.restart"};
+    "end.restart", "desk.noScreen", "desk.blind", "desk.cantYet", "desk.noApp", "desk.noWindow",
+    "desk.usage.click", "desk.usage.type", "desk.noElement", "desk.noField", "desk.locked", "desk.wrong"};
 
 bool isRefusal(const Game& game, const std::string& text)
 {
+    const std::string ravi = "\u203A ";
+    const auto said = text::startsWith(text, ravi) ? text.substr(ravi.size()) : text;
     for (const auto& key : refusals) {
         const auto model = game.L(key);
         const auto prefix = model.substr(0, model.find('{'));
-        if (prefix.size() >= 4 && text::startsWith(text, prefix)) return true;
+        if (prefix.size() >= 4 && text::startsWith(said, prefix)) return true;
     }
     return false;
 }
 
-class Walkthrough : public ::testing::TestWithParam<Language> {};
+void expectNoRefusal(const Game& game, const std::string& command, const std::vector<Event>& events)
+{
+    for (const auto& event : events) {
+        const auto* line = event.as<Line>();
+        if (!line) continue;
+        EXPECT_FALSE(isRefusal(game, line->text)) << "\"" << command << "\" answered: " << line->text;
+    }
+}
+
+// Plays a chapter's walkthrough in Portuguese and, line by line, in English, each line carried
+// over the way a save moves between the languages. Neither game may refuse a line or end early,
+// the two must stay in step, and both must win. `marks` are the marks the chapter starts with;
+// on return they are the marks the won chapter hands on.
+void playToAWin(const std::string& id, Game::Marks& marks)
+{
+    SCOPED_TRACE(id);
+    const auto commands = walkthrough(id);
+    ASSERT_FALSE(commands.empty());
+    const auto names = SaveTranslation::names(id, Language::ptBR, Language::en, HALVANE_CONTENT_DIR);
+    ASSERT_TRUE(names);
+
+    auto pt = Game::chapter(id, Language::ptBR, marks, HALVANE_CONTENT_DIR);
+    auto en = Game::chapter(id, Language::en, marks, HALVANE_CONTENT_DIR);
+    pt.intro();
+    en.intro();
+    for (const auto& command : commands) {
+        ASSERT_NE(pt.phase, Phase::won) << "won before \"" << command << "\"";
+        ASSERT_NE(pt.phase, Phase::lost) << "lost before \"" << command << "\"";
+        const auto carried = pt.translate(command, *names);
+        expectNoRefusal(pt, command, pt.execute(command));
+        expectNoRefusal(en, carried, en.execute(carried));
+        ASSERT_EQ(pt.languageFreeState(), en.languageFreeState()) << "out of step after \"" << command << "\"";
+    }
+    EXPECT_EQ(pt.phase, Phase::won);
+    EXPECT_EQ(en.phase, Phase::won);
+    marks = pt.finalMarks();
+    if (const auto expected = handedOn.find(id); expected != handedOn.end())
+        for (const auto& [key, value] : expected->second) {
+            const auto it = marks.find(key);
+            EXPECT_TRUE(it != marks.end() && it->second == value) << key << " should be handed on as " << value;
+        }
+}
+
+class Walkthrough : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
 
-// The shipped first chapter can be played from its prologue to a win by the listed commands,
-// in either language, without the engine ever refusing a command.
-TEST_P(Walkthrough, ChapterOnePlaysToAWin)
+// Every written chapter can be played to a win by its listed commands, in both languages,
+// without the engine ever refusing a command, starting from what the chapters before it hand on.
+TEST_P(Walkthrough, PlaysToAWinInBothLanguages)
 {
-    const auto commands = walkthrough("chapter1");
-    ASSERT_FALSE(commands.empty());
-    auto game = Game::chapter("chapter1", GetParam(), {}, HALVANE_CONTENT_DIR);
-    game.intro();
-    for (const auto& command : commands) {
-        ASSERT_NE(game.phase, Phase::won) << "won before \"" << command << "\"";
-        ASSERT_NE(game.phase, Phase::lost) << "lost before \"" << command << "\"";
-        for (const auto& event : game.execute(command)) {
-            const auto* line = event.as<Line>();
-            if (!line) continue;
-            EXPECT_FALSE(isRefusal(game, line->text)) << "\"" << command << "\" answered: " << line->text;
-        }
+    Game::Marks marks;
+    for (const auto& id : campaign) {
+        ASSERT_NO_FATAL_FAILURE(playToAWin(id, marks));
+        if (id == GetParam()) break;
     }
-    EXPECT_EQ(game.phase, Phase::won);
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, Walkthrough, ::testing::Values(Language::ptBR, Language::en),
-                         [](const auto& info) { return info.param == Language::ptBR ? "ptBR" : "en"; });
+INSTANTIATE_TEST_SUITE_P(Content, Walkthrough, ::testing::ValuesIn(campaign),
+                         [](const auto& info) { return info.param; });
+
+namespace {
+
+struct Outcome {
+    std::string name;
+    std::vector<std::string> commands;
+    Phase phase;
+    Game::Marks marks;  // marks the chapter must have set by the end
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* out) { *out << outcome.name; }
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Into Marina's laptop and up to full sight of her screen, a little before 08:00.
+const std::vector<std::string> toFullSight{"read marina.ovpn", "read politica.txt", "scan", "link 10.1.0.12",
+                                           "read display.conf", "watch", "watch", "watch", "watch", "watch"};
+// Waits at her screen until she has left for her meeting.
+const std::vector<std::string> untilSheLeaves{"watch", "watch", "watch", "watch", "watch", "watch", "watch"};
+const std::vector<std::string> takeTheKey{"open cofre", "type cofre frida1987"};
+
+class ChapterTwoOutcome : public ::testing::TestWithParam<Outcome> {};
+
+}  // namespace
+
+// The second chapter's other ways out: caught by Marina, overtaken by the reimage, slipping out
+// unseen, and leaving without telling her.
+TEST_P(ChapterTwoOutcome, IsReachable)
+{
+    const auto& outcome = GetParam();
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter2", language, {}, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : outcome.commands) {
+            ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
+            expectNoRefusal(game, command, game.execute(command));
+        }
+        EXPECT_EQ(game.phase, outcome.phase);
+        for (const auto& [key, value] : outcome.marks) {
+            const auto it = game.marks.find(key);
+            EXPECT_TRUE(it != game.marks.end() && it->second == value) << key << " should be " << value;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ChapterTwoOutcome,
+    ::testing::Values(
+        // Three touches with her at the screen, then the vault's noise: she pulls the cable.
+        Outcome{"caught", toFullSight + std::vector<std::string>{"open mail", "click mail convite"} + takeTheKey,
+                Phase::lost, {}},
+        Outcome{"deadline", toFullSight + std::vector<std::string>(32, "watch"), Phase::lost, {}},
+        // An inventory agent on the intranet: VORAVEVI never wakes, and Marina was never told.
+        Outcome{"unseen",
+                toFullSight + untilSheLeaves + takeTheKey +
+                    std::vector<std::string>{"link 10.1.0.40", "spread inv-0700", "read memo-vidod.txt",
+                                             "link 10.1.0.77", "spread"},
+                Phase::won, {{"furtiva", "sim"}, {"marina", "desconfia"}}},
+        Outcome{"vanished",
+                toFullSight + untilSheLeaves + takeTheKey +
+                    std::vector<std::string>{"open terminal", "link 10.1.0.40", "spread", "back", "link 10.1.0.12",
+                                             "click terminal conectar", "reply sumir"},
+                Phase::won, {{"marina", "desconfia"}}}),
+    [](const auto& info) { return info.param.name; });

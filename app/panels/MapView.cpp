@@ -1,0 +1,609 @@
+#include "panels/MapView.h"
+
+#include "engine/Game.h"
+#include "model/GameViewModel.h"
+#include "panels/GlitchEffect.h"
+#include "settings/AppSettings.h"
+#include "text/Text.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace halvane {
+
+namespace {
+
+// 2001-01-01 00:00:00 UTC in Unix milliseconds.
+constexpr qint64 referenceMs = 978307200000ll;
+
+// The ease-in-out of the game's transitions.
+QEasingCurve easeInOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
+double fraction(double value)
+{
+    return value - std::floor(value);
+}
+
+QPainterPath circle(const QPointF& centre, double radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+// A gateway's hexagon: one vertex straight above the centre and one straight below.
+QPainterPath hexagon(const QPointF& centre, double radius)
+{
+    QPainterPath path;
+    for (int k = 0; k < 6; ++k) {
+        const double angle = (30.0 + 60.0 * k) * std::numbers::pi / 180.0;
+        const QPointF vertex(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        if (k == 0) path.moveTo(vertex);
+        else path.lineTo(vertex);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// A soft light around a shape of `size` at `centre`, fading out over `radius` beyond its edge.
+void drawGlow(QPainter& painter, const QPointF& centre, double size, const QColor& colour, double radius)
+{
+    const double outer = size + radius * 1.5;
+    QRadialGradient light(centre, outer);
+    light.setColorAt(0, withOpacity(colour, 0.6));
+    light.setColorAt(size / outer, withOpacity(colour, 0.45));
+    light.setColorAt(1, withOpacity(colour, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(light);
+    painter.drawEllipse(centre, outer, outer);
+}
+
+// `text` centred on `point`.
+void drawCentred(QPainter& painter, const QPointF& point, const QString& text)
+{
+    const QRectF box(point.x() - 500, point.y() - 50, 1000, 100);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+}
+
+}  // namespace
+
+// ---- The parts of the map ----
+
+// The grid and the network, drawn by the map; the glitch tears this layer only.
+class MapView::Canvas final : public QWidget {
+public:
+    Canvas(MapView& map) : QWidget(&map), map_(map)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        map_.paintCanvas(painter);
+    }
+
+private:
+    MapView& map_;
+};
+
+// "network unseen": the short explanation shown over the grid while the map is blind.
+class MapView::BlindNotice final : public QWidget {
+public:
+    explicit BlindNotice(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void present(const QString& title, const QString& body, const Theme& theme)
+    {
+        title_ = title;
+        body_ = body;
+        theme_ = theme;
+        setAccessibleName(title + " " + body);
+        update();
+    }
+
+    void setOpacity(double opacity)
+    {
+        opacity_ = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (opacity_ <= 0) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setOpacity(opacity_);
+        painter.setFont(theme_.monoFont(11));
+        const QFontMetricsF metrics(painter.font());
+        const double width = std::max(0.0, double(this->width()) - 32);
+        const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+        const QRectF titleBox = metrics.boundingRect(QRectF(0, 0, width, 1e6), flags, title_);
+        const QRectF bodyBox = metrics.boundingRect(QRectF(0, 0, width, 1e6), flags, body_);
+        const double spacing = 8;
+        const double top = (height() - titleBox.height() - spacing - bodyBox.height()) / 2;
+        const double left = (this->width() - width) / 2;
+        painter.setPen(theme_.hc ? theme_.p().fg : theme_.mono());
+        painter.drawText(QRectF(left, top, width, titleBox.height()), flags, title_);
+        painter.setPen(theme_.hc ? theme_.p().dim : theme_.monoDim());
+        painter.drawText(QRectF(left, top + titleBox.height() + spacing, width, bodyBox.height()), flags, body_);
+    }
+
+private:
+    QString title_;
+    QString body_;
+    Theme theme_;
+    double opacity_ = 1;
+};
+
+// A known node for screen readers: pressing it links there. It draws nothing and lets the
+// pointer through to the map, which has its own rule for taps.
+class MapView::NodeButton final : public QAbstractButton {
+public:
+    explicit NodeButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// ---- The map ----
+
+MapView::MapView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
+{
+    canvas_ = new Canvas(*this);
+    glitch_ = new GlitchEffect(canvas_);
+    canvas_->setGraphicsEffect(glitch_);
+    blind_ = new BlindNotice(this);
+
+    frames_.setInterval(frameInterval);
+    frames_.setTimerType(Qt::PreciseTimer);
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        time_ = clock();
+        canvas_->update();
+    });
+
+    for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged})
+        connect(&vm_, signal, this, &MapView::refresh);
+    connect(&vm_, &GameViewModel::glitchChanged, this, &MapView::refreshGlitch);
+    connect(&vm_.settings(), &AppSettings::changed, this, &MapView::refresh);
+
+    fade_ = new QVariantAnimation(this);
+    fade_->setDuration(sightFadeMs);
+    fade_->setEasingCurve(easeInOut());
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { showSight(value.toDouble()); });
+
+    time_ = clock();
+    // The map opens in the state the game is in (it is not shown yet, so nothing fades).
+    refresh();
+}
+
+MapView::~MapView() = default;
+
+double MapView::clock()
+{
+    return double(QDateTime::currentMSecsSinceEpoch() - referenceMs) / 1000.0;
+}
+
+bool MapView::seeing() const
+{
+    return vm_.game().stage() >= seeingStage;
+}
+
+double MapView::glitchAmount() const
+{
+    if (!theme_.effects) return 0;
+    const Game& game = vm_.game();
+    const double floor = game.sentinelAwake && game.attention > 85 ? glitchFloor : 0;
+    const double glitch = vm_.glitch();
+    return glitch > floor ? glitch : floor;
+}
+
+QString MapView::nodeLabel(const NodeView& node) const
+{
+    const Strings& strings = vm_.settings().strings();
+    std::vector<std::string> parts;
+    if (node.id == vm_.game().current) parts.push_back(strings.t("ui.a11y.node.here"));
+    if (node.owned) parts.push_back(strings.t("ui.a11y.node.owned"));
+    else if (node.accessible) parts.push_back(strings.t("ui.a11y.node.open"));
+    else parts.push_back(strings.t("ui.a11y.node.locked"));
+    if (node.monitored) parts.push_back(strings.t("ui.a11y.node.monitored"));
+    if (node.closed) parts.push_back(strings.t("ui.a11y.node.closed"));
+    return QString::fromStdString(strings.t("ui.a11y.node", {node.name + " " + node.id, text::join(parts, ", ")}));
+}
+
+QColor MapView::bright() const
+{
+    return theme_.bright();
+}
+
+QColor MapView::mono(const QColor& colour) const
+{
+    return theme_.stage < 1 && !theme_.hc ? theme_.mono() : colour;
+}
+
+QPointF MapView::centre(const NodeView& node, const QSizeF& size)
+{
+    return {(size.width() - 60) * node.x + 30, (size.height() - 64) * node.y + 24};
+}
+
+double MapView::radius(const NodeView& node)
+{
+    return node.gateway ? 10 : 7;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> MapView::links(const std::vector<NodeView>& nodes)
+{
+    std::map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < nodes.size(); ++i) index.emplace(nodes[i].id, i);
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const NodeView& a = nodes[i];
+        if (!a.discovered) continue;
+        for (const std::string& id : a.links) {
+            const auto it = index.find(id);
+            if (it == index.end()) continue;
+            const NodeView& b = nodes[it->second];
+            if (!b.discovered || !(a.id < b.id)) continue;
+            out.emplace_back(i, it->second);
+        }
+    }
+    return out;
+}
+
+std::optional<std::size_t> MapView::nodeAt(const std::vector<NodeView>& nodes, const QSizeF& size, const QPointF& point)
+{
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].discovered) continue;
+        const QPointF d = centre(nodes[i], size) - point;
+        if (std::hypot(d.x(), d.y()) < tapReach) return i;
+    }
+    return std::nullopt;
+}
+
+void MapView::drawGrid(QPainter& painter, const QSizeF& size) const
+{
+    QPainterPath dots;
+    for (double x = 12; x < size.width(); x += 22)
+        for (double y = 12; y < size.height(); y += 22) dots.addRect(x, y, 1, 1);
+    painter.fillPath(dots, withOpacity(mono(theme_.p().fg), seeing() ? 0.07 : 0.03));
+}
+
+void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes) const
+{
+    const Game& game = vm_.game();
+    const QColor fg = mono(theme_.p().fg);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // Links: live between two owned nodes, dormant ones dashed and crawling.
+    const double phase = std::fmod(-16.0 * time, 10.0);
+    for (const auto& [i, j] : links(nodes)) {
+        const NodeView& a = nodes[i];
+        const NodeView& b = nodes[j];
+        const bool live = a.owned && b.owned;
+        const QPointF from = centre(a, size);
+        const QPointF to = centre(b, size);
+        QPen pen(withOpacity(fg, live ? 0.45 : 0.16), live ? 1.5 : 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        if (!live) {
+            pen.setDashPattern({4, 6});
+            pen.setDashOffset(phase);
+        }
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(from, to);
+        if (!live) continue;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(bright());
+        for (const double k : {0.0, 0.5}) {
+            const double f = fraction(a.x + time / 1.8 + k);
+            painter.drawEllipse(from + (to - from) * f, 1.8, 1.8);
+        }
+    }
+
+    // VORAVEVI's sweep from the first gateway, known or not.
+    if (game.sentinelAwake) {
+        const auto gateway = std::find_if(nodes.begin(), nodes.end(), [](const NodeView& n) { return n.gateway; });
+        if (gateway != nodes.end()) {
+            const QPointF c = centre(*gateway, size);
+            painter.setBrush(Qt::NoBrush);
+            for (int k = 0; k < 3; ++k) {
+                const double f = fraction(time / 2.6 + k / 3.0);
+                const double r = std::max(size.width(), size.height()) * f * 0.9;
+                painter.setPen(QPen(withOpacity(theme_.p().alert, (1 - f) * 0.28), 1.5));
+                painter.drawEllipse(c, r, r);
+            }
+        }
+    }
+
+    // Halos around held nodes at the last stage, and the ring around RAVI's node.
+    const double s1 = 2 * std::sin(3.3 * time);
+    const double s2 = 0.6 + 0.4 * std::sin(4.5 * time);
+    for (const NodeView& node : nodes) {
+        if (!node.discovered) continue;
+        const QPointF c = centre(node, size);
+        const double r = radius(node);
+        if (theme_.stage >= 3 && node.owned) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(fg, 0.05));
+            for (int k = 0; k < 3; ++k) {
+                const double halo = k * 5 + r + 8 + 4 * std::sin(9 * node.x + 1.3 * time + 2.1 * k);
+                painter.drawEllipse(c, halo, halo);
+            }
+        }
+        if (node.id == game.current) {
+            painter.setPen(QPen(withOpacity(mono(theme_.p().voice), s2), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            const double ring = r + 7 + s1;
+            painter.drawEllipse(c, ring, ring);
+        }
+    }
+    painter.restore();
+}
+
+void MapView::drawNodes(QPainter& painter, const QSizeF& size, const std::vector<NodeView>& nodes) const
+{
+    const Game& game = vm_.game();
+    const QColor fg = mono(theme_.p().fg);
+    const QColor alert = theme_.p().alert;
+    const QFont nameFont = theme_.monoFont(10);
+    const QFont idFont = theme_.monoFont(9);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const NodeView& node : nodes) {
+        if (!node.discovered) continue;
+        const QPointF c = centre(node, size);
+        const double r = radius(node);
+        const QPainterPath shape = node.gateway ? hexagon(c, r) : circle(c, r);
+        const bool alarm = node.monitored && game.sentinelAwake && !node.owned;
+
+        if (node.owned) drawGlow(painter, c, r, fg, 8);
+        else if (alarm) drawGlow(painter, c, r, alert, 6);
+        painter.fillPath(shape, node.owned ? fg : theme_.bg());
+        const QColor edge = node.owned ? bright() : alarm ? alert : withOpacity(fg, 0.5);
+        painter.strokePath(shape, QPen(edge, 1.5));
+
+        if (node.closed) {
+            painter.save();
+            painter.setClipPath(shape, Qt::IntersectClip);
+            QPainterPath hatch;
+            for (double d = -2 * r; d <= 2 * r; d += 4) {
+                hatch.moveTo(c.x() + d - r, c.y() + r);
+                hatch.lineTo(c.x() + d + r, c.y() - r);
+            }
+            painter.strokePath(hatch, QPen(withOpacity(fg, theme_.hc ? 0.9 : 0.45), 1));
+            painter.restore();
+        }
+
+        if (!node.owned) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(node.accessible ? fg : withOpacity(alert, 0.8));
+            painter.drawEllipse(QPointF(c.x(), c.y() - r - 5), 2, 2);
+        }
+
+        painter.setFont(nameFont);
+        painter.setPen(node.owned ? bright() : withOpacity(fg, theme_.hc ? 1.0 : 0.6));
+        drawCentred(painter, QPointF(c.x(), c.y() + r + 12), QString::fromStdString(node.name));
+        painter.setFont(idFont);
+        painter.setPen(withOpacity(fg, theme_.hc ? 0.8 : 0.35));
+        drawCentred(painter, QPointF(c.x(), c.y() + r + 24), QString::fromStdString(node.id));
+    }
+    painter.restore();
+}
+
+QWidget* MapView::canvas() const
+{
+    return canvas_;
+}
+
+QWidget* MapView::blindNotice() const
+{
+    return blind_;
+}
+
+bool MapView::fading() const
+{
+    return fade_->state() == QAbstractAnimation::Running;
+}
+
+std::vector<QAbstractButton*> MapView::nodeButtons() const
+{
+    return {buttons_.begin(), buttons_.end()};
+}
+
+void MapView::refresh()
+{
+    const Game& game = vm_.game();
+    theme_ = Theme(game.stage(), vm_.settings());
+    nodes_ = game.nodeList();
+    gridLayer_ = QPixmap();
+    nodeLayer_ = QPixmap();
+
+    const Strings& strings = vm_.settings().strings();
+    blind_->present(QString::fromStdString(strings.t("ui.map.blind.title")),
+                 QString::fromStdString(strings.t("ui.map.blind.body")), theme_);
+    setAccessibleName(seeing() ? QString::fromStdString(strings.t("ui.a11y.map")) : QString());
+
+    refreshButtons();
+    refreshGlitch();
+    refreshTimer();
+    fadeTo(seeing() ? 1 : 0);
+    canvas_->update();
+}
+
+void MapView::refreshGlitch()
+{
+    glitch_->setAmount(glitchAmount());
+}
+
+void MapView::refreshTimer()
+{
+    const bool run = theme_.effects && seeing() && isVisible() && isActiveWindow();
+    if (run == frames_.isActive()) return;
+    if (run) {
+        time_ = clock();
+        frames_.start();
+    } else {
+        frames_.stop();
+    }
+    canvas_->update();
+}
+
+void MapView::refreshButtons()
+{
+    std::size_t count = 0;
+    for (const NodeView& node : nodes_) {
+        if (!node.discovered) continue;
+        if (count == buttons_.size()) {
+            auto* button = new NodeButton(this);
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, button] { vm_.tapNode(button->objectName().toStdString()); });
+            buttons_.push_back(button);
+        }
+        NodeButton* button = buttons_[count++];
+        button->setObjectName(QString::fromStdString(node.id));
+        button->setAccessibleName(nodeLabel(node));
+    }
+    // A button may go while its own press is being handled: it leaves once that is over.
+    while (buttons_.size() > count) {
+        buttons_.back()->hide();
+        buttons_.back()->deleteLater();
+        buttons_.pop_back();
+    }
+    placeButtons();
+}
+
+void MapView::placeButtons()
+{
+    const bool shown = seeing();
+    std::size_t at = 0;
+    for (const NodeView& node : nodes_) {
+        if (!node.discovered || at >= buttons_.size()) continue;
+        const QPointF c = centre(node, size());
+        buttons_[at]->setGeometry(QRectF(c.x() - tapReach, c.y() - tapReach, 2 * tapReach, 2 * tapReach).toRect());
+        buttons_[at]->setVisible(shown);
+        buttons_[at]->raise();
+        ++at;
+    }
+}
+
+void MapView::fadeTo(double target)
+{
+    const bool running = fade_->state() == QAbstractAnimation::Running;
+    if (running && fade_->endValue().toDouble() == target) return;
+    fade_->stop();
+    if (sight_ == target || !theme_.effects || !isVisible()) {
+        showSight(target);
+        return;
+    }
+    fade_->setStartValue(sight_);
+    fade_->setEndValue(target);
+    fade_->start();
+}
+
+void MapView::showSight(double sight)
+{
+    sight_ = sight;
+    blind_->setOpacity(1 - sight);
+    blind_->setVisible(sight < 1);
+    canvas_->update();
+}
+
+void MapView::paintCanvas(QPainter& painter)
+{
+    const QSizeF size = canvas_->size();
+    if (size.isEmpty()) return;
+    const double ratio = canvas_->devicePixelRatioF();
+    const auto layer = [&](QPixmap& pixmap, auto draw) {
+        if (pixmap.isNull() || pixmap.deviceIndependentSize() != size) {
+            pixmap = QPixmap((size * ratio).toSize());
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter on(&pixmap);
+            draw(on);
+        }
+        painter.drawPixmap(QPointF(0, 0), pixmap);
+    };
+    layer(gridLayer_, [&](QPainter& on) { drawGrid(on, size); });
+    if (sight_ <= 0) return;
+    painter.save();
+    painter.setOpacity(sight_);
+    drawMotion(painter, size, theme_.effects ? time_ : 0.0, nodes_);
+    layer(nodeLayer_, [&](QPainter& on) { drawNodes(on, size, nodes_); });
+    painter.restore();
+}
+
+void MapView::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (!tap || !seeing()) return;
+    const std::vector<NodeView> nodes = vm_.game().nodeList();
+    if (const auto hit = nodeAt(nodes, size(), event->position())) vm_.tapNode(nodes[*hit].id);
+}
+
+void MapView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    canvas_->setGeometry(rect());
+    blind_->setGeometry(rect());
+    gridLayer_ = QPixmap();
+    nodeLayer_ = QPixmap();
+    placeButtons();
+}
+
+void MapView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshTimer();
+}
+
+void MapView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    refreshTimer();
+}
+
+bool MapView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Every widget of a window hears it (de)activate; the window itself also gets ActivationChange.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate || type == QEvent::ActivationChange)
+        refreshTimer();
+    return handled;
+}
+
+}  // namespace halvane

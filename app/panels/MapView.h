@@ -1,0 +1,136 @@
+#pragma once
+// The node map: the lab's network as RAVI has come to see it. A faint grid, the links between
+// known nodes with packets running over the ones RAVI holds, VORAVEVI's sweep rings while it is
+// awake, and every known node with its state, name and address. A tap on a node links to it.
+// Until RAVI reaches the second stage the map is blind: only the grid and a short notice show.
+//
+// The grid and the nodes are drawn when the game changes; only the motion (crawling dashes,
+// packets, rings, halos and the ring around RAVI's node) runs on a timer, at most 15 frames a
+// second, and only while effects are on and the window is active. Screen readers get one button
+// per known node instead of the picture.
+
+#include "engine/Event.h"
+#include "settings/Theme.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QAbstractButton;
+class QVariantAnimation;
+
+namespace halvane {
+
+class GameViewModel;
+class GlitchEffect;
+
+class MapView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // A tap reaches a node whose centre lies closer than this.
+    static constexpr double tapReach = 22;
+    // The glitch never falls below this while VORAVEVI is awake and watching closely.
+    static constexpr double glitchFloor = 0.35;
+    static constexpr int frameInterval = 67;  // ms: at most 15 frames a second
+    // The blind notice and the network cross-fade over this long.
+    static constexpr int sightFadeMs = 1200;
+    // The map opens from this stage on.
+    static constexpr std::int64_t seeingStage = 2;
+
+    explicit MapView(GameViewModel& vm, QWidget* parent = nullptr);
+    ~MapView() override;
+
+    // The look the map is drawn with: the game's stage and the player's settings.
+    const Theme& theme() const { return theme_; }
+    // The glitch strength over the map, 0 with effects off.
+    double glitchAmount() const;
+    // What a screen reader says for a node: its name and address, then its state.
+    QString nodeLabel(const NodeView& node) const;
+    // The map's emphasis colour.
+    QColor bright() const;
+
+    // Where a node sits in a map of `size`.
+    static QPointF centre(const NodeView& node, const QSizeF& size);
+    // A gateway is drawn larger.
+    static double radius(const NodeView& node);
+    // The links the map draws, as pairs of list positions: between known nodes only, each once,
+    // from the node whose address sorts first.
+    static std::vector<std::pair<std::size_t, std::size_t>> links(const std::vector<NodeView>& nodes);
+    // The node a tap at `point` reaches: the first known node in list order within tapReach.
+    static std::optional<std::size_t> nodeAt(const std::vector<NodeView>& nodes, const QSizeF& size, const QPointF& point);
+
+    void drawGrid(QPainter& painter, const QSizeF& size) const;
+    // The moving layer at `time` seconds (0 with effects off).
+    void drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes) const;
+    void drawNodes(QPainter& painter, const QSizeF& size, const std::vector<NodeView>& nodes) const;
+
+    // The game's stage lets RAVI see the network.
+    bool seeing() const;
+    // How far the network has faded in: 0 blind, 1 seeing.
+    double sight() const { return sight_; }
+    // The blind notice and the network are cross-fading.
+    bool fading() const;
+    // The motion timer runs.
+    bool animating() const { return frames_.isActive(); }
+    // The accessible buttons, one per known node in list order; named by node address.
+    std::vector<QAbstractButton*> nodeButtons() const;
+    // The widget that draws the grid and the network, under the glitch.
+    QWidget* canvas() const;
+    // The notice shown while the map is blind.
+    QWidget* blindNotice() const;
+    GlitchEffect& glitch() const { return *glitch_; }
+
+    // Seconds since 1 January 2001 (UTC): the motion's clock.
+    static double clock();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    class Canvas;
+    class BlindNotice;
+    class NodeButton;
+    friend class Canvas;
+
+    // Re-reads the game and the settings after a change.
+    void refresh();
+    void refreshGlitch();
+    void refreshTimer();
+    void refreshButtons();
+    void placeButtons();
+    void fadeTo(double target);
+    void showSight(double sight);
+    void paintCanvas(QPainter& painter);
+    // A palette colour, or the monochrome text colour at the first stage without high contrast.
+    QColor mono(const QColor& colour) const;
+
+    GameViewModel& vm_;
+    Theme theme_;
+    // The node list as last read from the game; what the picture and the buttons show.
+    std::vector<NodeView> nodes_;
+    Canvas* canvas_ = nullptr;
+    GlitchEffect* glitch_ = nullptr;
+    BlindNotice* blind_ = nullptr;
+    std::vector<NodeButton*> buttons_;
+    QTimer frames_;
+    double time_ = 0;
+    double sight_ = 0;
+    QVariantAnimation* fade_ = nullptr;
+    // The grid and the node layer, drawn once per change of the game, look or size.
+    QPixmap gridLayer_;
+    QPixmap nodeLayer_;
+    bool pressed_ = false;
+};
+
+}  // namespace halvane

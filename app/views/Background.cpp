@@ -1,0 +1,150 @@
+#include "views/Background.h"
+
+#include "views/DecorationAccessible.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace halvane {
+
+namespace {
+
+// Seconds from the Unix epoch to the first of January 2001.
+constexpr double referenceDate = 978307200.0;
+
+}  // namespace
+
+Background::Background(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    DecorationAccessible::install();
+    frames_.setInterval(frameInterval);
+    connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+Background::~Background()
+{
+    delete dangerAnimation_;
+}
+
+void Background::setTheme(const Theme& theme)
+{
+    theme_ = theme;
+    sync();
+    update();
+}
+
+void Background::setDanger(bool danger)
+{
+    if (danger == danger_) return;
+    danger_ = danger;
+    const double target = danger ? 1.0 : 0.0;
+    if (!theme_.effects) {
+        if (dangerAnimation_) dangerAnimation_->stop();
+        dangerLevel_ = target;
+        update();
+        return;
+    }
+    if (!dangerAnimation_) {
+        dangerAnimation_ = new QVariantAnimation();
+        dangerAnimation_->setEasingCurve(QEasingCurve::InOutQuad);
+        dangerAnimation_->setDuration(int(dangerSeconds * 1000));
+        connect(dangerAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            dangerLevel_ = value.toDouble();
+            update();
+        });
+    }
+    dangerAnimation_->stop();
+    dangerAnimation_->setStartValue(dangerLevel_);
+    dangerAnimation_->setEndValue(target);
+    dangerAnimation_->start();
+}
+
+bool Background::animates() const
+{
+    return theme_.stage >= 3 && theme_.effects && !theme_.hc;
+}
+
+double Background::now()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - referenceDate;
+}
+
+std::vector<Background::Glow> Background::glows(const Theme& theme, double danger, double t)
+{
+    std::vector<Glow> out;
+    const Palette& p = theme.p();
+    if (theme.stage >= 1 && !theme.hc) {
+        const double drift = theme.stage >= 3 ? 0.05 * std::sin(0.25 * t) : 0.0;
+        out.push_back({withOpacity(p.fg, 0.12), QPointF(0.25 + drift, 0.15), 700});
+    }
+    if (theme.stage >= 3 && !theme.hc)
+        out.push_back({withOpacity(p.voice, 0.06), QPointF(0.7 + 0.08 * std::cos(t / 5), 0.8), 600});
+    const double strength = std::clamp(danger, 0.0, 1.0) * (theme.hc ? 0.14 : 0.22);
+    out.push_back({withOpacity(p.alert, strength), QPointF(0.7, 0.6), 700});
+    return out;
+}
+
+void Background::paint(QPainter& painter, const QRectF& rect, const Theme& theme, double danger, double t)
+{
+    painter.fillRect(rect, theme.bg());
+    for (const Glow& glow : glows(theme, danger, t)) {
+        if (glow.color.alpha() == 0) continue;
+        const QPointF centre(rect.left() + glow.centre.x() * rect.width(), rect.top() + glow.centre.y() * rect.height());
+        QRadialGradient gradient(centre, glow.radius);
+        QColor clear = glow.color;
+        clear.setAlpha(0);
+        gradient.setColorAt(0, glow.color);
+        gradient.setColorAt(1, clear);
+        painter.fillRect(rect, gradient);
+    }
+}
+
+void Background::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // Still backdrops are drawn at their resting place.
+    paint(painter, QRectF(rect()), theme_, dangerLevel_, animates() ? now() : 0.0);
+}
+
+void Background::sync()
+{
+    const bool run = animates() && isVisible() && isActiveWindow();
+    if (run && !frames_.isActive()) frames_.start();
+    if (!run) frames_.stop();
+}
+
+bool Background::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    // The window itself hears of a change of activation; the widgets inside it, of (de)activation.
+    switch (event->type()) {
+    case QEvent::ActivationChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: sync(); break;
+    default: break;
+    }
+    return done;
+}
+
+void Background::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    sync();
+}
+
+void Background::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    sync();
+}
+
+}  // namespace halvane

@@ -1,0 +1,73 @@
+#include "views/CRTOverlay.h"
+
+#include "views/DecorationAccessible.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace halvane {
+
+namespace {
+
+constexpr double vignetteInner = 380;
+constexpr double vignetteOuter = 1100;
+
+}  // namespace
+
+CRTOverlay::CRTOverlay(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    DecorationAccessible::install();
+}
+
+void CRTOverlay::setStage(std::int64_t stage)
+{
+    if (stage == stage_) return;
+    stage_ = stage;
+    update();
+}
+
+QPainterPath CRTOverlay::scanlines(double width, double height)
+{
+    QPainterPath path;
+    for (double y = 2; y < height; y += 3) path.addRect(QRectF(0, y, width, 1));
+    return path;
+}
+
+double CRTOverlay::scanlineOpacity(std::int64_t stage)
+{
+    return stage == 0 ? 0.32 : 0.22;
+}
+
+void CRTOverlay::paint(QPainter& painter, const QRectF& rect, std::int64_t stage)
+{
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor line(Qt::black);
+    line.setAlphaF(float(scanlineOpacity(stage)));
+    // One path, one fill.
+    QPainterPath lines = scanlines(rect.width(), rect.height());
+    lines.setFillRule(Qt::WindingFill);
+    painter.fillPath(lines, line);
+
+    QRadialGradient vignette(QPointF(rect.width() / 2, rect.height() / 2), vignetteOuter);
+    QColor dark(Qt::black);
+    dark.setAlphaF(0.8f);
+    vignette.setColorAt(0, Qt::transparent);
+    vignette.setColorAt(vignetteInner / vignetteOuter, Qt::transparent);
+    vignette.setColorAt(1, dark);
+    painter.fillRect(QRectF(0, 0, rect.width(), rect.height()), vignette);
+    painter.restore();
+}
+
+void CRTOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), stage_);
+}
+
+}  // namespace halvane

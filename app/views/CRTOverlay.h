@@ -1,0 +1,37 @@
+#pragma once
+// The old monitor's glass laid over the whole window: dark scanlines every third row and a dark
+// vignette towards the corners. Darker lines at the first stage. It never takes input or focus
+// and redraws only when its size or the stage changes.
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QPainterPath;
+
+namespace halvane {
+
+class CRTOverlay final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CRTOverlay(QWidget* parent = nullptr);
+
+    void setStage(std::int64_t stage);
+    std::int64_t stage() const { return stage_; }
+
+    // The scanlines of a layer `width` × `height`: rows one high from y = 2, every 3.
+    static QPainterPath scanlines(double width, double height);
+    // The scanlines' darkness at `stage`.
+    static double scanlineOpacity(std::int64_t stage);
+    // Paints the layer into `rect`.
+    static void paint(QPainter& painter, const QRectF& rect, std::int64_t stage);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::int64_t stage_ = 0;
+};
+
+}  // namespace halvane

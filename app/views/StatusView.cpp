@@ -1,0 +1,261 @@
+#include "views/StatusView.h"
+
+#include "engine/Game.h"
+#include "model/GameViewModel.h"
+#include "settings/AppSettings.h"
+#include "views/StatusRows.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace halvane {
+
+namespace {
+
+constexpr int padding = 14;
+constexpr int rowSpacing = 12;
+// The attention meter keeps room below its bar for the glow; the next row sits that much closer.
+constexpr int meterGlowRoom = 5;
+
+QString text(const GameViewModel& vm, const std::string& key, const std::vector<std::string>& args = {})
+{
+    return QString::fromStdString(vm.settings().strings().t("ui." + key, args));
+}
+
+std::string joined(const std::vector<EchoView>& echoes, const std::string& separator)
+{
+    std::string out;
+    for (const EchoView& echo : echoes) out += (out.empty() ? "" : separator) + echo.title;
+    return out;
+}
+
+// The opacity of a secondary text: stronger with high contrast.
+double secondary(const Theme& theme)
+{
+    return theme.hc ? 0.9 : 0.6;
+}
+
+}  // namespace
+
+StatusView::Colors StatusView::colors(const Theme& theme)
+{
+    const Palette& p = theme.p();
+    if (theme.stage < 1 && !theme.hc) return {theme.mono(), theme.monoDim(), theme.mono(), p.alert};
+    return {p.fg, p.dim, p.voice, p.alert};
+}
+
+StatusView::StatusView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(padding, padding, padding, padding);
+    column_->setSpacing(0);
+
+    clock_ = new StatusLine(this);
+    attention_ = new AttentionMeter(this);
+    consciousness_ = new StatusLine(this);
+    space_ = new StatusLine(this);
+    hunt_ = new HuntRow(this);
+    hints_ = new StatusLine(this);
+    skills_ = new SkillsButton(this);
+    objective_ = new QLabel(this);
+    objective_->setWordWrap(true);
+    objective_->setTextFormat(Qt::PlainText);
+    objective_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    objective_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    rows_ = {clock_, attention_, consciousness_, space_, hunt_, hints_, skills_, objective_};
+    for (QWidget* row : rows_) {
+        if (row != clock_) column_->addSpacing(rowSpacing);
+        column_->addWidget(row);
+    }
+    column_->addStretch(1);
+
+    connect(skills_, &QAbstractButton::clicked, this, [this] { vm_.setShowingSkills(true); });
+    for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged})
+        connect(&vm_, signal, this, &StatusView::refresh);
+    connect(&vm_.settings(), &AppSettings::changed, this, &StatusView::refresh);
+
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    refresh();
+}
+
+void StatusView::respace()
+{
+    // The layout holds a spacer before every row but the first.
+    bool shownBefore = false;
+    QWidget* previous = nullptr;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        QWidget* row = rows_[i];
+        const bool shown = !row->isHidden();
+        if (i > 0) {
+            QLayoutItem* item = column_->itemAt(int(2 * i - 1));
+            if (QSpacerItem* spacer = item ? item->spacerItem() : nullptr) {
+                const int gap = previous == attention_ ? rowSpacing - meterGlowRoom : rowSpacing;
+                spacer->changeSize(0, shown && shownBefore ? gap : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            }
+        }
+        if (shown) {
+            shownBefore = true;
+            previous = row;
+        }
+    }
+    column_->invalidate();
+}
+
+void StatusView::refresh()
+{
+    const Game& game = vm_.game();
+    const Theme theme(game.stage(), vm_.settings());
+    theme_ = theme;
+    const Colors c = colors(theme_);
+    const QFont base = theme_.monoFont(12);
+    const double scale = theme_.textScale;
+    const double glow = theme_.glow();
+    const bool glows = !theme_.hc && !theme_.light && glow > 0;
+    const auto ease = [&](double seconds) { return theme_.effects ? Transition::easeOut(seconds) : Transition::none(); };
+    const auto plain = [&](const QString& s, const QColor& colour) { return StatusItem::label(s, base, colour); };
+
+    QFont captionFont = theme_.monoFont(10);
+    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    const QColor captionColour = withOpacity(c.fg, theme_.hc ? 0.85 : theme_.light ? 0.7 : 0.45);
+    const auto caption = [&](const std::string& key) { return StatusItem::label(text(vm_, key), captionFont, captionColour); };
+
+    setFont(base);
+
+    // 1. The clock and the time left; its changes are never animated.
+    const QString clockValue =
+        QString::fromStdString(game.clockText()) + QStringLiteral(" · ") + QString::fromStdString(game.remainingText());
+    clock_->setCaption(caption("status.clock"));
+    clock_->setValues({plain(clockValue, c.voice)});
+    clock_->setAccessibleName(text(vm_, "status.clock") + ", " + clockValue);
+
+    // 2. Attention: a percentage while VORAVEVI is awake, else asleep; the bar keeps the level.
+    const QString attentionValue = game.sentinelAwake ? QString::number(game.attention) + "%" : text(vm_, "status.asleep");
+    const QColor attentionColour =
+        game.sentinelAwake ? c.alert : withOpacity(c.fg, theme_.hc ? 0.9 : theme_.light ? 0.75 : 0.5);
+    attention_->setHeader(caption("status.attention"), plain(attentionValue, attentionColour));
+    AttentionMeter::Look look;
+    if (theme_.light) look.track = withOpacity(Qt::black, theme_.hc ? 0.25 : 0.08);
+    else look.track = withOpacity(Qt::white, theme_.hc ? 0.18 : 0.06);
+    look.from = theme_.p().voice;
+    look.to = theme_.p().alert;
+    look.glow = glows ? theme_.p().alert : QColor(Qt::transparent);
+    look.height = theme_.hc ? 9 : 6;
+    attention_->setLook(look);
+    attention_->setLevel(double(game.attention), ease(0.5));
+    attention_->setAccessibleName(text(vm_, "a11y.attention"));
+    attention_->setAccessibleDescription(attentionValue);
+
+    // 3. Consciousness: one dot per stage, lit up to the current one; then the memories held.
+    const std::int64_t stage = game.stage();
+    std::vector<StatusItem> dots;
+    for (int i = 0; i < 4; ++i) {
+        const bool lit = i <= stage;
+        StatusItem dot = StatusItem::mark(StatusItem::Kind::dot, 7 * scale,
+                                          lit ? c.fg : withOpacity(c.fg, theme_.hc ? 0.25 : 0.12), i ? 5 : 8);
+        if (lit && glows) {
+            dot.glow = theme_.p().fg;
+            dot.glowRadius = 4;
+        }
+        dots.push_back(dot);
+    }
+    const auto held = static_cast<long long>(game.memories.size());
+    const QString memories =
+        QString::fromStdString(vm_.settings().strings().tn("ui.status.memories", held, {std::to_string(held)}));
+    dots.push_back(plain(memories, withOpacity(c.fg, secondary(theme_))));
+    consciousness_->setCaption(caption("status.consciousness"));
+    consciousness_->setValues(dots);
+    consciousness_->setAccessibleName(text(vm_, "a11y.consciousness", {std::to_string(stage)}) + ", " + memories);
+
+    // 4. Memory space: one cell per unit of the limit, filled up to the space used.
+    const std::optional<SpaceView> space = game.space();
+    space_->setVisible(space.has_value());
+    if (space) {
+        const std::int64_t limit = std::max<std::int64_t>(space->limit, 0);
+        std::vector<StatusItem> cells;
+        for (std::int64_t i = 0; i < limit; ++i) {
+            StatusItem cell = StatusItem::mark(StatusItem::Kind::cell, 8 * scale,
+                                               i < space->used ? c.fg : withOpacity(c.fg, theme_.hc ? 0.25 : 0.12),
+                                               i ? 3 : 8);
+            if (theme_.hc) cell.stroke = theme_.p().fg;
+            cells.push_back(cell);
+        }
+        cells.push_back(plain(QString("%1/%2").arg(space->used).arg(space->limit), withOpacity(c.fg, secondary(theme_))));
+        const std::vector<EchoView> echoes = game.echoList();
+        if (!echoes.empty()) cells.push_back(plain(QStringLiteral("◈ ") + QString::fromStdString(joined(echoes, " ")), c.fg));
+        const bool keyed = shownUsed_ && *shownUsed_ != space->used;
+        space_->setCaption(caption("status.space"));
+        space_->setValues(cells, keyed ? ease(0.3) : Transition::none());
+        QString name = text(vm_, "a11y.space", {std::to_string(space->used), std::to_string(space->limit)});
+        if (!echoes.empty()) name += ", " + text(vm_, "a11y.echoes", {joined(echoes, ", ")});
+        space_->setAccessibleName(name);
+        shownUsed_ = space->used;
+    } else {
+        shownUsed_.reset();
+    }
+
+    // 5. The hunt: where the hunter is, and its next step when foreseen. Who it is stays unsaid.
+    const std::optional<HuntView> hunt = game.hunt();
+    hunt_->setVisible(hunt.has_value());
+    if (hunt) {
+        std::optional<StatusItem> next;
+        if (hunt->next) next = plain(QString::fromStdString(*hunt->next), withOpacity(c.fg, secondary(theme_)));
+        hunt_->setContent(caption("status.hunt"), plain(QString::fromStdString(hunt->now), c.fg), next);
+        QString name = text(vm_, "a11y.hunt", {hunt->who, hunt->now});
+        if (hunt->next) name += ", " + QString::fromStdString(*hunt->next);
+        hunt_->setAccessibleName(name);
+    }
+
+    // 6. Hints: a bulb per hint of the budget, lit for those left; unlimited shows infinity.
+    hints_->setCaption(caption("status.hints"));
+    hints_->setAccessibleName(text(vm_, "status.hints"));
+    const std::optional<std::int64_t> left = vm_.hintsLeft();
+    if (game.hintLimit) {
+        const std::int64_t limit = std::max<std::int64_t>(*game.hintLimit, 0);
+        const std::int64_t have = left.value_or(0);
+        std::vector<StatusItem> bulbs;
+        for (std::int64_t i = 0; i < limit; ++i) {
+            const bool lit = i < have;
+            StatusItem bulb = StatusItem::mark(StatusItem::Kind::symbol, 10 * scale,
+                                               lit ? c.voice : withOpacity(c.fg, theme_.hc ? 0.45 : 0.22), i ? 4 : 8);
+            bulb.text = lit ? QStringLiteral("lightbulb.fill") : QStringLiteral("lightbulb.slash");
+            bulbs.push_back(bulb);
+        }
+        const bool keyed = shownLeft_ && *shownLeft_ != have;
+        hints_->setValues(bulbs, keyed ? ease(0.3) : Transition::none());
+        hints_->setAccessibleDescription(QString::fromStdString(vm_.settings().strings().tn(
+            "ui.a11y.hintsLeft", have, {std::to_string(have), std::to_string(*game.hintLimit)})));
+        shownLeft_ = have;
+    } else {
+        hints_->setValues({plain(QStringLiteral("∞"), c.voice)});
+        hints_->setAccessibleDescription(text(vm_, "a11y.hintsFree"));
+        shownLeft_.reset();
+    }
+
+    // 7. The way into the skills panel, with the levels of the skills open so far.
+    std::int64_t levels = 0;
+    for (const SkillView& skill : game.skills())
+        if (!skill.locked) levels += skill.level;
+    StatusItem chevron = StatusItem::mark(StatusItem::Kind::symbol, 9, c.dim, 6);
+    chevron.text = QStringLiteral("chevron.right");
+    skills_->setContent(caption("skills.open"),
+                        {plain(QStringLiteral("◆ ") + QString::number(levels), withOpacity(c.fg, secondary(theme_))), chevron});
+    skills_->setAccessibleName(text(vm_, "menu.skills"));
+
+    // 8. The objective, wrapped to the panel's width.
+    const std::string objective = game.objective.empty() ? "---" : game.objective;
+    objective_->setFont(base);
+    objective_->setText(text(vm_, "status.objective", {objective}));
+    QPalette palette = objective_->palette();
+    palette.setColor(QPalette::WindowText, c.voice);
+    objective_->setPalette(palette);
+
+    respace();
+    updateGeometry();
+}
+
+}  // namespace halvane
