@@ -2,27 +2,16 @@
 
 #include "title/Glow.h"
 
-#include <QDateTime>
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QLayoutItem>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace halvane {
 
 namespace {
-
-// Seconds since 2001-01-01, the wave's reference moment, within the current 2.2 s period (the
-// wave repeats, and a small number stays precise).
-double waveClock()
-{
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch() - 978307200000LL;
-    return double(ms % 2200) / 1000.0;
-}
 
 // A widget item whose widget reaches `pad` pixels above and below the room it asks for.
 class OverhangItem final : public QWidgetItem {
@@ -55,8 +44,6 @@ MenuButton::MenuButton(const QString& text, QWidget* parent) : QAbstractButton(p
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    frames_.setInterval(pulseInterval);
-    connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void MenuButton::setLabelFont(const QFont& font)
@@ -88,28 +75,6 @@ void MenuButton::setShadow(const QColor& colour, double radius)
     shadowRadius_ = radius;
     updateGeometry();
     update();
-}
-
-void MenuButton::setPulsing(bool pulsing)
-{
-    if (pulsing == pulsing_) return;
-    pulsing_ = pulsing;
-    refreshPulse();
-    update();
-}
-
-double MenuButton::pulseOpacity(double seconds)
-{
-    return 0.725 + 0.275 * std::cos(std::numbers::pi * seconds / 1.1);
-}
-
-void MenuButton::refreshPulse()
-{
-    const bool run = pulsing_ && isVisible() && window()->isActiveWindow();
-    if (run && !frames_.isActive())
-        frames_.start();
-    else if (!run)
-        frames_.stop();
 }
 
 double MenuButton::sidePad() const
@@ -145,30 +110,11 @@ void MenuButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (pulsing_) painter.setOpacity(pulseOpacity(waveClock()));
     QFont font = font_;
     font.setUnderline(underline_);
     const QFontMetricsF metrics(font);
     const QPointF baseline(textLeft(), (height() - metrics.height()) / 2 + metrics.ascent());
     paintGlowingText(painter, font, baseline, text(), colour_, shadow_, shadowRadius_);
-}
-
-void MenuButton::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) refreshPulse();
-}
-
-void MenuButton::showEvent(QShowEvent* event)
-{
-    QAbstractButton::showEvent(event);
-    refreshPulse();
-}
-
-void MenuButton::hideEvent(QHideEvent* event)
-{
-    QAbstractButton::hideEvent(event);
-    refreshPulse();
 }
 
 }  // namespace halvane

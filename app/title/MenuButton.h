@@ -1,12 +1,11 @@
 #pragma once
 // A row of the title screen's menu: a word in the game's face that does what it names when
 // clicked (start, settings, a chapter's resume). No frame, no focus ring: the keyboard reaches it
-// through the menu's mark, not through focus. The main item may glow and breathe.
+// through the menu's mark, not through focus. The main item glows softly.
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
-#include <QTimer>
 
 class QLayoutItem;
 
@@ -16,9 +15,6 @@ class MenuButton final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    // The breathing of the main item: at most fifteen frames a second.
-    static constexpr int pulseInterval = 1000 / 15;
-
     explicit MenuButton(const QString& text, QWidget* parent = nullptr);
 
     void setLabelFont(const QFont& font);
@@ -30,13 +26,6 @@ public:
     // A glow of `colour` around the word; a transparent colour draws none.
     void setShadow(const QColor& colour, double radius);
     QColor shadow() const { return shadow_; }
-    // The slow opacity wave; it runs only while the window is active and the row is shown.
-    void setPulsing(bool pulsing);
-    bool pulsing() const { return pulsing_; }
-    bool pulseRunning() const { return frames_.isActive(); }
-    // The word's opacity in the wave at `seconds` on the wave's clock.
-    static double pulseOpacity(double seconds);
-
     // Where the word begins inside the row: the menu's mark sits left of it.
     double textLeft() const;
     // The room kept above and below the word for its glow.
@@ -50,12 +39,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    void refreshPulse();
     double sidePad() const;
 
     QFont font_;
@@ -63,8 +48,6 @@ private:
     QColor shadow_ = Qt::transparent;
     double shadowRadius_ = 0;
     bool underline_ = false;
-    bool pulsing_ = false;
-    QTimer frames_;
 };
 
 }  // namespace halvane

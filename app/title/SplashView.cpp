@@ -15,6 +15,7 @@
 #include "title/MenuButton.h"
 #include "title/MenuMark.h"
 #include "title/TitleWord.h"
+#include "views/Pulse.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -135,9 +136,12 @@ SplashView::SplashView(GameViewModel& vm, QWidget* parent)
     connect(tailFade_, &Fade::changed, this, &SplashView::refreshTitle);
     connect(menuFade_, &Fade::changed, this, [this] {
         const double shown = menuFade_->value();
-        menuFx_->setOpacity(shown);
-        bottomFx_->setOpacity(shown);
-        hintFx_->setOpacity(shown);
+        // Faded in, the rows are drawn directly: the main item's breath is an effect of its own,
+        // and Qt draws an effect inside another's badly.
+        for (QGraphicsOpacityEffect* fx : {menuFx_, bottomFx_, hintFx_}) {
+            fx->setOpacity(shown);
+            fx->setEnabled(shown < 1);
+        }
     });
     menuFx_->setOpacity(0);
     bottomFx_->setOpacity(0);
@@ -376,7 +380,7 @@ void SplashView::refreshMarks()
     const Theme look = theme();
     for (const char* id : {"achievements", "settings", "quit"})
         if (MenuButton* b = button(id)) b->setColour(sel_ == id ? look.bright() : look.p().dim);
-    if (MenuButton* main = button("main")) main->setPulsing(pulse_ && sel_ != "main");
+    if (mainPulse_) mainPulse_->setOn(pulse_ && sel_ != "main");
 }
 
 // ---- Layout ----
@@ -493,6 +497,7 @@ void SplashView::rebuildMenu()
     menuRows_->addItem(main->layoutItem());
     menuRows_->setAlignment(main, Qt::AlignHCenter);
     enlist("main", main);
+    mainPulse_ = new Pulse(main);
 
     if (saved) {
         const auto& catalog = vm_.catalog();

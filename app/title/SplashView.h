@@ -11,9 +11,11 @@
 #include "model/Transition.h"
 #include "platform/KeyRouter.h"
 #include "settings/Theme.h"
+#include "views/Pulse.h"
 
 #include <QCoroTask>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -75,6 +77,8 @@ public:
     bool done() const { return done_; }
     // The main item breathes while the mark is elsewhere.
     bool pulse() const { return pulse_; }
+    // The main item's breath, while the main item is shown.
+    Pulse* mainPulse() const { return mainPulse_; }
     // The menu item the keyboard is on.
     const QString& sel() const { return sel_; }
     // The screen's scale factor.
@@ -245,6 +249,8 @@ private:
     // The gaps between the column's parts, sized by k.
     std::vector<QSpacerItem*> gaps_;
     QHash<QString, MenuButton*> buttons_;
+    // The breath of the main item.
+    QPointer<Pulse> mainPulse_;
     QHash<QString, MenuMark*> marks_;
     QStringList menuTexts_;
     // The rows no longer match the model and settings.

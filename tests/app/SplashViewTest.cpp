@@ -44,6 +44,15 @@ bool near(double a, double b)
     return std::abs(a - b) < 1e-3;
 }
 
+// Something brighter than the backdrop is drawn in the picture.
+bool lit(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) > 80) return true;
+    return false;
+}
+
 long long ms(Scheduler::Duration d)
 {
     return static_cast<long long>(d.count());
@@ -394,9 +403,13 @@ private slots:
         QCOMPARE(picture.size(), QSize(1280, 800));
         QVERIFY(picture.save(out.filePath("title.png")));
 
+        // The mark on the new-game item; the main item breathes, and stays drawn.
         bench.key(Qt::Key_Down);
         QCoreApplication::processEvents();
-        QVERIFY(bench.window.grab().save(out.filePath("title-selection.png")));
+        const QImage selection = bench.window.grab().toImage();
+        QVERIFY(selection.save(out.filePath("title-selection.png")));
+        const QRect main = view.button("main")->geometry().translated(view.button("main")->parentWidget()->mapTo(&bench.window, QPoint()));
+        QVERIFY(lit(selection.copy(main)));
     }
 };
 

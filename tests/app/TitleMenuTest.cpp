@@ -10,6 +10,7 @@
 #include "progress/SaveSlots.h"
 #include "title/MenuButton.h"
 #include "title/MenuMark.h"
+#include "views/Pulse.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -195,10 +196,10 @@ private slots:
         QVERIFY(view.mark("quit")->isOn());
         QVERIFY(!view.mark("main")->isOn());
         QCOMPARE(view.button("quit")->colour(), view.theme().bright());
-        QVERIFY(view.button("main")->pulsing());
+        QVERIFY(view.mainPulse()->on());
         bench.key(Qt::Key_Down);
         QCOMPARE(view.sel(), QString("main"));
-        QVERIFY(!view.button("main")->pulsing());
+        QVERIFY(!view.mainPulse()->on());
         bench.key(Qt::Key_Tab);
         QCOMPARE(view.sel(), QString("new"));
         bench.key(Qt::Key_Backtab, Qt::ShiftModifier);
