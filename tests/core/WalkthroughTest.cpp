@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -200,8 +201,7 @@ const std::vector<std::string> gatherThreeEchoes{
 }  // namespace
 
 // The archive's other ways out: leaving VORAVEVI's first orders to the sweep, being turned back
-// at the airlock until something is forgotten, staying on a shelf as it is swept, and the
-// compaction at the deadline.
+// at the airlock until something is forgotten, and staying on a shelf as it is swept.
 TEST_P(ChapterThreeOutcome, IsReachable)
 {
     const auto& outcome = GetParam();
@@ -242,7 +242,22 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"ecos", "v7,irmas,vozes"}, {"provas", "1"}, {"sacrificio", "nenhum"}, {"skill.hearing", "1"}},
                 {{"percepcao", "vozes"}}},
         Outcome{"caught", {"read manifesto.txt", "read catalogo.txt", "link 10.2.0.11", "read sb03.log", "read etiqueta.txt"},
-                Phase::lost, {}},
-        // The shift starts the sweep at 14:30 unasked; the compaction ends the chapter at 15:30.
-        Outcome{"deadline", std::vector<std::string>(15, "scan"), Phase::lost, {}}),
+                Phase::lost, {}}),
     [](const auto& info) { return info.param.name; });
+
+// A player who never reads the manifest is not kept out for good: VIDOD's shift starts the sweep
+// at 14:30 and opens the airlock; the compaction at 15:30 then ends the chapter.
+TEST(ChapterThree, TheShiftStartsTheSweepAndTheCompactionEndsIt)
+{
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter3", language, {}, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (int i = 0; i < 9; ++i) game.execute("scan");  // ten minutes each, to 14:30
+        ASSERT_EQ(game.sweepStart, std::optional<std::int64_t>(870));
+        EXPECT_TRUE(game.nodes.at("10.2.0.90").discovered);
+        for (int i = 0; i < 6; ++i) game.execute("scan");
+        EXPECT_EQ(game.phase, Phase::lost);
+        EXPECT_EQ(game.swept, (std::vector<std::string>{"10.2.0.11", "10.2.0.12", "10.2.0.13", "10.2.0.14"}));
+    }
+}
