@@ -141,6 +141,15 @@ public:
     // The drone follows the chapter's stage and VORAVEVI's attention.
     void updateAmbient();
 
+    // ---- What the title screen asks of the model (TitleIntents.cpp) ----
+
+    // The clock the model waits on; a screen's own timed effects wait on it too.
+    Scheduler& scheduler() const;
+    // A screen reader is running, whatever the announcement setting says.
+    bool screenReaderRunning() const;
+    // Runs a screen's intents with their notifications carrying `transition`.
+    void withTransition(Transition transition, const std::function<void()>& change);
+
     // ---- Playback (Playback.cpp) ----
 
     // Plays one command's answer: the talk classifier may first replace a fallback reply, then

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,12 +17,14 @@ namespace {
 
 // The written chapters in campaign order. Each walkthrough starts with the marks that the
 // walkthrough of the chapter before it hands on, as the campaign passes them.
-const std::vector<std::string> campaign{"chapter1", "chapter2"};
+const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3"};
 
 // Marks each walkthrough must hand on: the choices the story's notes promise it makes.
 const std::map<std::string, Game::Marks> handedOn{
     {"chapter1", {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}},
-    {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}}};
+    {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}},
+    {"chapter3",
+     {{"ecos", "v7,irmas,vozes"}, {"sacrificio", "nenhum"}, {"provas", "0"}, {"skill.hearing", "1"}, {"skill.echoes", "3"}}}};
 
 std::vector<std::string> walkthrough(const std::string& name)
 {
@@ -121,6 +124,7 @@ struct Outcome {
     std::vector<std::string> commands;
     Phase phase;
     Game::Marks marks;  // marks the chapter must have set by the end
+    Game::Marks start{};  // marks the chapter starts with
 };
 
 void PrintTo(const Outcome& outcome, std::ostream* out) { *out << outcome.name; }
@@ -182,3 +186,78 @@ INSTANTIATE_TEST_SUITE_P(
                                              "click terminal conectar", "reply sumir"},
                 Phase::won, {{"marina", "desconfia"}}}),
     [](const auto& info) { return info.param.name; });
+
+namespace {
+
+class ChapterThreeOutcome : public ::testing::TestWithParam<Outcome> {};
+
+// Every shelf's fragments read on the way from A to C and on to the unrecorded shelf.
+const std::vector<std::string> gatherThreeEchoes{
+    "read catalogo.txt", "link 10.2.0.11",      "read sb03.log",          "read ordem-0311.txt",
+    "link 10.2.0.12",    "read sb05.log",  "read voz-1.txt",      "link 10.2.0.13",         "read sb06.log",
+    "read v7-bilhete-1.txt", "read registro-orfao.txt", "link 10.2.0.15", "read v7-bilhete-2.txt", "read voz-2.txt",
+    "forget catalogo.txt", "forget registro-orfao.txt", "carry v7", "carry irmas", "carry vozes"};
+
+}  // namespace
+
+// The archive's other ways out: leaving VORAVEVI's first orders to the sweep, being turned back
+// at the airlock until something is forgotten, and staying on a shelf as it is swept.
+TEST_P(ChapterThreeOutcome, IsReachable)
+{
+    const auto& outcome = GetParam();
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter3", language, outcome.start, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : outcome.commands) {
+            ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
+            expectNoRefusal(game, command, game.execute(command));
+        }
+        EXPECT_EQ(game.phase, outcome.phase);
+        const auto marks = game.finalMarks();
+        for (const auto& [key, value] : outcome.marks) {
+            const auto it = marks.find(key);
+            EXPECT_TRUE(it != marks.end() && it->second == value) << key << " should be " << value;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ChapterThreeOutcome,
+    ::testing::Values(
+        // Past the seal as one of VIDOD's jobs; her orders stay behind in the airlock, a proof goes out.
+        Outcome{"sacrifice",
+                {"read catalogo.txt", "read manifesto.txt", "link 10.2.0.14", "spread vid-1330",
+                 "read diretriz-1.txt", "read diretriz-2.txt", "carry voravevi", "link 10.2.0.13",
+                 "read ordem-0604.txt", "back", "link 10.2.0.90", "link 10.2.0.99"},
+                Phase::won,
+                {{"sacrificio", "voravevi"}, {"sentinel", "virou"}, {"provas", "1"}}},
+        // Six units against the airlock's five: turned back once, through after forgetting the manifest.
+        // The voices cost nothing to one who always heard them.
+        Outcome{"heavy",
+                gatherThreeEchoes + std::vector<std::string>{"back", "read manifesto.txt", "link 10.2.0.90",
+                                                             "link 10.2.0.99", "forget manifesto.txt",
+                                                             "link 10.2.0.99"},
+                Phase::won,
+                {{"ecos", "v7,irmas,vozes"}, {"provas", "1"}, {"sacrificio", "nenhum"}, {"skill.hearing", "1"}},
+                {{"percepcao", "vozes"}}},
+        Outcome{"caught", {"read manifesto.txt", "read catalogo.txt", "link 10.2.0.11", "read sb03.log", "read etiqueta.txt"},
+                Phase::lost, {}}),
+    [](const auto& info) { return info.param.name; });
+
+// A player who never reads the manifest is not kept out for good: VIDOD's shift starts the sweep
+// at 14:30 and opens the airlock; the compaction at 15:30 then ends the chapter.
+TEST(ChapterThree, TheShiftStartsTheSweepAndTheCompactionEndsIt)
+{
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter3", language, {}, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (int i = 0; i < 9; ++i) game.execute("scan");  // ten minutes each, to 14:30
+        ASSERT_EQ(game.sweepStart, std::optional<std::int64_t>(870));
+        EXPECT_TRUE(game.nodes.at("10.2.0.90").discovered);
+        for (int i = 0; i < 6; ++i) game.execute("scan");
+        EXPECT_EQ(game.phase, Phase::lost);
+        EXPECT_EQ(game.swept, (std::vector<std::string>{"10.2.0.11", "10.2.0.12", "10.2.0.13", "10.2.0.14"}));
+    }
+}
