@@ -1,7 +1,6 @@
 #pragma once
 // A screen or panel that the window hosts but that is drawn elsewhere: its widget, and how to hand
-// it the look of the frame being shown. A view that is not part of the program yet comes back
-// without a widget, and its place on screen stays empty.
+// it the look of the frame being shown (nothing for a view that builds its look itself).
 
 #include "settings/Theme.h"
 

@@ -7,6 +7,7 @@
 #include "panels/SkillsView.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsView.h"
+#include "title/SplashView.h"
 #include "views/Background.h"
 #include "views/CRTOverlay.h"
 #include "views/GameView.h"
@@ -27,8 +28,7 @@ namespace halvane {
 
 namespace {
 
-// ---- The screens and panels the window hosts, one factory each. A view the program doesn't
-// have yet comes back without a widget, and its place stays empty. ----
+// ---- The screens and panels the window hosts, one factory each. ----
 
 // The backdrop behind every screen, following the look and the danger.
 struct BackgroundLayer {
@@ -65,8 +65,8 @@ FirstRunScreen makeFirstRunSettings(AppSettings&, GameViewModel& vm, double scal
     return {form, [form](double factor) { form->setScale(factor); }};
 }
 
-// The title screen.
-HostedView makeSplashView(AppSettings&, GameViewModel&) { return {}; }
+// The title screen; it builds its look from the settings.
+HostedView makeSplashView(AppSettings&, GameViewModel& vm) { return {new SplashView(vm), {}}; }
 
 // The settings overlay; it builds its look from the game and the settings.
 HostedView makeSettingsView(AppSettings&, GameViewModel& vm, std::function<void()> close)

@@ -40,7 +40,7 @@ public:
     static double firstRunScale(QSizeF size);
 
     Screen screen() const { return screen_; }
-    // The widget of the screen shown (null while its view is not part of the program).
+    // The widget of the screen shown.
     QWidget* screenWidget() const { return screenWidget_; }
     GameView* gameView() const;
     // The open layer, or null when it is closed or on its way out.

@@ -215,6 +215,12 @@ private slots:
     void screenshotOfTheWholeWindow()
     {
         Bench bench;
+        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
+        bench.rig.settle();
+        finishAnimations(*bench.window);
+        QTest::qWait(300);
+        QVERIFY(bench.window->grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath("window-title.png")));
+
         bench.start();
         for (const char* line : {"skip", "help", "status", "ls"}) {
             bench.model().submit(line);
@@ -224,7 +230,6 @@ private slots:
         QTest::qWait(800);
         bench.window->resize(1280, 800);
         QCoreApplication::processEvents();
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         QVERIFY(bench.window->grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath("window.png")));
         // And with the settings open over the board.
         bench.model().setShowingSettings(true);

@@ -11,6 +11,7 @@
 #include "platform/KeyRouter.h"
 #include "settings/PanelFrame.h"
 #include "settings/SettingsView.h"
+#include "title/SplashView.h"
 #include "views/GameView.h"
 #include "views/ModalLayer.h"
 #include "views/RootView.h"
@@ -124,6 +125,7 @@ private slots:
         QCOMPARE(bench.root->screen(), Screen::firstRun);
         bench.rig.settings->setOnboarded(true);
         QCOMPARE(bench.root->screen(), Screen::title);
+        QVERIFY(qobject_cast<SplashView*>(bench.root->screenWidget()));
         QVERIFY(!bench.root->gameView());
 
         bench.start();
