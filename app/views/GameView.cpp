@@ -6,6 +6,7 @@
 #include "panels/MapView.h"
 #include "settings/AppSettings.h"
 #include "settings/PanelFrame.h"
+#include "views/Afterimage.h"
 #include "views/FeedView.h"
 #include "views/HostedView.h"
 #include "views/Motion.h"
@@ -38,33 +39,6 @@ HostedView makeDesktopPanel(GameViewModel& vm, const Theme&, const DesktopView& 
 
 // The fade ids that can empty the side column.
 constexpr const char* columnFades[] = {"feed", "map", "status"};
-
-// The board as it looked a moment ago, laid over it and fading out while the new look comes in.
-class Afterimage final : public QWidget {
-public:
-    Afterimage(QPixmap picture, QWidget* parent) : QWidget(parent), picture_(std::move(picture))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    void setOpacity(double opacity)
-    {
-        opacity_ = opacity;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setOpacity(opacity_);
-        painter.drawPixmap(rect(), picture_);
-    }
-
-private:
-    QPixmap picture_;
-    double opacity_ = 1;
-};
 
 QGraphicsOpacityEffect* fader(QWidget* widget)
 {
@@ -236,13 +210,19 @@ void GameView::arrange(Transition transition)
     if (now.status) wanted.insert(Slot::status);
     if (now.feed) wanted.insert(Slot::feed);
 
+    // A panel that leaves goes at once; only its picture fades where it stood.
+    const bool animated = moves(transition) && isVisible();
     bool changed = false;
     for (Item& it : items_)
-        if (!it.leaving && !wanted.count(it.slot)) {
-            it.leaving = true;
+        if (!wanted.count(it.slot)) {
             changed = true;
-            if (it.frame) it.frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (!it.frame) continue;
+            if (animated) Afterimage::fadeOut(it.frame->grab(), this, it.frame->geometry(), transition);
+            it.frame->hide();
+            it.frame->deleteLater();
+            it.frame = nullptr;
         }
+    std::erase_if(items_, [](const Item& it) { return !it.frame; });
     std::set<Slot> arriving;
     for (Slot slot : wanted)
         if (!item(slot)) {
@@ -256,22 +236,16 @@ void GameView::arrange(Transition transition)
     if (afterimage_) afterimage_->raise();
 
     const auto at = place(now, size());
-    const bool animated = moves(transition) && isVisible();
     if (!animated && motion_->state() == QAbstractAnimation::Running && !changed) {
         // A motion under way carries the panels to their new places.
-        for (Item& it : items_)
-            if (!it.leaving) it.to = at.at(it.slot);
+        for (Item& it : items_) it.to = at.at(it.slot);
         return;
     }
     motion_->stop();
     for (Item& it : items_) {
         if (!it.frame) continue;
         const double opacity = opacityOf(it.frame);
-        if (it.leaving) {
-            it.from = it.to = it.frame->geometry();
-            it.fromOpacity = opacity;
-            it.toOpacity = 0;
-        } else if (arriving.count(it.slot)) {
+        if (arriving.count(it.slot)) {
             it.from = it.to = at.at(it.slot);
             it.fromOpacity = animated ? 0 : 1;
             it.toOpacity = 1;
@@ -308,12 +282,6 @@ void GameView::settle()
 {
     for (Item& it : items_) {
         if (!it.frame) continue;
-        if (it.leaving) {
-            it.frame->hide();
-            it.frame->deleteLater();
-            it.frame = nullptr;
-            continue;
-        }
         it.frame->setGeometry(it.to);
         it.frame->setGraphicsEffect(nullptr);
         it.frame->show();
@@ -356,7 +324,7 @@ void GameView::relabel()
     const auto text = [&](const std::string& key) { return QString::fromStdString(strings.t("ui." + key)); };
     const Game& game = vm_.game();
     for (const Item& it : items_) {
-        if (!it.frame || it.leaving) continue;
+        if (!it.frame) continue;
         PanelFrame& frame = *it.frame;
         switch (it.slot) {
         case Slot::prologue: frame.setTitle(text("panel.prologue")); break;
@@ -383,25 +351,13 @@ void GameView::relabel()
 void GameView::crossFade(double seconds)
 {
     if (afterimage_) afterimage_->deleteLater();
-    auto* image = new Afterimage(grab(), this);
-    afterimage_ = image;
-    image->setGeometry(rect());
-    image->show();
-    image->raise();
-    auto* fade = new QVariantAnimation(image);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    fade->setEasingCurve(QEasingCurve::InOutQuad);
-    fade->setDuration(int(std::lround(seconds * 1000)));
-    connect(fade, &QVariantAnimation::valueChanged, image, [image](const QVariant& v) { image->setOpacity(v.toDouble()); });
-    connect(fade, &QVariantAnimation::finished, image, &QObject::deleteLater);
-    fade->start();
+    afterimage_ = Afterimage::fadeOut(grab(), this, rect(), Transition::easeInOut(seconds));
 }
 
 GameView::Item* GameView::item(Slot slot)
 {
     for (Item& it : items_)
-        if (it.slot == slot && !it.leaving && it.frame) return &it;
+        if (it.slot == slot && it.frame) return &it;
     return nullptr;
 }
 
@@ -426,7 +382,7 @@ std::map<GameView::Slot, QRect> GameView::targets() const
 {
     std::map<Slot, QRect> at;
     for (const Item& it : items_)
-        if (!it.leaving && it.frame) at[it.slot] = it.to;
+        if (it.frame) at[it.slot] = it.to;
     return at;
 }
 

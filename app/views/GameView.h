@@ -58,7 +58,7 @@ public:
     // How much the side column widens with the text: the text scale held within 1.0 to 1.2.
     static double factor(double textScale);
 
-    // The panel in `slot`, or null when the slot is empty or its panel is on its way out.
+    // The panel in `slot`, or null when the slot is empty.
     PanelFrame* panel(Slot slot) const;
     // The terminal the player types into now.
     TerminalView* terminal() const;
@@ -84,13 +84,13 @@ private:
         bool column() const { return desktop || map || status || feed || spacer; }
     };
 
-    // One panel on screen, moving from one rectangle and opacity to another.
+    // One panel on screen, moving from one rectangle and opacity to another. A panel that leaves
+    // is gone at once; a picture of it fades where it stood.
     struct Item {
         Slot slot = Slot::terminal;
         QPointer<PanelFrame> frame;
         QRect from, to;
         double fromOpacity = 1, toOpacity = 1;
-        bool leaving = false;
     };
 
     Plan plan() const;

@@ -8,6 +8,7 @@
 #include "settings/AppSettings.h"
 #include "settings/SettingsView.h"
 #include "title/SplashView.h"
+#include "views/Afterimage.h"
 #include "views/Background.h"
 #include "views/CRTOverlay.h"
 #include "views/GameView.h"
@@ -379,26 +380,14 @@ void RootView::reroute()
     }
 
     // A change of screen cross-fades when it comes with a timing (starting a chapter after a
-    // question, for one); otherwise the new screen simply takes the old one's place.
+    // question, for one); otherwise the new screen simply takes the old one's place. Either way
+    // the old screen goes at once, keys and all, and only its picture fades.
     const Transition transition = first ? Transition::none() : vm_.transition();
     if (old) {
-        if (moves(transition) && theme_.effects) {
-            old->setAttribute(Qt::WA_TransparentForMouseEvents);
-            old->raise();
-            auto* fade = new QVariantAnimation(old);
-            auto* veil = new QGraphicsOpacityEffect(old);
-            old->setGraphicsEffect(veil);
-            fade->setStartValue(1.0);
-            fade->setEndValue(0.0);
-            fade->setEasingCurve(easing(transition.curve));
-            fade->setDuration(int(std::lround(transition.seconds * 1000)));
-            connect(fade, &QVariantAnimation::valueChanged, veil, [veil](const QVariant& v) { veil->setOpacity(v.toDouble()); });
-            connect(fade, &QVariantAnimation::finished, old, &QObject::deleteLater);
-            fade->start();
-        } else {
-            old->hide();
-            old->deleteLater();
-        }
+        if (moves(transition) && theme_.effects)
+            Afterimage::fadeOut(old->grab(), screenHost_, old->geometry(), transition);
+        old->hide();
+        old->deleteLater();
     }
     syncReach();
 }

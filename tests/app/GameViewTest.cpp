@@ -9,6 +9,7 @@
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
 #include "settings/PanelFrame.h"
+#include "views/Afterimage.h"
 #include "views/GameView.h"
 #include "views/TerminalView.h"
 
@@ -227,52 +228,52 @@ private slots:
     {
         Bench bench("chapter2", true);
         GameViewModel& model = bench.model();
-        TerminalView* first = bench.view->terminal();
+        QPointer<TerminalView> first = bench.view->terminal();
         QVERIFY(first);
-        QPointer<PanelFrame> prologue = bench.view->panel(Slot::prologue);
         for (int i = 0; i < 6 && !model.showBoard(); ++i) {
             model.submit("1");
             bench.rig.settle();
         }
         QVERIFY(model.showBoard());
         QVERIFY(bench.view->showsBoard());
-        // The prologue's panel fades out while the board fades in.
-        QVERIFY(prologue);
-        QVERIFY(prologue->isVisible());
-        finishAnimations(*bench.view);
-        QVERIFY(!prologue);
-        QVERIFY(bench.view->terminal() && bench.view->terminal() != first);
+        // The prologue's terminal is gone at once; its picture fades while the board comes in.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QCOMPARE(bench.view->findChildren<Afterimage*>().size(), qsizetype(1));
+        QVERIFY(bench.view->terminal());
         QVERIFY(bench.has(Slot::map));
+        finishAnimations(*bench.view);
+        QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
+        QVERIFY(!bench.view->panel(Slot::map)->graphicsEffect());
     }
 
     void fadesTakeTimeOnlyWithEffects()
     {
         {
             Bench bench("chapter1", true);
-            QPointer<PanelFrame> status = bench.view->panel(Slot::status);
             const QRect before = bench.view->panel(Slot::terminal)->geometry();
             bench.fade({"feed", "map", "status"});
-            QVERIFY(!bench.has(Slot::status));  // on its way out
-            QVERIFY(status && status->isVisible());
+            QVERIFY(!bench.has(Slot::status));
+            // The three panels' pictures fade where they stood while the terminal widens.
+            const auto pictures = bench.view->findChildren<Afterimage*>();
+            QCOMPARE(pictures.size(), qsizetype(3));
             advanceAnimations(*bench.view, 0.5);
-            auto* effect = qobject_cast<QGraphicsOpacityEffect*>(status->graphicsEffect());
-            QVERIFY(effect && effect->opacity() > 0 && effect->opacity() < 1);
+            for (Afterimage* picture : pictures) QVERIFY(picture->opacity() > 0 && picture->opacity() < 1);
             const QRect midway = bench.view->panel(Slot::terminal)->geometry();
             QVERIFY(midway.width() > before.width() && midway.width() < 1280 - 32);
             // Playback carries on during the fade without cutting it short.
             bench.view->refresh();
-            QVERIFY(status);
+            QCOMPARE(bench.view->findChildren<Afterimage*>().size(), qsizetype(3));
             finishAnimations(*bench.view);
-            QVERIFY(!status);
+            QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
             QCOMPARE(bench.view->panel(Slot::terminal)->geometry(), QRect(16, 16, 1280 - 32, 800 - 32));
-            QVERIFY(!bench.view->panel(Slot::terminal)->graphicsEffect());
         }
         {
             Bench bench("chapter1", false);
             QPointer<PanelFrame> status = bench.view->panel(Slot::status);
             bench.fade({"feed", "map", "status"});
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!status);
+            QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
             QCOMPARE(bench.view->panel(Slot::terminal)->geometry(), QRect(16, 16, 1280 - 32, 800 - 32));
         }
     }

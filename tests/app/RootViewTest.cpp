@@ -12,6 +12,7 @@
 #include "settings/PanelFrame.h"
 #include "settings/SettingsView.h"
 #include "title/SplashView.h"
+#include "views/Afterimage.h"
 #include "views/GameView.h"
 #include "views/ModalLayer.h"
 #include "views/RootView.h"
@@ -144,6 +145,25 @@ private slots:
         QCOMPARE(bench.root->screen(), Screen::title);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(bench.root->findChildren<GameView*>().isEmpty());
+    }
+
+    void aTimedChangeOfScreenFadesOnlyThePicture()
+    {
+        Bench bench(true);
+        GameViewModel& model = bench.model();
+        QPointer<QWidget> title = bench.root->screenWidget();
+        QVERIFY(qobject_cast<SplashView*>(title));
+        // Starting over from a question comes with a timing: the title's picture fades out.
+        model.confirmNewGame();
+        const Confirmation question = *model.confirm();
+        model.setConfirm(std::nullopt);
+        question.action();
+        QCOMPARE(bench.root->screen(), Screen::game);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!title);
+        QCOMPARE(bench.root->findChildren<Afterimage*>().size(), qsizetype(1));
+        finishAnimations(*bench.root);
+        QVERIFY(bench.root->findChildren<Afterimage*>().isEmpty());
     }
 
     void firstRunFormFollowsTheWindowAndEndsTheFirstRun()
