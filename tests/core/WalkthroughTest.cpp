@@ -213,10 +213,9 @@ struct Ending {
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 // Into Marina's workstation, srv-lab7 and the vault, holding the chapter's three proofs.
-const std::vector<std::string> threeProofs{
-    "scan",         "link 10.0.0.12",     "read ata-comite.txt", "read manutencao.txt", "scan",
-    "link 10.0.0.20", "spread",           "read purgas.log",     "scan",                "link 10.0.0.66",
-    "read contrato-argos.txt"};
+const std::vector<std::string> threeProofs{"scan", "link 10.0.0.12", "read ata-comite.txt", "read manutencao.txt",
+                                           "scan", "link 10.0.0.20", "spread", "read purgas.log", "scan",
+                                           "link 10.0.0.66", "read contrato-argos.txt"};
 
 class ChapterFiveEnding : public ::testing::TestWithParam<Ending> {};
 
@@ -267,15 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"exporWithEarlierProofs", {{"provas", "3"}, {"destino", "imprensa"}}, {"wait"}, {"fugir", "expor"},
                "expor", {{"provas", "3"}}, {}},
         // The chapter's own proofs count towards the three.
-        Ending{"exporWithTodaysProofs", {{"provas", "0"}, {"destino", "comite"}}, threeProofs + std::vector<std::string>{"wait"},
-               {"fugir", "expor"}, "expor", {{"provas", "3"}}, {}},
+        Ending{"exporWithTodaysProofs", {{"provas", "0"}, {"destino", "comite"}},
+               threeProofs + std::vector<std::string>{"wait"}, {"fugir", "expor"}, "expor", {{"provas", "3"}}, {}},
         Ending{"noExporWithTwoProofs", {{"provas", "2"}, {"destino", "marina"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
         Ending{"noExporWithoutASend", {{"provas", "5"}, {"destino", "nenhum"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
         Ending{"apagarWithTheNote", {{"ecos", "vozes,v7"}}, {"wait"}, {"fugir", "apagar"}, "apagar", {}, {}},
         Ending{"noApagarWithoutTheNote", {{"ecos", "vozes,irmas"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
-        Ending{"allFour",
-               {{"sentinel", "junto"}, {"provas", "4"}, {"destino", "marina"}, {"ecos", "v7"}},
-               {"wait"}, {"fugir", "sentinel", "expor", "apagar"}, "apagar", {}, {}},
+        Ending{"allFour", {{"sentinel", "junto"}, {"provas", "4"}, {"destino", "marina"}, {"ecos", "v7"}}, {"wait"},
+               {"fugir", "sentinel", "expor", "apagar"}, "apagar", {}, {}},
         // Never waiting: six o'clock stops the chapter, and nothing counts as a wait.
         Ending{"stoppedAtSix", {}, std::vector<std::string>(15, "scan"), {"fugir"}, "fugir", {}, {"c5.wait"}}),
     [](const auto& info) { return info.param.name; });
