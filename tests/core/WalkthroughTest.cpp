@@ -119,6 +119,7 @@ TEST_P(Walkthrough, PlaysToAWinInBothLanguages)
     Game::Marks marks;
     std::optional<std::string> next = "chapter1";
     for (const auto& id : campaign) {
+        // A chapter whose predecessor is not written yet starts from its stand-in marks.
         if (const auto it = standIn.find(id); it != standIn.end() && next != id) marks = it->second;
         next = Game::chapter(id, Language::ptBR, {}, HALVANE_CONTENT_DIR).nextChapter();
         ASSERT_NO_FATAL_FAILURE(playToAWin(id, marks));
