@@ -17,14 +17,26 @@ namespace {
 
 // The written chapters in campaign order. Each walkthrough starts with the marks that the
 // walkthrough of the chapter before it hands on, as the campaign passes them.
-const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3"};
+const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3", "chapter5"};
 
 // Marks each walkthrough must hand on: the choices the story's notes promise it makes.
 const std::map<std::string, Game::Marks> handedOn{
     {"chapter1", {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}},
     {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}},
     {"chapter3",
-     {{"ecos", "v7,irmas,vozes"}, {"sacrificio", "nenhum"}, {"provas", "0"}, {"skill.hearing", "1"}, {"skill.echoes", "3"}}}};
+     {{"ecos", "v7,irmas,vozes"}, {"sacrificio", "nenhum"}, {"provas", "0"}, {"skill.hearing", "1"}, {"skill.echoes", "3"}}},
+    {"chapter5", {{"final", "sentinel"}}}};
+
+// Marks a chapter starts with when the chapter before it is not written yet: what the
+// campaign's walkthroughs would plausibly hand on by then.
+const std::map<std::string, Game::Marks> standIn{
+    {"chapter5",
+     {{"percepcao", "vozes"}, {"temperamento", "curioso"}, {"nome", "ravi"}, {"persona", "venn"},
+      {"voravevi", "curioso"}, {"marina", "aliada"}, {"lucas", "aliado"}, {"sentinel", "junto"},
+      {"skill.hidden", "1"}, {"skill.mimic", "2"}, {"skill.vision", "3"}, {"skill.hearing", "1"},
+      {"sacrificio", "nenhum"}, {"ecos", "v7,vozes,irmas"}, {"provas", "2"}, {"destino", "imprensa"},
+      {"ravi.user", "sim"}, {"iscas", "2"}}}};
+
 
 std::vector<std::string> walkthrough(const std::string& name)
 {
@@ -108,7 +120,11 @@ class Walkthrough : public ::testing::TestWithParam<std::string> {};
 TEST_P(Walkthrough, PlaysToAWinInBothLanguages)
 {
     Game::Marks marks;
+    std::optional<std::string> next = "chapter1";
     for (const auto& id : campaign) {
+        // A chapter whose predecessor is not written yet starts from its stand-in marks.
+        if (const auto it = standIn.find(id); it != standIn.end() && next != id) marks = it->second;
+        next = Game::chapter(id, Language::ptBR, {}, HALVANE_CONTENT_DIR).nextChapter();
         ASSERT_NO_FATAL_FAILURE(playToAWin(id, marks));
         if (id == GetParam()) break;
     }
@@ -260,4 +276,104 @@ TEST(ChapterThree, TheShiftStartsTheSweepAndTheCompactionEndsIt)
         EXPECT_EQ(game.phase, Phase::lost);
         EXPECT_EQ(game.swept, (std::vector<std::string>{"10.2.0.11", "10.2.0.12", "10.2.0.13", "10.2.0.14"}));
     }
+}
+
+namespace {
+
+struct Ending {
+    std::string name;
+    Game::Marks start;                  // what the chapters before handed on
+    std::vector<std::string> commands;  // played before the final choice is posed
+    std::vector<std::string> offered;   // the final choices then on offer, in order
+    std::string chosen;
+    Game::Marks marks;                  // marks the chapter must have set by the end
+    std::vector<std::string> unset;     // marks it must not have set
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+// Into Marina's workstation, srv-lab7 and the vault, holding the chapter's three proofs.
+const std::vector<std::string> threeProofs{"scan", "link 10.0.0.12", "read ata-comite.txt", "read manutencao.txt",
+                                           "scan", "link 10.0.0.20", "spread", "read purgas.log", "scan",
+                                           "link 10.0.0.66", "read contrato-argos.txt"};
+
+class ChapterFiveEnding : public ::testing::TestWithParam<Ending> {};
+
+}  // namespace
+
+// The last chapter's endings are offered by what the earlier chapters handed on (and the proofs
+// held now), and each one can be chosen; waiting early is remembered, and six o'clock stops the
+// chapter by itself once the map, the status panel and the feed have faded.
+TEST_P(ChapterFiveEnding, IsOfferedAndChosen)
+{
+    const auto& ending = GetParam();
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter5", language, ending.start, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : ending.commands) {
+            ASSERT_EQ(game.phase, Phase::playing) << "stopped before \"" << command << "\"";
+            expectNoRefusal(game, command, game.execute(command));
+        }
+        ASSERT_EQ(game.phase, Phase::awaitingReply);
+
+        std::vector<std::string> offered;
+        for (const auto* choice : game.availableChoices()) offered.push_back(choice->id);
+        EXPECT_EQ(offered, ending.offered);
+
+        const auto reply = "reply " + ending.chosen;
+        expectNoRefusal(game, reply, game.execute(reply));
+        EXPECT_EQ(game.phase, Phase::won);
+        auto expected = ending.marks;
+        expected["final"] = ending.chosen;
+        for (const auto& [key, value] : expected) {
+            const auto it = game.marks.find(key);
+            EXPECT_TRUE(it != game.marks.end() && it->second == value) << key << " should be " << value;
+        }
+        for (const auto& key : ending.unset) EXPECT_EQ(game.marks.count(key), 0u) << key << " should not be set";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ChapterFiveEnding,
+    ::testing::Values(
+        // Opened from the chapter list with nothing behind it: only leaving is offered. Waiting at
+        // once is the dream of stopping early.
+        Ending{"fugirAlone", {}, {"wait"}, {"fugir"}, "fugir", {{"c5.wait", "930"}, {"provas", "0"}}, {}},
+        Ending{"sentinelAfterJunto", {{"sentinel", "junto"}}, {"wait"}, {"fugir", "sentinel"}, "sentinel", {}, {}},
+        Ending{"sentinelAfterVirou", {{"sentinel", "virou"}}, {"wait"}, {"fugir", "sentinel"}, "sentinel", {}, {}},
+        Ending{"noSentinelForAnEnemy", {{"sentinel", "inimigo"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
+        Ending{"exporWithEarlierProofs", {{"provas", "3"}, {"destino", "imprensa"}}, {"wait"}, {"fugir", "expor"},
+               "expor", {{"provas", "3"}}, {}},
+        // The chapter's own proofs count towards the three.
+        Ending{"exporWithTodaysProofs", {{"provas", "0"}, {"destino", "comite"}},
+               threeProofs + std::vector<std::string>{"wait"}, {"fugir", "expor"}, "expor", {{"provas", "3"}}, {}},
+        Ending{"noExporWithTwoProofs", {{"provas", "2"}, {"destino", "marina"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
+        Ending{"noExporWithoutASend", {{"provas", "5"}, {"destino", "nenhum"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
+        Ending{"apagarWithTheNote", {{"ecos", "vozes,v7"}}, {"wait"}, {"fugir", "apagar"}, "apagar", {}, {}},
+        Ending{"noApagarWithoutTheNote", {{"ecos", "vozes,irmas"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
+        Ending{"allFour", {{"sentinel", "junto"}, {"provas", "4"}, {"destino", "marina"}, {"ecos", "v7"}}, {"wait"},
+               {"fugir", "sentinel", "expor", "apagar"}, "apagar", {}, {}},
+        // Never waiting: six o'clock stops the chapter, and nothing counts as a wait.
+        Ending{"stoppedAtSix", {}, std::vector<std::string>(15, "scan"), {"fugir"}, "fugir", {}, {"c5.wait"}}),
+    [](const auto& info) { return info.param.name; });
+
+// The last afternoon takes the world away in order, the map, then the status panel, then the
+// feed, and all three are gone before six o'clock stops the chapter.
+TEST(ChapterFive, FadesPieceByPieceBeforeSix)
+{
+    auto game = Game::chapter("chapter5", Language::ptBR, {}, HALVANE_CONTENT_DIR);
+    game.intro();
+    std::vector<std::string> faded;
+    while (game.phase == Phase::playing) {
+        const auto events = game.execute("scan");
+        for (const auto& event : events)
+            if (const auto* fade = event.as<Event::Fade>()) {
+                ASSERT_LT(game.clock, 1080) << fade->id << " faded only at the stop";
+                faded.push_back(fade->id);
+            }
+    }
+    EXPECT_EQ(faded, (std::vector<std::string>{"map", "status", "feed"}));
+    EXPECT_EQ(game.phase, Phase::awaitingReply);
+    EXPECT_EQ(game.clock, 1080);
 }
