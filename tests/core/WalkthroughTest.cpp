@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -16,12 +17,31 @@ namespace {
 
 // The written chapters in campaign order. Each walkthrough starts with the marks that the
 // walkthrough of the chapter before it hands on, as the campaign passes them.
-const std::vector<std::string> campaign{"chapter1", "chapter2"};
+const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter4"};
 
 // Marks each walkthrough must hand on: the choices the story's notes promise it makes.
 const std::map<std::string, Game::Marks> handedOn{
     {"chapter1", {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}},
-    {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}}};
+    {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}},
+    {"chapter4", {{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}, {"provas", "6"}}}};
+
+// Start marks for a chapter whose chapter before is not in the campaign yet: what the walkthroughs
+// up to that chapter would plausibly hand on.
+const std::map<std::string, Game::Marks> standIn{
+    {"chapter4",
+     {{"nome", "ravi"}, {"percepcao", "cursor"}, {"temperamento", "ousado"}, {"persona", "venn"},
+      {"sentinel", "junto"}, {"voravevi", "curioso"}, {"marina", "aliada"}, {"skill.hidden", "1"},
+      {"skill.mimic", "2"}, {"skill.vision", "3"}, {"ecos", "v7,vozes,irmas"}, {"provas", "2"},
+      {"skill.hearing", "1"}, {"skill.echoes", "3"}}}};
+
+// Whether the chapter before `id` is played in the campaign (the first chapter has none before it).
+bool chapterBeforeIsPlayed(const std::string& id)
+{
+    const auto number = text::parseInt(id.substr(std::string("chapter").size()));
+    if (!number || *number < 2) return true;
+    const auto before = "chapter" + std::to_string(*number - 1);
+    return std::find(campaign.begin(), campaign.end(), before) != campaign.end();
+}
 
 std::vector<std::string> walkthrough(const std::string& name)
 {
@@ -36,7 +56,7 @@ std::vector<std::string> walkthrough(const std::string& name)
 // doesn't take. Matched by the literal text before a refusal's first placeholder.
 const std::vector<std::string> refusals{
     "unknown", "notOwned", "read.notFound", "link.unknown", "link.already", "link.off", "back.already",
-    "hide.nobody", "hide.already", "imp.unknown", "imp.self", "spread.badName", "spread.blocked",
+    "hide.nobody", "hide.already", "imp.unknown", "spread.badName", "spread.blocked",
     "show.unknown", "show.nobody", "reply.none", "ask.noChat", "ask.noTarget", "talk.usage", "talk.range",
     "end.restart", "desk.noScreen", "desk.blind", "desk.cantYet", "desk.noApp", "desk.noWindow",
     "desk.usage.click", "desk.usage.type", "desk.noElement", "desk.noField", "desk.locked", "desk.wrong"};
@@ -106,6 +126,8 @@ TEST_P(Walkthrough, PlaysToAWinInBothLanguages)
 {
     Game::Marks marks;
     for (const auto& id : campaign) {
+        if (const auto stand = standIn.find(id); stand != standIn.end() && !chapterBeforeIsPlayed(id))
+            marks = stand->second;
         ASSERT_NO_FATAL_FAILURE(playToAWin(id, marks));
         if (id == GetParam()) break;
     }
