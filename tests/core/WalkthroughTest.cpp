@@ -204,3 +204,100 @@ INSTANTIATE_TEST_SUITE_P(
                                              "click terminal conectar", "reply sumir"},
                 Phase::won, {{"marina", "desconfia"}}}),
     [](const auto& info) { return info.param.name; });
+
+namespace {
+
+struct HuntOutcome {
+    std::string name;
+    Game::Marks start;
+    std::vector<std::string> commands;
+    Game::Marks marks;  // marks the won chapter must hand on
+};
+
+void PrintTo(const HuntOutcome& outcome, std::ostream* out) { *out << outcome.name; }
+
+// Onto the security console with the on-call token, a little after 19:15.
+const std::vector<std::string> toTheConsole{"read plantao.txt", "scan", "link 10.3.0.30"};
+
+class ChapterFourOutcome : public ::testing::TestWithParam<HuntOutcome> {};
+
+}  // namespace
+
+// The fourth chapter's other ways through the night: the key from Inês, Lucas who already knew,
+// Lucas who won't believe, and nothing sent at all. The chapter is never lost, only won with
+// less.
+TEST_P(ChapterFourOutcome, IsReachable)
+{
+    const auto& outcome = GetParam();
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter4", language, outcome.start, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : outcome.commands) {
+            ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
+            expectNoRefusal(game, command, game.execute(command));
+        }
+        EXPECT_EQ(game.phase, Phase::won);
+        for (const auto& [key, value] : outcome.marks) {
+            const auto it = game.marks.find(key);
+            EXPECT_TRUE(it != game.marks.end() && it->second == value) << key << " should be " << value;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ChapterFourOutcome,
+    ::testing::Values(
+        // Writing as Lucas, RAVI gets the uplink key from Inês; the grant records the persona.
+        HuntOutcome{"committee",
+                    {},
+                    toTheConsole + std::vector<std::string>{"read turno-lucas.log", "impersonate lucas", "ask ines",
+                                                            "read argos.cfg", "link 10.3.0.40", "spread argos-1",
+                                                            "read ordem-purga-07.txt", "link 10.3.0.50",
+                                                            "send comite"},
+                    {{"destino", "comite"}, {"persona", "lucas"}, {"lucas", "neutro"}, {"ravi.user", "nao"},
+                     {"provas", "1"}, {"iscas", "0"}}},
+        // Lucas kept the secret of the first night and trusts RAVI at once. ARGOS catches RAVI in
+        // legal as it closes, but the opinion read there is kept.
+        HuntOutcome{"marina",
+                    {{"lucas", "sabe"}, {"marina", "desconfia"}, {"provas", "2"}},
+                    toTheConsole + std::vector<std::string>{"impersonate ravi", "ask lucas", "link 10.3.0.20",
+                                                            "read parecer-07.txt", "link 10.3.0.50", "send marina"},
+                    {{"destino", "marina"}, {"lucas", "aliado"}, {"ravi.user", "sim"}, {"provas", "3"}}},
+        // A bait brings ARGOS early, Lucas shuts the door on a wrong memory, and Venn's voice gets
+        // the key at the price of waking VORAVEVI; the persona of an earlier chapter stays.
+        HuntOutcome{"refused",
+                    {{"persona", "marina"}},
+                    std::vector<std::string>{"read plantao.txt", "scan", "link 10.3.0.20", "read parecer-07.txt",
+                                             "read acordo-sigilo-COPIA.pdf", "link 10.3.0.30", "impersonate ravi",
+                                             "ask lucas", "reply senha", "impersonate venn", "ask ines",
+                                             "link 10.3.0.50", "send imprensa"},
+                    {{"destino", "imprensa"}, {"lucas", "neutro"}, {"persona", "marina"}, {"ravi.user", "nao"},
+                     {"iscas", "1"}}},
+        HuntOutcome{"deadline",
+                    {},
+                    std::vector<std::string>(18, "scan"),
+                    {{"destino", "nenhum"}, {"lucas", "neutro"}, {"ravi.user", "nao"}, {"provas", "0"}}}),
+    [](const auto& info) { return info.param.name; });
+
+// The night's timetable: ARGOS closes HR at 19:30, a quarter of an hour sooner when RAVI told
+// VORAVEVI on the first night that Venn had run it.
+TEST(ChapterFour, VennsLieSendsTheHunterEarly)
+{
+    struct Case {
+        Game::Marks start;
+        std::vector<std::string> commands;
+        bool hrClosed;
+    };
+    const std::vector<Case> cases{
+        {{}, {"read plantao.txt", "scan"}, false},                             // 19:16
+        {{{"mentira", "venn"}}, {"read plantao.txt", "scan"}, true},           // 19:16
+        {{}, {"read plantao.txt", "scan", "read chegada.log", "scan"}, true},  // 19:32
+    };
+    for (const auto& c : cases) {
+        auto game = Game::chapter("chapter4", Language::ptBR, c.start, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : c.commands) game.execute(command);
+        EXPECT_EQ(game.closed.count("10.3.0.10") == 1, c.hrClosed) << "at minute " << game.clock;
+    }
+}
