@@ -23,7 +23,7 @@ const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter4"};
 const std::map<std::string, Game::Marks> handedOn{
     {"chapter1", {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}},
     {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}},
-    {"chapter4", {{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}, {"provas", "6"}}}};
+    {"chapter4", {{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}}}};
 
 // Start marks for a chapter whose chapter before is not in the campaign yet: what the walkthroughs
 // up to that chapter would plausibly hand on.
