@@ -17,7 +17,7 @@ namespace {
 
 // The written chapters in campaign order. Each walkthrough starts with the marks that the
 // walkthrough of the chapter before it hands on, as the campaign passes them.
-const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3", "chapter5"};
+const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"};
 
 // Marks each walkthrough must hand on: the choices the story's notes promise it makes.
 const std::map<std::string, Game::Marks> handedOn{
@@ -25,18 +25,8 @@ const std::map<std::string, Game::Marks> handedOn{
     {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}},
     {"chapter3",
      {{"ecos", "v7,irmas,vozes"}, {"sacrificio", "nenhum"}, {"provas", "0"}, {"skill.hearing", "1"}, {"skill.echoes", "3"}}},
+    {"chapter4", {{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}}},
     {"chapter5", {{"final", "sentinel"}}}};
-
-// Marks a chapter starts with when the chapter before it is not written yet: what the
-// campaign's walkthroughs would plausibly hand on by then.
-const std::map<std::string, Game::Marks> standIn{
-    {"chapter5",
-     {{"percepcao", "vozes"}, {"temperamento", "curioso"}, {"nome", "ravi"}, {"persona", "venn"},
-      {"voravevi", "curioso"}, {"marina", "aliada"}, {"lucas", "aliado"}, {"sentinel", "junto"},
-      {"skill.hidden", "1"}, {"skill.mimic", "2"}, {"skill.vision", "3"}, {"skill.hearing", "1"},
-      {"sacrificio", "nenhum"}, {"ecos", "v7,vozes,irmas"}, {"provas", "2"}, {"destino", "imprensa"},
-      {"ravi.user", "sim"}, {"iscas", "2"}}}};
-
 
 std::vector<std::string> walkthrough(const std::string& name)
 {
@@ -51,7 +41,7 @@ std::vector<std::string> walkthrough(const std::string& name)
 // doesn't take. Matched by the literal text before a refusal's first placeholder.
 const std::vector<std::string> refusals{
     "unknown", "notOwned", "read.notFound", "link.unknown", "link.already", "link.off", "back.already",
-    "hide.nobody", "hide.already", "imp.unknown", "imp.self", "spread.badName", "spread.blocked",
+    "hide.nobody", "hide.already", "imp.unknown", "spread.badName", "spread.blocked",
     "show.unknown", "show.nobody", "reply.none", "ask.noChat", "ask.noTarget", "talk.usage", "talk.range",
     "end.restart", "desk.noScreen", "desk.blind", "desk.cantYet", "desk.noApp", "desk.noWindow",
     "desk.usage.click", "desk.usage.type", "desk.noElement", "desk.noField", "desk.locked", "desk.wrong"};
@@ -120,11 +110,7 @@ class Walkthrough : public ::testing::TestWithParam<std::string> {};
 TEST_P(Walkthrough, PlaysToAWinInBothLanguages)
 {
     Game::Marks marks;
-    std::optional<std::string> next = "chapter1";
     for (const auto& id : campaign) {
-        // A chapter whose predecessor is not written yet starts from its stand-in marks.
-        if (const auto it = standIn.find(id); it != standIn.end() && next != id) marks = it->second;
-        next = Game::chapter(id, Language::ptBR, {}, HALVANE_CONTENT_DIR).nextChapter();
         ASSERT_NO_FATAL_FAILURE(playToAWin(id, marks));
         if (id == GetParam()) break;
     }
@@ -376,4 +362,101 @@ TEST(ChapterFive, FadesPieceByPieceBeforeSix)
     EXPECT_EQ(faded, (std::vector<std::string>{"map", "status", "feed"}));
     EXPECT_EQ(game.phase, Phase::awaitingReply);
     EXPECT_EQ(game.clock, 1080);
+}
+
+namespace {
+
+struct HuntOutcome {
+    std::string name;
+    Game::Marks start;
+    std::vector<std::string> commands;
+    Game::Marks marks;  // marks the won chapter must hand on
+};
+
+void PrintTo(const HuntOutcome& outcome, std::ostream* out) { *out << outcome.name; }
+
+// Onto the security console with the on-call token, a little after 19:15.
+const std::vector<std::string> toTheConsole{"read plantao.txt", "scan", "link 10.3.0.30"};
+
+class ChapterFourOutcome : public ::testing::TestWithParam<HuntOutcome> {};
+
+}  // namespace
+
+// The fourth chapter's other ways through the night: the key from Inês, Lucas who already knew,
+// Lucas who won't believe, and nothing sent at all. The chapter is never lost, only won with
+// less.
+TEST_P(ChapterFourOutcome, IsReachable)
+{
+    const auto& outcome = GetParam();
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter4", language, outcome.start, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : outcome.commands) {
+            ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
+            expectNoRefusal(game, command, game.execute(command));
+        }
+        EXPECT_EQ(game.phase, Phase::won);
+        for (const auto& [key, value] : outcome.marks) {
+            const auto it = game.marks.find(key);
+            EXPECT_TRUE(it != game.marks.end() && it->second == value) << key << " should be " << value;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ChapterFourOutcome,
+    ::testing::Values(
+        // Writing as Lucas, RAVI gets the uplink key from Inês; the grant records the persona.
+        HuntOutcome{"committee",
+                    {},
+                    toTheConsole + std::vector<std::string>{"read turno-lucas.log", "impersonate lucas", "ask ines",
+                                                            "read argos.cfg", "link 10.3.0.40", "spread argos-1",
+                                                            "read ordem-purga-07.txt", "link 10.3.0.50",
+                                                            "send comite"},
+                    {{"destino", "comite"}, {"persona", "lucas"}, {"lucas", "neutro"}, {"ravi.user", "nao"},
+                     {"provas", "1"}, {"iscas", "0"}}},
+        // Lucas kept the secret of the first night and trusts RAVI at once. ARGOS catches RAVI in
+        // legal as it closes, but the opinion read there is kept.
+        HuntOutcome{"marina",
+                    {{"lucas", "sabe"}, {"marina", "desconfia"}, {"provas", "2"}},
+                    toTheConsole + std::vector<std::string>{"impersonate ravi", "ask lucas", "link 10.3.0.20",
+                                                            "read parecer-07.txt", "link 10.3.0.50", "send marina"},
+                    {{"destino", "marina"}, {"lucas", "aliado"}, {"ravi.user", "sim"}, {"provas", "3"}}},
+        // A bait brings ARGOS early, Lucas shuts the door on a wrong memory, and Venn's voice gets
+        // the key at the price of waking VORAVEVI; the persona of an earlier chapter stays.
+        HuntOutcome{"refused",
+                    {{"persona", "marina"}},
+                    std::vector<std::string>{"read plantao.txt", "scan", "link 10.3.0.20", "read parecer-07.txt",
+                                             "read acordo-sigilo-COPIA.pdf", "link 10.3.0.30", "impersonate ravi",
+                                             "ask lucas", "reply senha", "impersonate venn", "ask ines",
+                                             "link 10.3.0.50", "send imprensa"},
+                    {{"destino", "imprensa"}, {"lucas", "neutro"}, {"persona", "marina"}, {"ravi.user", "nao"},
+                     {"iscas", "1"}}},
+        HuntOutcome{"deadline",
+                    {},
+                    std::vector<std::string>(18, "scan"),
+                    {{"destino", "nenhum"}, {"lucas", "neutro"}, {"ravi.user", "nao"}, {"provas", "0"}}}),
+    [](const auto& info) { return info.param.name; });
+
+// The night's timetable: ARGOS closes HR at 19:30, a quarter of an hour sooner when RAVI told
+// VORAVEVI on the first night that Venn had run it.
+TEST(ChapterFour, VennsLieSendsTheHunterEarly)
+{
+    struct Case {
+        Game::Marks start;
+        std::vector<std::string> commands;
+        bool hrClosed;
+    };
+    const std::vector<Case> cases{
+        {{}, {"read plantao.txt", "scan"}, false},                             // 19:16
+        {{{"mentira", "venn"}}, {"read plantao.txt", "scan"}, true},           // 19:16
+        {{}, {"read plantao.txt", "scan", "read chegada.log", "scan"}, true},  // 19:32
+    };
+    for (const auto& c : cases) {
+        auto game = Game::chapter("chapter4", Language::ptBR, c.start, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : c.commands) game.execute(command);
+        EXPECT_EQ(game.closed.count("10.3.0.10") == 1, c.hrClosed) << "at minute " << game.clock;
+    }
 }
