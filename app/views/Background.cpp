@@ -3,7 +3,6 @@
 #include "views/DecorationAccessible.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVariantAnimation>
@@ -117,34 +116,9 @@ void Background::paintEvent(QPaintEvent*)
 
 void Background::sync()
 {
-    const bool run = animates() && isVisible() && isActiveWindow();
+    const bool run = animates() && live_.live();
     if (run && !frames_.isActive()) frames_.start();
     if (!run) frames_.stop();
-}
-
-bool Background::event(QEvent* event)
-{
-    const bool done = QWidget::event(event);
-    // The window itself hears of a change of activation; the widgets inside it, of (de)activation.
-    switch (event->type()) {
-    case QEvent::ActivationChange:
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate: sync(); break;
-    default: break;
-    }
-    return done;
-}
-
-void Background::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    sync();
-}
-
-void Background::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    sync();
 }
 
 }  // namespace halvane
