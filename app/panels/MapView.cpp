@@ -241,7 +241,7 @@ QColor MapView::bright() const
 
 QColor MapView::mono(const QColor& colour) const
 {
-    return theme_.stage < 1 && !theme_.hc ? theme_.mono() : colour;
+    return theme_.monochrome() ? theme_.mono() : colour;
 }
 
 QPointF MapView::centre(const NodeView& node, const QSizeF& size)

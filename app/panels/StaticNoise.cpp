@@ -68,8 +68,7 @@ std::uint64_t StaticNoise::seed() const
 
 QColor StaticNoise::dotColor() const
 {
-    const QColor dim = (theme_.hc || theme_.stage >= 1) ? theme_.p().dim : theme_.monoDim();
-    return withOpacity(dim, dotOpacity);
+    return withOpacity(theme_.dim(), dotOpacity);
 }
 
 void StaticNoise::paintEvent(QPaintEvent*)

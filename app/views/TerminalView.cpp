@@ -184,7 +184,7 @@ void TerminalView::restyleParts()
 
 void TerminalView::refreshPrompt()
 {
-    const QColor colour = (theme_.hc || theme_.stage >= 1) ? theme_.p().info : theme_.mono();
+    const QColor colour = theme_.monochrome() ? theme_.mono() : theme_.p().info;
     const QString prompt = QString::fromStdString(vm_.game().prompt());
     if (prompt_->text() != prompt) prompt_->setText(prompt);
     if (prompt_->palette().color(QPalette::WindowText) != colour) {
