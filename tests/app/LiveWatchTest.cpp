@@ -1,11 +1,14 @@
 // The live watch: a widget is live only while shown in the active window, and its owner hears
 // of each change once, whichever way it came (showing, hiding, the window's activation).
 
+#include "support/ActiveWindow.h"
+
 #include "platform/LiveWatch.h"
 
 #include <QtTest>
 
 using namespace halvane;
+using namespace halvane::testing;
 
 class LiveWatchTest : public QObject {
     Q_OBJECT
@@ -20,21 +23,16 @@ private slots:
         QVERIFY(!watch.live());
 
         window.resize(200, 100);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_COMPARE(heard, std::vector<bool>{true});
+        QVERIFY(showActive(window));
+        QCOMPARE(heard, std::vector<bool>{true});
 
         QWidget other;
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        QTRY_COMPARE(heard, (std::vector<bool>{true, false}));
+        QVERIFY(activateInstead(other, window));
+        QCOMPARE(heard, (std::vector<bool>{true, false}));
 
         // Hidden, the widget stays dead when its window comes back.
         widget->hide();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(showActive(window));
         QCOMPARE(heard, (std::vector<bool>{true, false}));
         widget->show();
         QCOMPARE(heard, (std::vector<bool>{true, false, true}));
