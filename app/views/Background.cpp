@@ -21,10 +21,8 @@ constexpr double referenceDate = 978307200.0;
 
 Background::Background(QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    DecorationAccessible::decorate(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
-    DecorationAccessible::install();
     frames_.setInterval(frameInterval);
     connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
