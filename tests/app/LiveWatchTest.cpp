@@ -25,27 +25,30 @@ private slots:
         window.resize(200, 100);
         QVERIFY(showActive(window));
         QCOMPARE(heard, std::vector<bool>{true});
+        widget->hide();
+        widget->show();
+        QCOMPARE(heard, (std::vector<bool>{true, false, true}));
 
         QWidget other;
         QVERIFY(activateInstead(other, window));
-        QCOMPARE(heard, (std::vector<bool>{true, false}));
+        QCOMPARE(heard, (std::vector<bool>{true, false, true, false}));
 
         // Hidden, the widget stays dead when its window comes back.
         widget->hide();
         QVERIFY(showActive(window));
-        QCOMPARE(heard, (std::vector<bool>{true, false}));
+        QCOMPARE(heard, (std::vector<bool>{true, false, true, false}));
         widget->show();
-        QCOMPARE(heard, (std::vector<bool>{true, false, true}));
+        QCOMPARE(heard, (std::vector<bool>{true, false, true, false, true}));
 
         // Events that change nothing are not passed on.
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(widget, &activate);
         QShowEvent show;
         QCoreApplication::sendEvent(widget, &show);
-        QCOMPARE(heard, (std::vector<bool>{true, false, true}));
+        QCOMPARE(heard, (std::vector<bool>{true, false, true, false, true}));
 
         window.hide();
-        QCOMPARE(heard, (std::vector<bool>{true, false, true, false}));
+        QCOMPARE(heard, (std::vector<bool>{true, false, true, false, true, false}));
     }
 };
 
