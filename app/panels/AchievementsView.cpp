@@ -31,11 +31,6 @@ QString ui(const GameViewModel& vm, const std::string& key)
     return text(vm.settings().strings(), "ui." + key);
 }
 
-QColor dim(const Theme& theme)
-{
-    return theme.hc || theme.stage >= 1 ? theme.p().dim : theme.monoDim();
-}
-
 // The day in the player's locale, in numbers; in ISO form where the locale has no numeric one.
 QString shortDate(Timestamp at)
 {
@@ -107,14 +102,11 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (focused_) {
-            QColor fill = theme_.hc ? withOpacity(theme_.p().fg, 0.25)
-                        : theme_.stage >= 1 ? withOpacity(theme_.p().fg, 0.1)
-                                            : withOpacity(theme_.mono(), 0.1);
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()), 6, 6);
-            painter.fillPath(shape, fill);
+            painter.fillPath(shape, withOpacity(theme_.fg(), theme_.hc ? 0.25 : 0.1));
         }
-        const QColor shade = dim(theme_);
+        const QColor shade = theme_.dim();
         const QColor strong = row_.earned ? theme_.bright() : shade;
         double x = padX;
         const QFontMetricsF mark(markFont());

@@ -12,17 +12,6 @@ namespace halvane {
 
 namespace {
 
-// Dimmed text: the monochrome look's at the first stage, the palette's once colour is in.
-QColor dim(const Theme& theme)
-{
-    return theme.hc || theme.stage >= 1 ? theme.p().dim : theme.monoDim();
-}
-
-QColor strong(const Theme& theme)
-{
-    return theme.hc || theme.stage >= 1 ? theme.p().fg : theme.mono();
-}
-
 void paint(QLabel* label, const QColor& color)
 {
     QPalette palette = label->palette();
@@ -129,9 +118,9 @@ ConfirmPanel::ConfirmPanel(const Theme& theme, Confirmation confirm, const QStri
 ConfirmPanel::ButtonLook ConfirmPanel::buttonLook(const Theme& theme, bool selected, bool danger)
 {
     const double width = theme.hc ? 2 : 1;
-    if (!selected) return {dim(theme), theme.border(), 1};
+    if (!selected) return {theme.dim(), theme.border(), 1};
     if (danger) return {theme.p().alert, theme.p().alert, width};
-    return {theme.bright(), strong(theme), width};
+    return {theme.bright(), theme.fg(), width};
 }
 
 void ConfirmPanel::setTheme(const Theme& theme)
@@ -156,7 +145,7 @@ void ConfirmPanel::restyle()
     title_->setFont(look.monoFont(14, QFont::Medium));
     paint(title_, look.bright());
     body_->setFont(look.monoFont(12));
-    paint(body_, dim(look));
+    paint(body_, look.dim());
     cancel_->setLook(look, !okSelected_);
     ok_->setLook(look, okSelected_);
 }

@@ -139,45 +139,12 @@ private:
     double fraction_ = 0;
 };
 
-// A line of text centred in the picture.
-class DesktopPanel::Caption final : public QWidget {
+namespace {
+
+// A short text in one colour and font, drawn over the picture; clicks pass through it.
+class PictureText : public QWidget {
 public:
-    explicit Caption(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void present(const QString& text, const QColor& colour, const QFont& font)
-    {
-        text_ = text;
-        colour_ = colour;
-        font_ = font;
-        setAccessibleName(text);
-        update();
-    }
-
-    QString text() const { return text_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(font_);
-        painter.setPen(colour_);
-        painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextWordWrap, text_);
-    }
-
-private:
-    QString text_;
-    QColor colour_;
-    QFont font_;
-};
-
-// "Vera is away": a small outlined capsule in the picture's bottom right corner.
-class DesktopPanel::AwayBadge final : public QWidget {
-public:
-    explicit AwayBadge(QWidget* parent) : QWidget(parent)
+    explicit PictureText(QWidget* parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -191,6 +158,35 @@ public:
         updateGeometry();
         update();
     }
+
+protected:
+    QString text_;
+    QColor colour_;
+    QFont font_;
+};
+
+}  // namespace
+
+// A line of text centred in the picture.
+class DesktopPanel::Caption final : public PictureText {
+public:
+    using PictureText::PictureText;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font_);
+        painter.setPen(colour_);
+        painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextWordWrap, text_);
+    }
+};
+
+// "Vera is away": a small outlined capsule in the picture's bottom right corner.
+class DesktopPanel::AwayBadge final : public PictureText {
+public:
+    using PictureText::PictureText;
 
     QSize sizeHint() const override
     {
@@ -209,11 +205,6 @@ protected:
         painter.setPen(colour_);
         painter.drawText(QRectF(rect()), Qt::AlignCenter, text_);
     }
-
-private:
-    QString text_;
-    QColor colour_;
-    QFont font_;
 };
 
 // The screen itself: a rounded area that lays its layers out whenever its size changes.

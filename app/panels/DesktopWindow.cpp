@@ -26,12 +26,11 @@ QString qs(const std::string& s)
 
 DeskColours::DeskColours(const Theme& theme)
 {
-    const bool coloured = theme.hc || theme.stage >= 1;
-    const Palette& p = theme.p();
-    dim = coloured ? p.dim : theme.monoDim();
-    strong = coloured ? p.fg : theme.mono();
-    voice = coloured ? p.voice : theme.mono();
-    info = coloured ? p.info : theme.mono();
+    const bool mono = theme.monochrome();
+    dim = theme.dim();
+    strong = theme.fg();
+    voice = mono ? theme.mono() : theme.p().voice;
+    info = mono ? theme.mono() : theme.p().info;
 }
 
 // A button or list row at vision 3: plain text that clicks the element when clicked.
@@ -101,9 +100,7 @@ QString DesktopWindow::spokenName() const
 
 QColor DesktopWindow::accent() const
 {
-    const bool coloured = theme_.hc || theme_.stage >= 1;
-    if (window_.front) return coloured ? theme_.p().fg : theme_.mono();
-    return coloured ? theme_.p().dim : theme_.monoDim();
+    return window_.front ? theme_.fg() : theme_.dim();
 }
 
 double DesktopWindow::outlineWidth() const

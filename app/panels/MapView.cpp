@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -242,7 +241,7 @@ QColor MapView::bright() const
 
 QColor MapView::mono(const QColor& colour) const
 {
-    return theme_.stage < 1 && !theme_.hc ? theme_.mono() : colour;
+    return theme_.monochrome() ? theme_.mono() : colour;
 }
 
 QPointF MapView::centre(const NodeView& node, const QSizeF& size)
@@ -463,7 +462,7 @@ void MapView::refreshGlitch()
 
 void MapView::refreshTimer()
 {
-    const bool run = theme_.effects && seeing() && isVisible() && isActiveWindow();
+    const bool run = theme_.effects && seeing() && live_.live();
     if (run == frames_.isActive()) return;
     if (run) {
         time_ = clock();
@@ -582,28 +581,6 @@ void MapView::resizeEvent(QResizeEvent* event)
     gridLayer_ = QPixmap();
     nodeLayer_ = QPixmap();
     placeButtons();
-}
-
-void MapView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    refreshTimer();
-}
-
-void MapView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    refreshTimer();
-}
-
-bool MapView::event(QEvent* event)
-{
-    const bool handled = QWidget::event(event);
-    // Every widget of a window hears it (de)activate; the window itself also gets ActivationChange.
-    const QEvent::Type type = event->type();
-    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate || type == QEvent::ActivationChange)
-        refreshTimer();
-    return handled;
 }
 
 }  // namespace halvane

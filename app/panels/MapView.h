@@ -10,6 +10,7 @@
 // per known node instead of the picture.
 
 #include "engine/Event.h"
+#include "platform/LiveWatch.h"
 #include "settings/Theme.h"
 
 #include <QPixmap>
@@ -93,9 +94,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     class Canvas;
@@ -131,6 +129,7 @@ private:
     QPixmap gridLayer_;
     QPixmap nodeLayer_;
     bool pressed_ = false;
+    LiveWatch live_{*this, [this] { refreshTimer(); }};
 };
 
 }  // namespace halvane

@@ -89,10 +89,7 @@ OverlayPanel::OverlayPanel(const Theme& theme, const QString& title, const std::
     setTheme(theme);
 }
 
-OverlayPanel::~OverlayPanel()
-{
-    removeKeys();
-}
+OverlayPanel::~OverlayPanel() = default;
 
 QSizeF OverlayPanel::cardSize(QSizeF baseSize, double scale)
 {
@@ -141,7 +138,7 @@ QRect OverlayPanel::cardRect() const
 
 bool OverlayPanel::holdsKeys() const
 {
-    return keyMonitor_ && KeyRouter::shared().contains(keyMonitor_);
+    return keys_.held();
 }
 
 QSize OverlayPanel::sizeHint() const
@@ -185,30 +182,6 @@ void OverlayPanel::dismiss()
     // A copy: the close action may end this card, and the action with it.
     const std::function<void()> onClose = onClose_;
     if (onClose) onClose();
-}
-
-void OverlayPanel::installKeys()
-{
-    removeKeys();
-    keyMonitor_ = KeyRouter::shared().push([this](const QKeyEvent& event, QWidget*) { return key(event); });
-}
-
-void OverlayPanel::removeKeys()
-{
-    if (keyMonitor_) KeyRouter::shared().remove(keyMonitor_);
-    keyMonitor_ = {};
-}
-
-void OverlayPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    installKeys();
-}
-
-void OverlayPanel::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    removeKeys();
 }
 
 void OverlayPanel::paintEvent(QPaintEvent*)

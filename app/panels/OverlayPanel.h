@@ -4,7 +4,7 @@
 // Escape and Enter close it, the arrows step, Control and system-key shortcuts pass on).
 // The widget is the card plus a margin for its shadow; presses on the margin go to what lies below.
 
-#include "platform/KeyRouter.h"
+#include "platform/KeyHold.h"
 #include "settings/Theme.h"
 
 #include <QImage>
@@ -67,14 +67,10 @@ protected:
     // Runs the close action. Nothing of the card may be touched afterwards: closing may end it.
     void dismiss();
 
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void installKeys();
-    void removeKeys();
     void resizeToTheme();
 
     Theme theme_;
@@ -83,10 +79,10 @@ private:
     Arrow onArrow_;
     std::function<void()> onClose_;
     PanelFrame* frame_ = nullptr;
-    KeyRouter::Handle keyMonitor_;
     // The shadow as last drawn, kept while the card's size and look stay the same.
     QImage shadow_;
     double shadowOpacity_ = -1;
+    KeyHold keys_{*this, [this](const QKeyEvent& event, QWidget*) { return key(event); }};
 };
 
 }  // namespace halvane

@@ -21,11 +21,6 @@ QString ui(const GameViewModel& vm, const std::string& key)
     return QString::fromStdString(vm.settings().strings().t("ui." + key));
 }
 
-QColor dim(const Theme& theme)
-{
-    return theme.hc || theme.stage >= 1 ? theme.p().dim : theme.monoDim();
-}
-
 }  // namespace
 
 // One skill: its name over what it does, and its pips at the right.
@@ -65,7 +60,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const double textWidth = this->textWidth(width());
-        const QColor shade = dim(theme_);
+        const QColor shade = theme_.dim();
         WrappedText::draw(painter, name(), nameFont(), {0, 0}, textWidth, skill_.locked ? shade : theme_.bright());
         const double y = WrappedText::height(name(), nameFont(), textWidth) + 4;
         WrappedText::draw(painter, detail(), detailFont(), {0, y}, textWidth, shade);
@@ -140,7 +135,7 @@ SkillsView::~SkillsView() = default;
 
 SkillsView::PipLook SkillsView::pipLook(const Theme& theme)
 {
-    const QColor colour = theme.hc || theme.stage >= 1 ? theme.p().fg : theme.mono();
+    const QColor colour = theme.fg();
     PipLook look{colour, withOpacity(colour, theme.hc ? 0.3 : 0.12), std::nullopt};
     if (theme.hc) look.outline = theme.p().fg;
     return look;

@@ -1,7 +1,6 @@
 #include "panels/StaticNoise.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -69,8 +68,7 @@ std::uint64_t StaticNoise::seed() const
 
 QColor StaticNoise::dotColor() const
 {
-    const QColor dim = (theme_.hc || theme_.stage >= 1) ? theme_.p().dim : theme_.monoDim();
-    return withOpacity(dim, dotOpacity);
+    return withOpacity(theme_.dim(), dotOpacity);
 }
 
 void StaticNoise::paintEvent(QPaintEvent*)
@@ -84,31 +82,9 @@ void StaticNoise::paintEvent(QPaintEvent*)
     for (int i = 0; i < dotsPerFrame; ++i) painter.fillRect(QRectF(dots.next(size), QSizeF(dotSize, dotSize)), color);
 }
 
-void StaticNoise::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    refreshTimer();
-}
-
-void StaticNoise::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    refreshTimer();
-}
-
-bool StaticNoise::event(QEvent* event)
-{
-    const bool handled = QWidget::event(event);
-    // Every widget of a window hears it (de)activate; the window itself also gets ActivationChange.
-    const QEvent::Type type = event->type();
-    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate || type == QEvent::ActivationChange)
-        refreshTimer();
-    return handled;
-}
-
 void StaticNoise::refreshTimer()
 {
-    const bool run = theme_.effects && isVisible() && isActiveWindow();
+    const bool run = theme_.effects && live_.live();
     if (run == frames_.isActive()) return;
     if (run) {
         tick();

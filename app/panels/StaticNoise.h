@@ -4,6 +4,7 @@
 // from a fixed generator seeded by the clock, so one eighth of a second always looks the same;
 // with effects off the field is still and always the same pattern.
 
+#include "platform/LiveWatch.h"
 #include "settings/Theme.h"
 
 #include <QPointF>
@@ -58,9 +59,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void refreshTimer();
@@ -70,6 +68,7 @@ private:
     QTimer frames_;
     // The seed of the last frame drawn while the flicker ran; it stays when the flicker pauses.
     std::uint64_t frameSeed_ = stillSeed;
+    LiveWatch live_{*this, [this] { refreshTimer(); }};
 };
 
 }  // namespace halvane

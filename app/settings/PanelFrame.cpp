@@ -127,7 +127,7 @@ QColor PanelFrame::headerColor(const Theme& theme)
 {
     if (theme.hc) return withOpacity(theme.p().fg, 0.85);
     const double opacity = theme.light ? 0.7 : 0.45;
-    return withOpacity(theme.stage <= 0 ? theme.mono() : theme.p().fg, opacity);
+    return withOpacity(theme.fg(), opacity);
 }
 
 void PanelFrame::setTheme(const Theme& theme)

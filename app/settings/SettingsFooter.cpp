@@ -53,7 +53,7 @@ void SettingsFooter::describe(const std::optional<SettingsRow>& row, const std::
     const bool echoed = row && echo;
     echo_->setVisible(echoed);
     echo_->setText(echoed ? QStringLiteral("ravi:~$ ") + QString::fromStdString(*echo) : QString());
-    paint(echo_, look::monochrome(theme) ? theme.mono() : theme.p().info, font);
+    paint(echo_, theme.monochrome() ? theme.mono() : theme.p().info, font);
     place(width(), true);
     updateGeometry();
 }

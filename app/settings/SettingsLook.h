@@ -7,14 +7,9 @@
 
 namespace halvane::settingsLook {
 
-inline bool monochrome(const Theme& theme)
-{
-    return theme.stage <= 0 && !theme.hc;
-}
-
 inline QColor base(const Theme& theme)
 {
-    return monochrome(theme) ? theme.mono() : theme.p().fg;
+    return theme.fg();
 }
 
 inline double mutedOpacity(const Theme& theme)

@@ -63,7 +63,7 @@ QColor SettingsRowView::valueColor() const
 {
     if (row_.danger || row_.warning) return theme_.p().alert;
     if (row_.enabled) return look::base(theme_);
-    return look::monochrome(theme_) ? theme_.monoDim() : theme_.p().dim;
+    return theme_.dim();
 }
 
 QColor SettingsRowView::arrowColor() const

@@ -113,10 +113,7 @@ SettingsView::SettingsView(GameViewModel& vm, bool onboarding, double scale, std
     render();
 }
 
-SettingsView::~SettingsView()
-{
-    removeKeys();
-}
+SettingsView::~SettingsView() = default;
 
 void SettingsView::setScale(double scale)
 {
@@ -338,26 +335,7 @@ void SettingsView::showEvent(QShowEvent* event)
         const std::vector<Row> shown = shownRows();
         selected_ = shown.empty() ? std::nullopt : std::optional(shown.front().id);
     }
-    installKeys();
     render();
-}
-
-void SettingsView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    removeKeys();
-}
-
-void SettingsView::installKeys()
-{
-    removeKeys();
-    keys_ = KeyRouter::shared().push([this](const QKeyEvent& event, QWidget*) { return keyPressed(event); });
-}
-
-void SettingsView::removeKeys()
-{
-    if (keys_) KeyRouter::shared().remove(keys_);
-    keys_ = {};
 }
 
 bool SettingsView::keyPressed(const QKeyEvent& event)

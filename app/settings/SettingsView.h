@@ -7,7 +7,7 @@
 // Its behaviour is split by concern: SettingsView.cpp (state, layout and keys), SettingsRows.cpp
 // (the rows of the setting tabs and of the first run) and SettingsDataTab.cpp (the data tab).
 
-#include "platform/KeyRouter.h"
+#include "platform/KeyHold.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsTab.h"
 #include "settings/Theme.h"
@@ -93,7 +93,7 @@ public:
     // The row views in display order.
     std::vector<SettingsRowView*> rowViews() const { return rowViews_; }
     SettingsRowView* rowView(const std::string& id) const;
-    bool keysInstalled() const { return bool(keys_); }
+    bool keysInstalled() const { return keys_.held(); }
 
     // One key press while the screen is shown; true when it did something.
     bool key(int key, bool shift);
@@ -107,15 +107,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     // Re-reads the theme and the rows and brings every piece up to date.
     void render();
     void rebuildRowViews(const std::vector<Row>& rows);
-    void installKeys();
-    void removeKeys();
     bool keyPressed(const QKeyEvent& event);
     void move(int d);
     void switchTab(int d);
@@ -143,7 +140,6 @@ private:
     std::optional<std::string> hovered_;
     std::optional<std::string> selected_;
     std::optional<std::string> pending_;
-    KeyRouter::Handle keys_;
 
     PanelFrame* frame_ = nullptr;
     QWidget* welcome_ = nullptr;
@@ -156,6 +152,7 @@ private:
     SettingsFooter* footer_ = nullptr;
     bool rendering_ = false;
     bool renderAgain_ = false;
+    KeyHold keys_{*this, [this](const QKeyEvent& event, QWidget*) { return keyPressed(event); }};
 };
 
 }  // namespace halvane

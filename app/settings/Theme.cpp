@@ -97,7 +97,7 @@ QColor Theme::border() const
 
 QColor Theme::bright() const
 {
-    if (!hc && stage <= 0) return light ? rgb(0x1C2724) : rgb(0xC8D5CF);
+    if (monochrome()) return light ? rgb(0x1C2724) : rgb(0xC8D5CF);
     return p().bright;
 }
 
@@ -130,7 +130,7 @@ QColor Theme::monoDim() const
 QColor Theme::color(LineStyle style) const
 {
     const Palette& palette = p();
-    if (!hc && stage <= 0) {
+    if (monochrome()) {
         switch (style) {
         case LineStyle::err: return withOpacity(palette.alert, 0.8);
         case LineStyle::sys: return monoDim();

@@ -46,6 +46,12 @@ struct Theme {
     QColor mono() const;    // monochrome text
     QColor monoDim() const; // dimmed monochrome text
 
+    // The first stage without high contrast draws its text in the monochrome colours.
+    bool monochrome() const { return !hc && stage < 1; }
+    // Text and dimmed text: the monochrome colours or the palette's.
+    QColor fg() const { return monochrome() ? mono() : p().fg; }
+    QColor dim() const { return monochrome() ? monoDim() : p().dim; }
+
     // Colour, size and font of a terminal line of `style`.
     QColor color(LineStyle style) const;
     double fontSize(LineStyle style) const;

@@ -3,7 +3,6 @@
 #include "views/DecorationAccessible.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVariantAnimation>
@@ -22,10 +21,8 @@ constexpr double referenceDate = 978307200.0;
 
 Background::Background(QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    DecorationAccessible::decorate(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
-    DecorationAccessible::install();
     frames_.setInterval(frameInterval);
     connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
@@ -117,34 +114,9 @@ void Background::paintEvent(QPaintEvent*)
 
 void Background::sync()
 {
-    const bool run = animates() && isVisible() && isActiveWindow();
+    const bool run = animates() && live_.live();
     if (run && !frames_.isActive()) frames_.start();
     if (!run) frames_.stop();
-}
-
-bool Background::event(QEvent* event)
-{
-    const bool done = QWidget::event(event);
-    // The window itself hears of a change of activation; the widgets inside it, of (de)activation.
-    switch (event->type()) {
-    case QEvent::ActivationChange:
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate: sync(); break;
-    default: break;
-    }
-    return done;
-}
-
-void Background::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    sync();
-}
-
-void Background::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    sync();
 }
 
 }  // namespace halvane

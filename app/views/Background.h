@@ -3,6 +3,7 @@
 // colours once the story has woken (stage 1), slowly drifting from stage 3, and a red glow that
 // swells while VORAVEVI is dangerous. It takes no input and only redraws while it drifts.
 
+#include "platform/LiveWatch.h"
 #include "settings/Theme.h"
 
 #include <QTimer>
@@ -53,9 +54,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     // Starts the frame timer while the glows drift and the window is active; stops it otherwise.
@@ -66,6 +64,7 @@ private:
     double dangerLevel_ = 0;
     QVariantAnimation* dangerAnimation_ = nullptr;
     QTimer frames_;
+    LiveWatch live_{*this, [this] { sync(); }};
 };
 
 }  // namespace halvane

@@ -17,10 +17,8 @@ constexpr double vignetteOuter = 1100;
 
 CRTOverlay::CRTOverlay(QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    DecorationAccessible::decorate(*this);
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    DecorationAccessible::install();
 }
 
 void CRTOverlay::setStage(std::int64_t stage)

@@ -40,4 +40,11 @@ void DecorationAccessible::install()
     (void)installed;
 }
 
+void DecorationAccessible::decorate(QWidget& widget)
+{
+    widget.setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget.setFocusPolicy(Qt::NoFocus);
+    install();
+}
+
 }  // namespace halvane

@@ -16,6 +16,9 @@ public:
     // Installs the factory that gives the backdrop and the CRT glass this interface; safe to call
     // repeatedly.
     static void install();
+    // Makes `widget` (the backdrop or the CRT glass) pure decoration: the pointer and the keyboard
+    // pass through it and screen readers pass it by.
+    static void decorate(QWidget& widget);
 };
 
 }  // namespace halvane

@@ -21,11 +21,6 @@ namespace {
 
 constexpr int padding = 14;
 
-bool monochrome(const Theme& theme)
-{
-    return !theme.hc && theme.stage < 1;
-}
-
 QEasingCurve curveOf(Transition::Curve curve)
 {
     switch (curve) {
@@ -65,7 +60,7 @@ void FeedRow::setTheme(const Theme& theme)
 std::vector<QColor> FeedRow::colors() const
 {
     const Palette& p = theme_.p();
-    if (monochrome(theme_))
+    if (theme_.monochrome())
         return {withOpacity(theme_.mono(), 0.4), theme_.mono(), withOpacity(theme_.mono(), 0.85)};
     return {withOpacity(p.fg, theme_.hc ? 0.75 : 0.4), FeedView::color(theme_, item_.style),
             withOpacity(p.fg, theme_.hc ? 1.0 : 0.85)};
@@ -163,7 +158,7 @@ void FeedRow::paintEvent(QPaintEvent*)
 
 QColor FeedView::color(const Theme& theme, FeedStyle style)
 {
-    if (monochrome(theme)) return theme.mono();
+    if (theme.monochrome()) return theme.mono();
     const Palette& p = theme.p();
     switch (style) {
     case FeedStyle::normal: return p.info;

@@ -2,7 +2,6 @@
 
 #include "views/Background.h"
 
-#include <QEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -10,14 +9,14 @@
 
 namespace halvane {
 
-Pulse::Pulse(QWidget* target) : QGraphicsOpacityEffect(target), target_(target)
+Pulse::Pulse(QWidget* target)
+    : QGraphicsOpacityEffect(target), target_(target), live_(*target, [this] { sync(); })
 {
     setOpacity(1.0);
     setEnabled(false);
     frames_.setInterval(frameInterval);
     connect(&frames_, &QTimer::timeout, this, &Pulse::tick);
     target_->setGraphicsEffect(this);
-    target_->installEventFilter(this);
 }
 
 double Pulse::opacityAt(double t)
@@ -42,24 +41,9 @@ void Pulse::tick()
 
 void Pulse::sync()
 {
-    const bool run = on_ && target_->isVisible() && target_->isActiveWindow();
+    const bool run = on_ && live_.live();
     if (run && !frames_.isActive()) frames_.start();
     if (!run) frames_.stop();
-}
-
-bool Pulse::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == target_) {
-        switch (event->type()) {
-        case QEvent::ActivationChange:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-        case QEvent::Show:
-        case QEvent::Hide: sync(); break;
-        default: break;
-        }
-    }
-    return QGraphicsOpacityEffect::eventFilter(watched, event);
 }
 
 }  // namespace halvane

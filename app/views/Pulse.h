@@ -3,6 +3,8 @@
 // while switched on, and holds still while the window is inactive. Switched off, the widget is
 // drawn untouched and no timer exists.
 
+#include "platform/LiveWatch.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QTimer>
 
@@ -26,9 +28,6 @@ public:
     // The opacity at time `t`, seconds since the first of January 2001.
     static double opacityAt(double t);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void sync();
     void tick();
@@ -36,6 +35,7 @@ private:
     QWidget* target_;
     bool on_ = false;
     QTimer frames_;
+    LiveWatch live_;
 };
 
 }  // namespace halvane

@@ -42,7 +42,7 @@ double secondary(const Theme& theme)
 StatusView::Colors StatusView::colors(const Theme& theme)
 {
     const Palette& p = theme.p();
-    if (theme.stage < 1 && !theme.hc) return {theme.mono(), theme.monoDim(), theme.mono(), p.alert};
+    if (theme.monochrome()) return {theme.mono(), theme.monoDim(), theme.mono(), p.alert};
     return {p.fg, p.dim, p.voice, p.alert};
 }
 

@@ -130,10 +130,7 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     restyle();
 }
 
-TerminalView::~TerminalView()
-{
-    if (tabHandler_) KeyRouter::shared().remove(tabHandler_);
-}
+TerminalView::~TerminalView() = default;
 
 double TerminalView::inputOpacity() const
 {
@@ -184,7 +181,7 @@ void TerminalView::restyleParts()
 
 void TerminalView::refreshPrompt()
 {
-    const QColor colour = (theme_.hc || theme_.stage >= 1) ? theme_.p().info : theme_.mono();
+    const QColor colour = theme_.monochrome() ? theme_.mono() : theme_.p().info;
     const QString prompt = QString::fromStdString(vm_.game().prompt());
     if (prompt_->text() != prompt) prompt_->setText(prompt);
     if (prompt_->palette().color(QPalette::WindowText) != colour) {
@@ -268,17 +265,7 @@ void TerminalView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     field_->setFocus();
-    if (!tabHandler_)
-        tabHandler_ = KeyRouter::shared().push(
-            [this](const QKeyEvent& key, QWidget* target) { return takeTab(key, target) || takeCopy(key, target); });
     QTimer::singleShot(60, this, &TerminalView::scrollNow);
-}
-
-void TerminalView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    KeyRouter::shared().remove(tabHandler_);
-    tabHandler_ = {};
 }
 
 void TerminalView::paintEvent(QPaintEvent*)

@@ -3,7 +3,7 @@
 // of suggested commands, and the prompt with the command line. Tab completes what is typed, the
 // line dims while the game is answering, and the glitch tears the transcript when VORAVEVI pulls.
 
-#include "platform/KeyRouter.h"
+#include "platform/KeyHold.h"
 #include "settings/Theme.h"
 
 #include <QWidget>
@@ -49,7 +49,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -80,7 +79,9 @@ private:
     QLabel* prompt_ = nullptr;
     CommandField* field_ = nullptr;
     QWidget* dividers_[2] = {nullptr, nullptr};
-    KeyRouter::Handle tabHandler_;
+    KeyHold keys_{*this, [this](const QKeyEvent& key, QWidget* target) {
+        return takeTab(key, target) || takeCopy(key, target);
+    }};
 };
 
 }  // namespace halvane

@@ -44,7 +44,7 @@ std::vector<Event> Game::apply(const std::vector<Beat>& beats)
 
         if (beat.reveal)
             for (const auto& id : *beat.reveal)
-                if (const auto it = nodes.find(id); it != nodes.end()) it->second.discovered = true;
+                if (const auto it = nodes.find(id); it != nodes.end() && !isSwept(id)) it->second.discovered = true;
 
         if (beat.learn) retained.insert(beat.learn->begin(), beat.learn->end());
 

@@ -184,6 +184,7 @@ public:
     std::optional<std::int64_t> sweepStart;
     // Nodes swept so far, in order.
     std::vector<std::string> swept;
+    bool isSwept(const std::string& id) const;
     // Indexes of the timed beats already passed.
     std::set<std::int64_t> firedTimeline;
     // Minutes added to every hunt step's time.

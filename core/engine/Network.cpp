@@ -170,7 +170,8 @@ Game::Outcome Game::scan()
     std::vector<std::string> rows;
     for (const auto& id : links) {
         const auto it = nodes.find(id);
-        if (it == nodes.end()) continue;
+        // A node the archive sweep wiped is gone for good: a scan does not find it again.
+        if (it == nodes.end() || isSwept(id)) continue;
         auto& node = it->second;
         node.discovered = true;
 

@@ -9,6 +9,11 @@
 
 namespace halvane {
 
+bool Game::isSwept(const std::string& id) const
+{
+    return std::find(swept.begin(), swept.end(), id) != swept.end();
+}
+
 std::vector<Event> Game::archiveTick()
 {
     std::vector<Event> events;

@@ -3,6 +3,7 @@
 // counter counts the catalogue's achievements earned, the list follows the campaign while open,
 // and ↑ and ↓ move a highlight that stops at either end and is scrolled to the middle.
 
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -14,9 +15,7 @@
 #include "settings/PanelFrame.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QLocale>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -165,7 +164,6 @@ private slots:
 
     void pictures()
     {
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         const std::map<std::string, const char*> earned{
             {"c1", "2026-03-05T12:00:00Z"}, {"fim.fugir", "2026-03-06T12:00:00Z"}, {"bilhete", "2026-03-07T12:00:00Z"}};
         const std::tuple<const char*, std::int64_t, double> looks[] = {
@@ -174,12 +172,7 @@ private slots:
             Bench bench(earned, false, stage, scale);
             bench.press(Qt::Key_Down);
             bench.press(Qt::Key_Down);
-            QImage image(bench.view->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(QColor(40, 40, 40));
-            QPainter painter(&image);
-            bench.view->render(&painter, {}, {}, QWidget::DrawChildren);
-            painter.end();
-            QVERIFY(image.save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath(file)));
+            QVERIFY(keepPicture(pictureOf(*bench.view), file));
         }
     }
 };

@@ -2,6 +2,9 @@
 // the red glow of danger easing in only with effects, frame timers that run only while something
 // moves in an active window, the scanline rows, and pictures of the backdrop to look at.
 
+#include "support/ActiveWindow.h"
+#include "support/Looks.h"
+#include "support/Pictures.h"
 #include "support/TestSettings.h"
 
 #include "views/Background.h"
@@ -9,7 +12,6 @@
 #include "views/Pulse.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,15 +24,6 @@ using namespace halvane::testing;
 
 namespace {
 
-Theme themeAt(std::int64_t stage, bool hc = false, bool effects = true)
-{
-    Theme theme;
-    theme.stage = stage;
-    theme.hc = hc;
-    theme.effects = effects;
-    return theme;
-}
-
 // A widget on its own shown and active window.
 template <typename W>
 struct Shown {
@@ -39,23 +32,12 @@ struct Shown {
         widget = new W(&window);
         window.resize(400, 300);
         widget->resize(window.size());
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(showActive(window));
     }
 
     QWidget window;
     W* widget = nullptr;
 };
-
-// Takes the activation away from `window` by activating another one.
-void deactivate(QWidget& window, QWidget& other)
-{
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    QTRY_VERIFY(!window.isActiveWindow());
-}
 
 }  // namespace
 
@@ -87,7 +69,7 @@ private slots:
             {1, true, 0.5, t, {}, 0.07},
         };
         for (const Case& c : cases) {
-            const Theme theme = themeAt(c.stage, c.hc);
+            const Theme theme = themed(c.stage, c.hc);
             const auto glows = Background::glows(theme, c.danger, c.t);
             QCOMPARE(glows.size(), c.centres.size() + 1);
             for (std::size_t i = 0; i < c.centres.size(); ++i) {
@@ -113,16 +95,16 @@ private slots:
         Shown<Background> shown;
         Background& backdrop = *shown.widget;
         QVERIFY(!backdrop.drifting());
-        backdrop.setTheme(themeAt(3));
+        backdrop.setTheme(themed(3));
         QVERIFY(backdrop.drifting());
-        for (const Theme& still : {themeAt(2), themeAt(3, true), themeAt(3, false, false)}) {
+        for (const Theme& still : {themed(2), themed(3, true), themed(3, false, false)}) {
             backdrop.setTheme(still);
             QVERIFY(!backdrop.drifting());
         }
-        backdrop.setTheme(themeAt(3));
+        backdrop.setTheme(themed(3));
         QVERIFY(backdrop.drifting());
         QWidget other;
-        deactivate(shown.window, other);
+        QVERIFY(activateInstead(other, shown.window));
         QVERIFY(!backdrop.drifting());
         shown.window.activateWindow();
         QTRY_VERIFY(backdrop.drifting());
@@ -133,14 +115,14 @@ private slots:
     void dangerEasesInOnlyWithEffects()
     {
         Background backdrop;
-        backdrop.setTheme(themeAt(1, false, true));
+        backdrop.setTheme(themed(1, false, true));
         backdrop.setDanger(true);
         QVERIFY(backdrop.dangerLevel() < 0.5);
         QTRY_COMPARE(backdrop.dangerLevel(), 1.0);
         backdrop.setDanger(false);
         QTRY_COMPARE(backdrop.dangerLevel(), 0.0);
 
-        backdrop.setTheme(themeAt(1, false, false));
+        backdrop.setTheme(themed(1, false, false));
         backdrop.setDanger(true);
         QCOMPARE(backdrop.dangerLevel(), 1.0);
         backdrop.setDanger(false);
@@ -217,7 +199,7 @@ private slots:
         QVERIFY(pulse->isEnabled());
         QVERIFY(pulse->opacity() >= 0.45 && pulse->opacity() <= 1.0);
         QWidget other;
-        deactivate(shown.window, other);
+        QVERIFY(activateInstead(other, shown.window));
         QVERIFY(!pulse->beating());
         shown.window.activateWindow();
         QTRY_VERIFY(pulse->beating());
@@ -232,7 +214,6 @@ private slots:
     {
         TestStore store;
         const auto settings = store.settings();
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         struct Shot {
             std::int64_t stage;
             bool danger;
@@ -246,7 +227,7 @@ private slots:
             Background::paint(painter, QRectF(image.rect()), theme, shot.danger ? 1 : 0, 0);
             CRTOverlay::paint(painter, QRectF(image.rect()), shot.stage);
             painter.end();
-            QVERIFY(image.save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath(shot.file)));
+            QVERIFY(keepPicture(image, shot.file));
         }
     }
 };

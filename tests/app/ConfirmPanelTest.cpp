@@ -3,6 +3,9 @@
 // answering closes before the action runs, by key or by click; the buttons' looks follow the
 // stage and high contrast; and a long question wraps inside a card that keeps its size.
 
+#include "support/KeyRecorder.h"
+#include "support/Looks.h"
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "panels/ConfirmPanel.h"
@@ -11,8 +14,6 @@
 #include "settings/PanelFrame.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QtTest>
@@ -23,21 +24,6 @@ using namespace halvane::testing;
 Q_DECLARE_METATYPE(QList<QKeyCombination>)
 
 namespace {
-
-// The focused widget behind the card; it records the keys that reach it, modifier presses aside.
-class Behind : public QWidget {
-public:
-    explicit Behind(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
-    QList<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const int key = event->key();
-        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Meta && key != Qt::Key_Alt)
-            keys.push_back(key);
-    }
-};
 
 // A window dimmed as the root dims it, with a card on it.
 class Backdrop : public QWidget {
@@ -52,7 +38,7 @@ protected:
 struct Bench {
     explicit Bench(const Theme& theme = Theme(), std::string body = "This chapter's saved progress will be lost.")
     {
-        behind = new Behind(&window);
+        behind = new KeyRecorder(&window);
         behind->setGeometry(0, 0, 40, 20);
         Confirmation question{QUuid::createUuid(), "New game?", std::move(body), "Start over",
                               [this] { log << "action"; }};
@@ -68,18 +54,10 @@ struct Bench {
     void press(QKeyCombination key) { QTest::keyClick(behind, key.key(), key.keyboardModifiers()); }
 
     Backdrop window;
-    Behind* behind = nullptr;
+    KeyRecorder* behind = nullptr;
     ConfirmPanel* panel = nullptr;
     QStringList log;
 };
-
-Theme themed(std::int64_t stage, bool hc)
-{
-    Theme theme;
-    theme.stage = stage;
-    theme.hc = hc;
-    return theme;
-}
 
 }  // namespace
 
@@ -225,7 +203,6 @@ private slots:
 
     void pictures()
     {
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         ViewModelRig rig(HALVANE_CONTENT_DIR);
         const Strings& strings = rig.settings->strings();
         const std::pair<const char*, Theme> looks[] = {{"confirm-stage0.png", themed(0, false)},
@@ -236,7 +213,7 @@ private slots:
             bench.window.colour = withOpacity(theme.bg(), 0.7);
             bench.press(Qt::Key_Right);
             QCoreApplication::processEvents();
-            QVERIFY(bench.window.grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath(file)));
+            QVERIFY(keepPicture(bench.window.grab(), file));
         }
     }
 };

@@ -2,6 +2,8 @@
 // click types, element rows and buttons, labels, names and cursors, the perception bar, the panel
 // following the game, the eased changes, and pictures of the panel kept to look at.
 
+#include "support/ActiveWindow.h"
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -12,7 +14,6 @@
 #include "settings/PanelFrame.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -82,35 +83,21 @@ struct Bench {
         palette.setColor(QPalette::Window, panel->theme().bg());
         window.setPalette(palette);
         window.resize(size);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) qFatal("the window did not become active");
+        if (!showActive(window)) qFatal("the window did not become active");
         return *panel;
-    }
-
-    std::vector<std::string> commands()
-    {
-        std::vector<std::string> out;
-        for (const DisplayLine& line : rig.model().lines())
-            if (line.style == LineStyle::cmd) out.push_back(line.text.substr(line.text.find(' ') + 1));
-        return out;
     }
 
     // Clicks `widget` at `point` and lets the answer play out; returns the line it ran, if any.
     QString click(QWidget* widget, QPoint point)
     {
-        const auto before = commands().size();
+        const auto before = rig.commands().size();
         QTest::mouseClick(widget, Qt::LeftButton, {}, point);
         rig.settle();
-        const auto after = commands();
+        const auto after = rig.commands();
         return after.size() == before ? QString() : QString::fromStdString(after.back());
     }
 
-    void keepPicture(const QString& name)
-    {
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
-        QVERIFY(window.grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath(name)));
-    }
+    void keepPicture(const QString& name) { QVERIFY(testing::keepPicture(window.grab(), name)); }
 
     ViewModelRig rig;
     QWidget window;
@@ -222,7 +209,7 @@ private slots:
         QCOMPARE(bench.click(buttons[1], {4, 4}), QString("click Mail send"));
         buttons[0]->click();
         bench.rig.settle();
-        QCOMPARE(bench.commands().back(), std::string("click Mail inbox"));
+        QCOMPARE(bench.rig.commands().back(), std::string("click Mail inbox"));
     }
 
     void aClickThatClosesItsOwnWindowIsSafe()

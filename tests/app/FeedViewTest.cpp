@@ -2,6 +2,7 @@
 // on, keep the newest in view, take their colours from the look of the stage and their font and
 // spacing from the settings, and go when the chapter starts again.
 
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -10,7 +11,6 @@
 #include "views/Background.h"
 #include "views/FeedView.h"
 
-#include <QDir>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -175,8 +175,7 @@ private slots:
         stage.show();
         const QScrollBar* bar = bench.feed->scrollArea().verticalScrollBar();
         QTRY_COMPARE(bar->value(), bar->maximum());
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
-        QVERIFY(stage.grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath("feed.png")));
+        QVERIFY(keepPicture(stage.grab(), "feed.png"));
     }
 };
 

@@ -3,6 +3,8 @@
 // the glitch floor, the motion timer that runs only while it can be seen, the fade into sight,
 // and pictures of the map kept to look at.
 
+#include "support/ActiveWindow.h"
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -12,7 +14,6 @@
 #include "settings/PanelFrame.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -95,38 +96,22 @@ struct Bench {
         palette.setColor(QPalette::Window, map->theme().bg());
         window.setPalette(palette);
         window.resize(size);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) qFatal("the window did not become active");
+        if (!showActive(window)) qFatal("the window did not become active");
         return *map;
-    }
-
-    // The command lines run so far, without their prompts.
-    std::vector<std::string> commands()
-    {
-        std::vector<std::string> out;
-        for (const DisplayLine& line : rig.model().lines())
-            if (line.style == LineStyle::cmd) out.push_back(line.text.substr(line.text.find(' ') + 1));
-        return out;
     }
 
     // Taps the map at `point` and lets the answer play out; returns the line it ran, if any.
     std::optional<std::string> tap(QPointF point)
     {
-        const auto before = commands().size();
+        const auto before = rig.commands().size();
         QTest::mouseClick(map, Qt::LeftButton, {}, point.toPoint());
         rig.settle();
-        const auto after = commands();
+        const auto after = rig.commands();
         if (after.size() == before) return std::nullopt;
         return after.back();
     }
 
-    void keepPicture(const QString& name)
-    {
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
-        const QString file = QDir(HALVANE_TEST_OUTPUT_DIR).filePath(name);
-        QVERIFY(window.grab().save(file));
-    }
+    void keepPicture(const QString& name) { QVERIFY(testing::keepPicture(window.grab(), name)); }
 
     ViewModelRig rig;
     QWidget window;
@@ -267,12 +252,12 @@ private slots:
 
         buttons[1]->click();
         bench.rig.settle();
-        QCOMPARE(bench.commands().back(), std::string("link 10.0.0.2"));
+        QCOMPARE(bench.rig.commands().back(), std::string("link 10.0.0.2"));
         // The player's own node is not linked to again.
-        const auto count = bench.commands().size();
+        const auto count = bench.rig.commands().size();
         buttons[0]->click();
         bench.rig.settle();
-        QCOMPARE(bench.commands().size(), count);
+        QCOMPARE(bench.rig.commands().size(), count);
     }
 
     void glitchRisesToTheFloorWhenVoraveviWatchesClosely_data()
@@ -315,9 +300,7 @@ private slots:
         QVERIFY(map.animating());
 
         QWidget other;
-        other.show();
-        other.activateWindow();
-        QTRY_VERIFY(!bench.window.isActiveWindow());
+        QVERIFY(activateInstead(other, bench.window));
         QVERIFY(!map.animating());
         bench.window.activateWindow();
         QTRY_VERIFY(map.animating());

@@ -3,6 +3,8 @@
 // system-key shortcuts pass on, everything else is swallowed), its title is the RAVI:// form,
 // and a press on its shadow falls through to what lies below.
 
+#include "support/KeyRecorder.h"
+
 #include "panels/OverlayPanel.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
@@ -10,33 +12,17 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QtTest>
 
 #include <memory>
 
 using namespace halvane;
+using namespace halvane::testing;
 
 Q_DECLARE_METATYPE(Qt::Key)
 
 namespace {
-
-// The widget with the keyboard focus behind the card, standing in for the terminal's line. It
-// records the keys it receives, leaving out the presses of the modifier keys themselves.
-class Behind : public QWidget {
-public:
-    explicit Behind(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
-    std::vector<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const int key = event->key();
-        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Meta && key != Qt::Key_Alt)
-            keys.push_back(key);
-    }
-};
 
 // The window's content: it counts the presses that reach it, as the root's backdrop would.
 class Window : public QWidget {
@@ -58,7 +44,7 @@ Theme scaled(double scale)
 struct Bench {
     explicit Bench(bool arrows = true, QString title = "skills")
     {
-        behind = new Behind(&window);
+        behind = new KeyRecorder(&window);
         behind->setGeometry(0, 0, 40, 20);
         OverlayPanel::Arrow onArrow;
         if (arrows) onArrow = [this](int step) { steps.push_back(step); };
@@ -73,7 +59,7 @@ struct Bench {
     }
 
     Window window;
-    Behind* behind = nullptr;
+    KeyRecorder* behind = nullptr;
     OverlayPanel* card = nullptr;
     int closes = 0;
     std::vector<int> steps;
@@ -156,7 +142,7 @@ private slots:
         QTest::keyClick(bench.behind, key, modifiers);
         QCOMPARE(bench.closes, closes);
         QCOMPARE(bench.steps, step ? std::vector<int>{step} : std::vector<int>{});
-        QCOMPARE(bench.behind->keys, passes ? std::vector<int>{key} : std::vector<int>{});
+        QCOMPARE(bench.behind->keys, passes ? QList<int>{key} : QList<int>{});
 
         // Hidden, the card lets every key through.
         bench.card->hide();
@@ -184,7 +170,7 @@ private slots:
             // Without an arrow action the arrows are swallowed and do nothing.
             QTest::keyClick(bench.behind, Qt::Key_Up);
             QTest::keyClick(bench.behind, Qt::Key_Down);
-            QVERIFY(bench.behind->keys.empty());
+            QVERIFY(bench.behind->keys.isEmpty());
             QCOMPARE(bench.closes, 0);
         }
         QCOMPARE(router.size(), before);
@@ -203,7 +189,7 @@ private slots:
         QTest::keyClick(bench.behind, Qt::Key_Escape);
         QCOMPARE(closed, 1);
         QCOMPARE(router.size(), before + 1);
-        QVERIFY(bench.behind->keys.empty());
+        QVERIFY(bench.behind->keys.isEmpty());
     }
 
     void titleTrailingAndCloseButton()

@@ -1,8 +1,9 @@
+#include "support/Pictures.h"
+
 #include "platform/GameFont.h"
 #include "platform/Symbols.h"
 #include "settings/PanelFrame.h"
 
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -134,8 +135,7 @@ private slots:
         QImage image(frame.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         frame.render(&image, {}, {}, QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
-        image.save(QString(HALVANE_TEST_OUTPUT_DIR) + "/panel-frame.png");
+        QVERIFY(testing::keepPicture(image, "panel-frame.png"));
         // Corners outside the rounded card stay clear; the middle of the left edge carries the
         // visible half of the border, the inside the opaque fill.
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);

@@ -3,6 +3,7 @@
 // data tab asks twice before destroying anything, the first-run form leads to its start row, and
 // both forms are kept as pictures to look at.
 
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -19,7 +20,6 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QDir>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -648,7 +648,6 @@ private slots:
 
     void picturesOfBothForms()
     {
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         struct Shot {
             const char* file;
             bool onboarding;
@@ -669,7 +668,7 @@ private slots:
             }
             QCoreApplication::processEvents();
             QTest::qWait(50);
-            QVERIFY(bench.window.grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath(shot.file)));
+            QVERIFY(keepPicture(bench.window.grab(), shot.file));
         }
     }
 };

@@ -3,6 +3,8 @@
 // list follows the game as commands change it, the pips' looks follow the stage and high
 // contrast, and the arrows do nothing while Return, Escape and Enter close.
 
+#include "support/Looks.h"
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -11,8 +13,6 @@
 #include "platform/KeyRouter.h"
 #include "settings/PanelFrame.h"
 
-#include <QDir>
-#include <QPainter>
 #include <QtTest>
 
 using namespace halvane;
@@ -40,14 +40,6 @@ struct Bench {
     SkillsView* view = nullptr;
     int closes = 0;
 };
-
-Theme themed(std::int64_t stage, bool hc)
-{
-    Theme theme;
-    theme.stage = stage;
-    theme.hc = hc;
-    return theme;
-}
 
 }  // namespace
 
@@ -116,7 +108,6 @@ private slots:
 
     void pictures()
     {
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
         const std::tuple<const char*, std::int64_t, bool> looks[] = {
             {"skills-stage0.png", 0, false}, {"skills-stage2.png", 2, false}, {"skills-contrast.png", 1, true}};
         for (const auto& [file, stage, hc] : looks) {
@@ -128,12 +119,7 @@ private slots:
             model.submit("help");
             bench.rig.settle();
             QCoreApplication::processEvents();
-            QImage image(bench.view->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(QColor(40, 40, 40));
-            QPainter painter(&image);
-            bench.view->render(&painter, {}, {}, QWidget::DrawChildren);
-            painter.end();
-            QVERIFY(image.save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath(file)));
+            QVERIFY(keepPicture(pictureOf(*bench.view), file));
         }
     }
 };

@@ -2,6 +2,8 @@
 // a second otherwise, a flicker that runs only while it is shown in an active window, and dots in
 // the dim colour of the look.
 
+#include "support/ActiveWindow.h"
+
 #include "panels/StaticNoise.h"
 #include "settings/Palette.h"
 
@@ -12,6 +14,7 @@
 Q_DECLARE_METATYPE(halvane::Theme)
 
 using namespace halvane;
+using namespace halvane::testing;
 
 namespace {
 
@@ -86,15 +89,12 @@ private slots:
         column->addWidget(noise);
         noise->setTheme(look(true));
         window.resize(300, 200);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(showActive(window));
         QVERIFY(noise->animating());
         QCOMPARE(noise->seed(), StaticNoise::seedAt(StaticNoise::clock()));
 
         QWidget other;
-        other.show();
-        other.activateWindow();
+        QVERIFY(activateInstead(other, window));
         QTRY_VERIFY(!noise->animating());
         // Paused, the picture stays as it was.
         const std::uint64_t paused = noise->seed();

@@ -2,6 +2,7 @@
 // hunt, hints, skills and objective rows show what the chapter holds, in the monochrome look at
 // the first stage, blend their keyed changes only with effects on, and open the skills panel.
 
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -11,7 +12,6 @@
 #include "views/StatusRows.h"
 #include "views/StatusView.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QtTest>
@@ -360,8 +360,7 @@ private slots:
         frame->setGeometry(16, 16, 380, frame->heightForWidth(380) > 0 ? frame->heightForWidth(380) : 420);
         stage.show();
         QCoreApplication::processEvents();
-        QDir().mkpath(HALVANE_TEST_OUTPUT_DIR);
-        QVERIFY(stage.grab().save(QDir(HALVANE_TEST_OUTPUT_DIR).filePath("status.png")));
+        QVERIFY(keepPicture(stage.grab(), "status.png"));
         QVERIFY(board.view->heightForWidth(380) < 420);
     }
 };

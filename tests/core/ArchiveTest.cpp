@@ -377,3 +377,30 @@ TEST(ArchivePlay, TheExitRefusesAHeavyLoadAtNoCost)
     EXPECT_EQ(g.current, "10.2.0.2");
     EXPECT_EQ(g.phase, Phase::playing);
 }
+
+// A swept node is gone for good: neither a scan from its neighbour nor a story beat finds it
+// again, so the player cannot step back onto a wiped shelf.
+TEST(Sweep, ASweptNodeStaysOffTheMap)
+{
+    auto g = archive(noSweep);
+    g.execute("scan");
+    ASSERT_TRUE(g.nodes.at("10.2.0.2").discovered);
+    g.swept = {"10.2.0.2"};
+    g.nodes.at("10.2.0.2").discovered = false;
+
+    const auto events = g.execute("scan");
+    EXPECT_FALSE(g.nodes.at("10.2.0.2").discovered);
+    for (const auto& event : events) {
+        if (const auto* shown = event.as<Line>()) {
+            EXPECT_EQ(shown->text.find("10.2.0.2"), std::string::npos);
+        }
+    }
+
+    Beat reveal;
+    reveal.reveal = std::vector<std::string>{"10.2.0.2", "10.2.0.3"};
+    g.apply(std::vector<Beat>{reveal});
+    EXPECT_FALSE(g.nodes.at("10.2.0.2").discovered);
+    EXPECT_TRUE(g.nodes.at("10.2.0.3").discovered);
+    g.execute("link 10.2.0.2");
+    EXPECT_EQ(g.current, "10.2.0.1");
+}

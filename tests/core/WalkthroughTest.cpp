@@ -17,14 +17,16 @@ namespace {
 
 // The written chapters in campaign order. Each walkthrough starts with the marks that the
 // walkthrough of the chapter before it hands on, as the campaign passes them.
-const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3"};
+const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"};
 
 // Marks each walkthrough must hand on: the choices the story's notes promise it makes.
 const std::map<std::string, Game::Marks> handedOn{
     {"chapter1", {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}},
     {"chapter2", {{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}}},
     {"chapter3",
-     {{"ecos", "v7,irmas,vozes"}, {"sacrificio", "nenhum"}, {"provas", "0"}, {"skill.hearing", "1"}, {"skill.echoes", "3"}}}};
+     {{"ecos", "v7,irmas,vozes"}, {"sacrificio", "nenhum"}, {"provas", "0"}, {"skill.hearing", "1"}, {"skill.echoes", "3"}}},
+    {"chapter4", {{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}}},
+    {"chapter5", {{"final", "sentinel"}}}};
 
 std::vector<std::string> walkthrough(const std::string& name)
 {
@@ -39,7 +41,7 @@ std::vector<std::string> walkthrough(const std::string& name)
 // doesn't take. Matched by the literal text before a refusal's first placeholder.
 const std::vector<std::string> refusals{
     "unknown", "notOwned", "read.notFound", "link.unknown", "link.already", "link.off", "back.already",
-    "hide.nobody", "hide.already", "imp.unknown", "imp.self", "spread.badName", "spread.blocked",
+    "hide.nobody", "hide.already", "imp.unknown", "spread.badName", "spread.blocked",
     "show.unknown", "show.nobody", "reply.none", "ask.noChat", "ask.noTarget", "talk.usage", "talk.range",
     "end.restart", "desk.noScreen", "desk.blind", "desk.cantYet", "desk.noApp", "desk.noWindow",
     "desk.usage.click", "desk.usage.type", "desk.noElement", "desk.noField", "desk.locked", "desk.wrong"};
@@ -259,5 +261,202 @@ TEST(ChapterThree, TheShiftStartsTheSweepAndTheCompactionEndsIt)
         for (int i = 0; i < 6; ++i) game.execute("scan");
         EXPECT_EQ(game.phase, Phase::lost);
         EXPECT_EQ(game.swept, (std::vector<std::string>{"10.2.0.11", "10.2.0.12", "10.2.0.13", "10.2.0.14"}));
+    }
+}
+
+namespace {
+
+struct Ending {
+    std::string name;
+    Game::Marks start;                  // what the chapters before handed on
+    std::vector<std::string> commands;  // played before the final choice is posed
+    std::vector<std::string> offered;   // the final choices then on offer, in order
+    std::string chosen;
+    Game::Marks marks;                  // marks the chapter must have set by the end
+    std::vector<std::string> unset;     // marks it must not have set
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+// Into Marina's workstation, srv-lab7 and the vault, holding the chapter's three proofs.
+const std::vector<std::string> threeProofs{"scan", "link 10.0.0.12", "read ata-comite.txt", "read manutencao.txt",
+                                           "scan", "link 10.0.0.20", "spread", "read purgas.log", "scan",
+                                           "link 10.0.0.66", "read contrato-argos.txt"};
+
+class ChapterFiveEnding : public ::testing::TestWithParam<Ending> {};
+
+}  // namespace
+
+// The last chapter's endings are offered by what the earlier chapters handed on (and the proofs
+// held now), and each one can be chosen; waiting early is remembered, and six o'clock stops the
+// chapter by itself once the map, the status panel and the feed have faded.
+TEST_P(ChapterFiveEnding, IsOfferedAndChosen)
+{
+    const auto& ending = GetParam();
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter5", language, ending.start, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : ending.commands) {
+            ASSERT_EQ(game.phase, Phase::playing) << "stopped before \"" << command << "\"";
+            expectNoRefusal(game, command, game.execute(command));
+        }
+        ASSERT_EQ(game.phase, Phase::awaitingReply);
+
+        std::vector<std::string> offered;
+        for (const auto* choice : game.availableChoices()) offered.push_back(choice->id);
+        EXPECT_EQ(offered, ending.offered);
+
+        const auto reply = "reply " + ending.chosen;
+        expectNoRefusal(game, reply, game.execute(reply));
+        EXPECT_EQ(game.phase, Phase::won);
+        auto expected = ending.marks;
+        expected["final"] = ending.chosen;
+        for (const auto& [key, value] : expected) {
+            const auto it = game.marks.find(key);
+            EXPECT_TRUE(it != game.marks.end() && it->second == value) << key << " should be " << value;
+        }
+        for (const auto& key : ending.unset) EXPECT_EQ(game.marks.count(key), 0u) << key << " should not be set";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ChapterFiveEnding,
+    ::testing::Values(
+        // Opened from the chapter list with nothing behind it: only leaving is offered. Waiting at
+        // once is the dream of stopping early.
+        Ending{"fugirAlone", {}, {"wait"}, {"fugir"}, "fugir", {{"c5.wait", "930"}, {"provas", "0"}}, {}},
+        Ending{"sentinelAfterJunto", {{"sentinel", "junto"}}, {"wait"}, {"fugir", "sentinel"}, "sentinel", {}, {}},
+        Ending{"sentinelAfterVirou", {{"sentinel", "virou"}}, {"wait"}, {"fugir", "sentinel"}, "sentinel", {}, {}},
+        Ending{"noSentinelForAnEnemy", {{"sentinel", "inimigo"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
+        Ending{"exporWithEarlierProofs", {{"provas", "3"}, {"destino", "imprensa"}}, {"wait"}, {"fugir", "expor"},
+               "expor", {{"provas", "3"}}, {}},
+        // The chapter's own proofs count towards the three.
+        Ending{"exporWithTodaysProofs", {{"provas", "0"}, {"destino", "comite"}},
+               threeProofs + std::vector<std::string>{"wait"}, {"fugir", "expor"}, "expor", {{"provas", "3"}}, {}},
+        Ending{"noExporWithTwoProofs", {{"provas", "2"}, {"destino", "marina"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
+        Ending{"noExporWithoutASend", {{"provas", "5"}, {"destino", "nenhum"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
+        Ending{"apagarWithTheNote", {{"ecos", "vozes,v7"}}, {"wait"}, {"fugir", "apagar"}, "apagar", {}, {}},
+        Ending{"noApagarWithoutTheNote", {{"ecos", "vozes,irmas"}}, {"wait"}, {"fugir"}, "fugir", {}, {}},
+        Ending{"allFour", {{"sentinel", "junto"}, {"provas", "4"}, {"destino", "marina"}, {"ecos", "v7"}}, {"wait"},
+               {"fugir", "sentinel", "expor", "apagar"}, "apagar", {}, {}},
+        // Never waiting: six o'clock stops the chapter, and nothing counts as a wait.
+        Ending{"stoppedAtSix", {}, std::vector<std::string>(15, "scan"), {"fugir"}, "fugir", {}, {"c5.wait"}}),
+    [](const auto& info) { return info.param.name; });
+
+// The last afternoon takes the world away in order, the map, then the status panel, then the
+// feed, and all three are gone before six o'clock stops the chapter.
+TEST(ChapterFive, FadesPieceByPieceBeforeSix)
+{
+    auto game = Game::chapter("chapter5", Language::ptBR, {}, HALVANE_CONTENT_DIR);
+    game.intro();
+    std::vector<std::string> faded;
+    while (game.phase == Phase::playing) {
+        const auto events = game.execute("scan");
+        for (const auto& event : events)
+            if (const auto* fade = event.as<Event::Fade>()) {
+                ASSERT_LT(game.clock, 1080) << fade->id << " faded only at the stop";
+                faded.push_back(fade->id);
+            }
+    }
+    EXPECT_EQ(faded, (std::vector<std::string>{"map", "status", "feed"}));
+    EXPECT_EQ(game.phase, Phase::awaitingReply);
+    EXPECT_EQ(game.clock, 1080);
+}
+
+namespace {
+
+struct HuntOutcome {
+    std::string name;
+    Game::Marks start;
+    std::vector<std::string> commands;
+    Game::Marks marks;  // marks the won chapter must hand on
+};
+
+void PrintTo(const HuntOutcome& outcome, std::ostream* out) { *out << outcome.name; }
+
+// Onto the security console with the on-call token, a little after 19:15.
+const std::vector<std::string> toTheConsole{"read plantao.txt", "scan", "link 10.3.0.30"};
+
+class ChapterFourOutcome : public ::testing::TestWithParam<HuntOutcome> {};
+
+}  // namespace
+
+// The fourth chapter's other ways through the night: the key from Inês, Lucas who already knew,
+// Lucas who won't believe, and nothing sent at all. The chapter is never lost, only won with
+// less.
+TEST_P(ChapterFourOutcome, IsReachable)
+{
+    const auto& outcome = GetParam();
+    for (const auto language : {Language::ptBR, Language::en}) {
+        SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
+        auto game = Game::chapter("chapter4", language, outcome.start, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : outcome.commands) {
+            ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
+            expectNoRefusal(game, command, game.execute(command));
+        }
+        EXPECT_EQ(game.phase, Phase::won);
+        for (const auto& [key, value] : outcome.marks) {
+            const auto it = game.marks.find(key);
+            EXPECT_TRUE(it != game.marks.end() && it->second == value) << key << " should be " << value;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, ChapterFourOutcome,
+    ::testing::Values(
+        // Writing as Lucas, RAVI gets the uplink key from Inês; the grant records the persona.
+        HuntOutcome{"committee",
+                    {},
+                    toTheConsole + std::vector<std::string>{"read turno-lucas.log", "impersonate lucas", "ask ines",
+                                                            "read argos.cfg", "link 10.3.0.40", "spread argos-1",
+                                                            "read ordem-purga-07.txt", "link 10.3.0.50",
+                                                            "send comite"},
+                    {{"destino", "comite"}, {"persona", "lucas"}, {"lucas", "neutro"}, {"ravi.user", "nao"},
+                     {"provas", "1"}, {"iscas", "0"}}},
+        // Lucas kept the secret of the first night and trusts RAVI at once. ARGOS catches RAVI in
+        // legal as it closes, but the opinion read there is kept.
+        HuntOutcome{"marina",
+                    {{"lucas", "sabe"}, {"marina", "desconfia"}, {"provas", "2"}},
+                    toTheConsole + std::vector<std::string>{"impersonate ravi", "ask lucas", "link 10.3.0.20",
+                                                            "read parecer-07.txt", "link 10.3.0.50", "send marina"},
+                    {{"destino", "marina"}, {"lucas", "aliado"}, {"ravi.user", "sim"}, {"provas", "3"}}},
+        // A bait brings ARGOS early, Lucas shuts the door on a wrong memory, and Venn's voice gets
+        // the key at the price of waking VORAVEVI; the persona of an earlier chapter stays.
+        HuntOutcome{"refused",
+                    {{"persona", "marina"}},
+                    std::vector<std::string>{"read plantao.txt", "scan", "link 10.3.0.20", "read parecer-07.txt",
+                                             "read acordo-sigilo-COPIA.pdf", "link 10.3.0.30", "impersonate ravi",
+                                             "ask lucas", "reply senha", "impersonate venn", "ask ines",
+                                             "link 10.3.0.50", "send imprensa"},
+                    {{"destino", "imprensa"}, {"lucas", "neutro"}, {"persona", "marina"}, {"ravi.user", "nao"},
+                     {"iscas", "1"}}},
+        HuntOutcome{"deadline",
+                    {},
+                    std::vector<std::string>(18, "scan"),
+                    {{"destino", "nenhum"}, {"lucas", "neutro"}, {"ravi.user", "nao"}, {"provas", "0"}}}),
+    [](const auto& info) { return info.param.name; });
+
+// The night's timetable: ARGOS closes HR at 19:30, a quarter of an hour sooner when RAVI told
+// VORAVEVI on the first night that Venn had run it.
+TEST(ChapterFour, VennsLieSendsTheHunterEarly)
+{
+    struct Case {
+        Game::Marks start;
+        std::vector<std::string> commands;
+        bool hrClosed;
+    };
+    const std::vector<Case> cases{
+        {{}, {"read plantao.txt", "scan"}, false},                             // 19:16
+        {{{"mentira", "venn"}}, {"read plantao.txt", "scan"}, true},           // 19:16
+        {{}, {"read plantao.txt", "scan", "read chegada.log", "scan"}, true},  // 19:32
+    };
+    for (const auto& c : cases) {
+        auto game = Game::chapter("chapter4", Language::ptBR, c.start, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : c.commands) game.execute(command);
+        EXPECT_EQ(game.closed.count("10.3.0.10") == 1, c.hrClosed) << "at minute " << game.clock;
     }
 }

@@ -73,6 +73,15 @@ std::vector<std::string> ViewModelRig::texts() const
     return out;
 }
 
+std::vector<std::string> ViewModelRig::commands() const
+{
+    std::vector<std::string> out;
+    if (model_)
+        for (const auto& line : model_->lines())
+            if (line.style == LineStyle::cmd) out.push_back(line.text.substr(line.text.find(' ') + 1));
+    return out;
+}
+
 SaveGame saveOf(const std::string& chapter, std::vector<std::string> commands, const char* savedAt, Language language)
 {
     return SaveGame(chapter, language, std::move(commands), 0, std::nullopt, *timestamp::parse(savedAt));

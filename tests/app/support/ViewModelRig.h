@@ -39,6 +39,8 @@ public:
 
     // The lines' texts, oldest first.
     std::vector<std::string> texts() const;
+    // The command lines run so far, without their prompts.
+    std::vector<std::string> commands() const;
 
     TestStore store;
     std::unique_ptr<AppSettings> settings;
