@@ -49,7 +49,7 @@ bool lit(const QImage& picture)
 {
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            if (qGray(picture.pixel(x, y)) > 80) return true;
+            if (qGray(picture.pixel(x, y)) > 40) return true;
     return false;
 }
 
