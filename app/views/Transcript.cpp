@@ -16,8 +16,13 @@ namespace {
 
 QString shown(const std::string& text)
 {
-    // An empty line is drawn as one blank so it keeps its height.
-    return text.empty() ? QStringLiteral(" ") : QString::fromStdString(text);
+    // An empty line is drawn as one blank so it keeps its height. A line may hold several rows
+    // of its own (a listing, the help): each newline breaks the row, one character for one, so
+    // offsets into the text stay the same.
+    if (text.empty()) return QStringLiteral(" ");
+    QString rows = QString::fromStdString(text);
+    rows.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return rows;
 }
 
 // Breaks `layout`'s text into rows no wider than `width`, at word boundaries where it can, each

@@ -252,6 +252,26 @@ private slots:
         QCOMPARE(list->childAt(echo->rect().center().x(), echo->rect().center().y()), echo);
     }
 
+    void aLineOfSeveralRowsBreaksAtEachNewline()
+    {
+        Bench bench(HALVANE_CONTENT_DIR);
+        GameViewModel& model = bench.rig.model();
+        constexpr int gap = 6;
+        model.settings().setLineSpacing(gap);
+        bench.run("skip");  // past the opening questions
+        bench.run("help");
+        Transcript& transcript = bench.terminal->transcript();
+        // A line that holds several rows of its own (the help's listing) breaks at each newline.
+        const auto listing = std::find_if(model.lines().begin(), model.lines().end(), [](const DisplayLine& line) {
+            return std::count(line.text.begin(), line.text.end(), '\n') >= 3;
+        });
+        QVERIFY(listing != model.lines().end());
+        const int rows = int(std::count(listing->text.begin(), listing->text.end(), '\n')) + 1;
+        const int height = transcript.rowRect(std::size_t(listing - model.lines().begin())).height();
+        QVERIFY2(height >= rows * 12 + (rows - 1) * gap, "the listing's rows run together");
+
+    }
+
     void dragSelectsTranscriptTextAndTheCopyKeysCopyIt()
     {
         Bench bench;
