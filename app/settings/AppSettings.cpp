@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace halvane {
 namespace {
@@ -103,12 +104,15 @@ void AppSettings::setLanguage(Language value)
 
 void AppSettings::setTextScale(double value)
 {
+    // A scale that is not a number would size every text and bar out of the window.
+    if (!std::isfinite(value)) return;
     d_->setDouble("textScale", value);
     assign(textScale_, value, &AppSettings::textScaleChanged);
 }
 
 void AppSettings::setLineSpacing(double value)
 {
+    if (!std::isfinite(value)) return;
     d_->setDouble("lineSpacing", value);
     assign(lineSpacing_, value, &AppSettings::lineSpacingChanged);
 }

@@ -44,11 +44,6 @@ FeedRow::FeedRow(const FeedItem& item, const Theme& theme, QWidget* parent) : QW
     setAccessibleName(QString::fromStdString(item_.time + " " + item_.who + " " + item_.text));
 }
 
-FeedRow::~FeedRow()
-{
-    delete arrivalAnimation_;
-}
-
 void FeedRow::setTheme(const Theme& theme)
 {
     theme_ = theme;
@@ -79,7 +74,7 @@ void FeedRow::enter(const Transition& transition)
         return;
     }
     if (!arrivalAnimation_) {
-        arrivalAnimation_ = new QVariantAnimation();
+        arrivalAnimation_ = new QVariantAnimation(this);
         arrivalAnimation_->setStartValue(0.0);
         arrivalAnimation_->setEndValue(1.0);
         connect(arrivalAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

@@ -25,7 +25,6 @@ class FeedRow final : public QWidget {
 
 public:
     FeedRow(const FeedItem& item, const Theme& theme, QWidget* parent = nullptr);
-    ~FeedRow() override;
 
     void setTheme(const Theme& theme);
     // Rises in from below while fading in, over `transition`.

@@ -6,6 +6,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace halvane;
 using namespace halvane::testing;
 
@@ -147,6 +150,21 @@ private slots:
         TestStore store;
         store.writeRaw(json);
         QCOMPARE(store.settings()->textScale(), 1.0);
+    }
+
+    void numbersThatAreNotNumbersAreNotTaken()
+    {
+        TestStore store;
+        auto settings = store.settings();
+        settings->setTextScale(1.2);
+        settings->setLineSpacing(4);
+        for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+            settings->setTextScale(bad);
+            settings->setLineSpacing(bad);
+        }
+        QCOMPARE(settings->textScale(), 1.2);
+        QCOMPARE(settings->lineSpacing(), 4.0);
+        QCOMPARE(store.onDisk().value("textScale").toDouble(), 1.2);
     }
 
     void damagedFileGivesDefaultsAndIsRewrittenOnTheNextChange()
