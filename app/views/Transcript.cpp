@@ -121,19 +121,36 @@ QRect Transcript::textRect(std::size_t index) const
 {
     const LineStyle style = vm_.lines()[index].style;
     const int lead = leadingPadding(style);
-    return QRect(padding + lead, tops_[index] + verticalPadding(style), std::max(1, width() - 2 * padding - lead),
+    return QRect(padding + lead, tops_[index] + verticalPadding(style), textWidth(index),
                  heights_[index] - 2 * verticalPadding(style));
 }
 
 int Transcript::measure(std::size_t index) const
 {
     const DisplayLine& line = vm_.lines()[index];
-    const QFont font = theme_.font(line.style);
-    const int available = std::max(1, width() - 2 * padding - leadingPadding(line.style));
-    QTextLayout layout(shown(line.text), font);
-    const int rows = breakIntoRows(layout, available, rowGap());
-    const int height = rows * QFontMetrics(font).lineSpacing() + (rows - 1) * rowGap();
+    QTextLayout layout;
+    const int rows = layOutRow(index, layout);
+    const int height = rows * QFontMetrics(layout.font()).lineSpacing() + (rows - 1) * rowGap();
     return height + 2 * verticalPadding(line.style);
+}
+
+int Transcript::textWidth(std::size_t index) const
+{
+    return std::max(1, width() - 2 * padding - leadingPadding(vm_.lines()[index].style));
+}
+
+int Transcript::layOutRow(std::size_t index, QTextLayout& layout) const
+{
+    const DisplayLine& line = vm_.lines()[index];
+    layout.setText(shown(line.text));
+    layout.setFont(theme_.font(line.style));
+    return breakIntoRows(layout, textWidth(index), rowGap());
+}
+
+int Transcript::haloRadius() const
+{
+    const double glow = theme_.glow();
+    return glow > 0 ? std::max(1, int(glow / 3)) : 0;
 }
 
 void Transcript::relayout()
@@ -186,7 +203,7 @@ void Transcript::lineUpdated(int index)
 QRect Transcript::rowArea(std::size_t index) const
 {
     // The row and its halo, which reaches a few pixels past it.
-    const int r = theme_.glow() > 0 ? std::max(1, int(theme_.glow() / 3)) : 0;
+    const int r = haloRadius();
     return QRect(0, tops_[index] - r, width(), heights_[index] + 2 * r);
 }
 
@@ -213,8 +230,7 @@ QPixmap Transcript::renderRow(std::size_t index) const
 {
     const DisplayLine& line = vm_.lines()[index];
     const QRect rect = textRect(index);
-    const double glow = theme_.glow();
-    const int r = glow > 0 ? std::max(1, int(glow / 3)) : 0;
+    const int r = haloRadius();
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap(QSize(rect.width() + 2 * r, rect.height() + 2 * r) * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -222,8 +238,8 @@ QPixmap Transcript::renderRow(std::size_t index) const
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QColor colour = theme_.color(line.style);
-    QTextLayout layout(shown(line.text), theme_.font(line.style));
-    breakIntoRows(layout, rect.width(), rowGap());
+    QTextLayout layout;
+    layOutRow(index, layout);
     if (r > 0) {
         // A soft halo: the text repeated around itself, faintly, out to the glow radius.
         QColor halo = colour;
@@ -244,8 +260,7 @@ void Transcript::paintEvent(QPaintEvent* event)
     const auto& lines = vm_.lines();
     const QRect dirty = event->rect();
     painter.fillRect(dirty, theme_.bg());
-    const double glow = theme_.glow();
-    const int r = glow > 0 ? std::max(1, int(glow / 3)) : 0;
+    const int r = haloRadius();
     const std::size_t count = std::min(lines.size(), tops_.size());
     // Rows are in order: find the first that reaches the dirty rectangle (its halo included).
     auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), dirty.top() - r) - tops_.begin());
@@ -277,17 +292,16 @@ std::optional<Transcript::Spot> Transcript::spotAt(QPoint point) const
     auto after = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), point.y()) - tops_.begin());
     const std::size_t row = after == 0 ? 0 : after - 1;
     const QRect rect = textRect(row);
-    const QString text = shown(vm_.lines()[row].text);
     if (point.y() < rect.top()) return Spot{row, 0};
-    QTextLayout layout(text, theme_.font(vm_.lines()[row].style));
-    breakIntoRows(layout, rect.width(), rowGap());
+    QTextLayout layout;
+    layOutRow(row, layout);
     const double y = point.y() - rect.top();
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         if (y < line.y() + line.height() + rowGap())
             return Spot{row, line.xToCursor(point.x() - rect.left())};
     }
-    return Spot{row, int(text.size())};
+    return Spot{row, int(layout.text().size())};
 }
 
 std::optional<std::pair<int, int>> Transcript::selectedRange(std::size_t row) const
@@ -305,11 +319,10 @@ std::optional<std::pair<int, int>> Transcript::selectedRange(std::size_t row) co
 
 void Transcript::paintSelection(QPainter& painter, std::size_t row, std::pair<int, int> range) const
 {
-    const DisplayLine& line = vm_.lines()[row];
     const QRect rect = textRect(row);
-    QTextLayout layout(shown(line.text), theme_.font(line.style));
-    breakIntoRows(layout, rect.width(), rowGap());
-    QColor mark = theme_.color(line.style);
+    QTextLayout layout;
+    layOutRow(row, layout);
+    QColor mark = theme_.color(vm_.lines()[row].style);
     mark.setAlphaF(0.28f);
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine piece = layout.lineAt(i);

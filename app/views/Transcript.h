@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class QTextLayout;
+
 namespace halvane {
 
 class GameViewModel;
@@ -73,6 +75,11 @@ private:
     // Height of the row of line `index` at the current width.
     int measure(std::size_t index) const;
     QRect textRect(std::size_t index) const;
+    int textWidth(std::size_t index) const;
+    // Lays line `index` out in its rows at the current width; returns the number of rows.
+    int layOutRow(std::size_t index, QTextLayout& layout) const;
+    // How far the glow reaches past the text, in pixels.
+    int haloRadius() const;
     // Where line `index` paints, its halo included.
     QRect rowArea(std::size_t index) const;
     // Line `index` drawn with its halo, the text at (halo, halo).

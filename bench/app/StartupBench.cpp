@@ -8,7 +8,6 @@
 #include "model/GameViewModel.h"
 #include "model/SaveStore.h"
 #include "model/Sound.h"
-#include "platform/Announcer.h"
 #include "platform/Scheduler.h"
 #include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
@@ -78,13 +77,6 @@ Bench& bench()
     return b;
 }
 
-// A screen reader that never listens: the bench measures start-up, not speech.
-class Silent final : public Announcer {
-public:
-    bool screenReaderRunning() const override { return false; }
-    void announce(const QString&) override {}
-};
-
 void AudioSynthesis(benchmark::State& state)
 {
     bench();
@@ -147,7 +139,7 @@ void WholeStartup(benchmark::State& state)
     Bench& b = bench();
     for (auto _ : state) {
         GameViewModel::Platform platform = GameViewModel::Platform::system();
-        platform.announcer = std::make_unique<Silent>();
+        platform.announcer = std::make_unique<bench::SilentAnnouncer>();
         auto model = std::make_unique<GameViewModel>(*b.settings, std::move(platform));
         model->enter(model->game().chapterId, false, std::nullopt);
         benchmark::DoNotOptimize(model->lines().size());

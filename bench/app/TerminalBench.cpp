@@ -6,7 +6,6 @@
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
 #include "model/Sound.h"
-#include "platform/Announcer.h"
 #include "platform/KeyRouter.h"
 #include "platform/Preferences.h"
 #include "platform/SystemOptions.h"
@@ -34,12 +33,7 @@ using namespace halvane;
 
 namespace {
 
-class Silent final : public Announcer {
-public:
-    bool screenReaderRunning() const override { return false; }
-    void announce(const QString&) override {}
-};
-
+// Sound that plays nothing: the benchmarks measure the screen.
 class Mute final : public Sound {
 public:
     void play(Sfx, std::optional<int>, double) override {}
@@ -101,7 +95,7 @@ struct Screen {
         auto virtualClock = std::make_unique<VirtualScheduler>();
         clock = virtualClock.get();
         platform.scheduler = std::move(virtualClock);
-        platform.announcer = std::make_unique<Silent>();
+        platform.announcer = std::make_unique<bench::SilentAnnouncer>();
         platform.sound = std::make_unique<Mute>();
         vm = std::make_unique<GameViewModel>(*settings, std::move(platform));
         vm->game().story.stageFloor = 2;  // the story awake: every line glows
@@ -213,7 +207,7 @@ void FirstFrame(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         GameViewModel::Platform platform = GameViewModel::Platform::system();
-        platform.announcer = std::make_unique<Silent>();
+        platform.announcer = std::make_unique<bench::SilentAnnouncer>();
         auto vm = std::make_unique<GameViewModel>(*settings, std::move(platform));
         vm->enter(vm->game().chapterId, false, std::nullopt);
         auto window = std::make_unique<QMainWindow>();
