@@ -9,12 +9,13 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The core and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The core and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# line tables only, which is all a sanitizer report needs.
 build-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHALVANE_SANITIZE=ON -DHALVANE_APP=OFF -DHALVANE_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHALVANE_SANITIZE=ON -DHALVANE_APP=OFF -DHALVANE_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
