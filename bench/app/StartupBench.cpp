@@ -13,44 +13,16 @@
 #include "settings/AppSettings.h"
 #include "story/Bundle.h"
 #include "support/BenchApp.h"
-
+#include "support/LongSave.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <string>
-#include <vector>
 
 using namespace halvane;
 
 namespace {
-
-constexpr std::size_t saveLength = 2000;
-
-// Commands that keep the chapter in play however often they come: help, refusals and waits.
-const std::vector<std::string> filler{"help", "skills", "wait", "read nothing.txt", "link 10.9.9.9", "xyzzy",
-                                      "ls -z"};
-
-// A player's first steps through the first chapter (its prologue answers included), then filler
-// up to `count` commands: the log of a long game still in play.
-SaveGame longSave(std::size_t count)
-{
-    Game game = Game::chapter("chapter1", Language::en, {});
-    game.intro();
-    std::ifstream walk(HALVANE_FIXTURES_DIR "/../walkthroughs/chapter1.txt");
-    std::string line;
-    for (int taken = 0; taken < 12 && std::getline(walk, line); ++taken) game.execute(line);
-    for (std::size_t i = 0; game.log.size() < count; ++i) game.execute(filler[i % filler.size()]);
-    auto save = game.saveGame();
-    if (!save || save->commands.size() != count) {
-        std::fprintf(stderr, "the long save did not stay in play\n");
-        std::abort();
-    }
-    return *save;
-}
 
 // The process the game runs in: an application object, the shipped content, and a home folder
 // whose saves folder holds the long save and a campaign.
@@ -59,7 +31,7 @@ struct Bench {
     {
         bench::application();
         const SaveSlots store(SaveStore::folder());
-        save = longSave(saveLength);
+        save = bench::longSave(bench::longSaveLength);
         store.write(save);
         store.writeCampaign(Campaign{});
         settings = std::make_unique<AppSettings>(std::make_shared<Preferences>(bench::home() + "/settings.json"),
@@ -73,7 +45,7 @@ struct Bench {
 
 Bench& bench()
 {
-    static Bench b;
+    static Bench& b = bench::keep(std::make_unique<Bench>());
     return b;
 }
 
@@ -144,7 +116,7 @@ void WholeStartup(benchmark::State& state)
         model->enter(model->game().chapterId, false, std::nullopt);
         benchmark::DoNotOptimize(model->lines().size());
         state.PauseTiming();
-        if (model->lines().size() < saveLength) std::abort();
+        if (model->lines().size() < bench::longSaveLength) std::abort();
         model.reset();
         state.ResumeTiming();
     }

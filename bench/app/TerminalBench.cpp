@@ -5,12 +5,15 @@
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "model/SaveStore.h"
 #include "model/Sound.h"
 #include "platform/KeyRouter.h"
 #include "platform/Preferences.h"
 #include "platform/SystemOptions.h"
+#include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
 #include "support/BenchApp.h"
+#include "support/LongSave.h"
 #include "support/VirtualScheduler.h"
 #include "views/TerminalView.h"
 #include "views/Transcript.h"
@@ -19,6 +22,7 @@
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QPaintEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -134,7 +138,7 @@ struct Screen {
 
 Screen& screen()
 {
-    static Screen s;
+    static Screen& s = bench::keep(std::make_unique<Screen>());
     return s;
 }
 
@@ -197,11 +201,18 @@ void IdleSecond(benchmark::State& state)
 }
 
 // From nothing to the game window's first painted frame, as the program starts: the view model
-// with the real clock, sound and saves, the default chapter entered, the window shown.
+// with the real clock, sound and saves, the default chapter entered, the window shown. Case 0 is
+// a first start with no save; case 1 continues a 2,000-command game, its whole transcript
+// restored. Each case has a data home of its own, whatever the other benchmarks saved.
 void FirstFrame(benchmark::State& state)
 {
     bench::application();
     KeyRouter::shared();
+    const QByteArray sharedHome = qgetenv("XDG_DATA_HOME");
+    const QTemporaryDir ownHome(bench::home() + "/first-frame-XXXXXX");
+    qputenv("XDG_DATA_HOME", ownHome.path().toUtf8());
+    if (state.range(0) == 1) SaveSlots(SaveStore::folder()).write(bench::longSave(bench::longSaveLength));
+    std::size_t lines = 0;
     for (auto _ : state) {
         auto settings = freshSettings("first-frame.json");
         QElapsedTimer clock;
@@ -219,10 +230,13 @@ void FirstFrame(benchmark::State& state)
         window->show();
         while (meter.paints == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        lines = vm->lines().size();
         terminal->transcript().removeEventFilter(&meter);
         window.reset();
         vm.reset();
     }
+    state.counters["lines"] = double(lines);
+    qputenv("XDG_DATA_HOME", sharedHome);
 }
 
 }  // namespace
@@ -230,4 +244,4 @@ void FirstFrame(benchmark::State& state)
 BENCHMARK(TypingTick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ScrolledRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleSecond)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
-BENCHMARK(FirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -5,7 +5,10 @@
 
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
+#include <vector>
 
 namespace halvane::bench {
 
@@ -21,17 +24,27 @@ struct Process {
         GameFont::registerFonts(HALVANE_FONT_DIR);
     }
 
+    ~Process()
+    {
+        while (!fixtures.empty()) fixtures.pop_back();
+    }
+
     static inline int argc = 1;
     static inline char name[] = "halvane_app_bench";
     static inline char* argv[] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
     QTemporaryDir folder;
+    std::unique_ptr<QApplication> app;
+    std::vector<std::shared_ptr<void>> fixtures;
 };
+
+// Lives from the first benchmark that asks for it to the end of main: a QApplication left to
+// static destruction outlives Qt's own statics and crashes on the way out.
+std::unique_ptr<Process> running;
 
 Process& process()
 {
-    static Process p;
-    return p;
+    if (!running) running = std::make_unique<Process>();
+    return *running;
 }
 
 }  // namespace
@@ -46,4 +59,19 @@ QString home()
     return process().folder.path();
 }
 
+void keepUntilShutdown(std::shared_ptr<void> fixture)
+{
+    process().fixtures.push_back(std::move(fixture));
+}
+
 }  // namespace halvane::bench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    halvane::bench::running.reset();
+    return 0;
+}

@@ -1,18 +1,33 @@
 #pragma once
 // The process every app benchmark runs in: one widget application on the offscreen screen (unless
 // a platform was chosen), the shipped content and the game's font, and a scratch home folder so
-// saves and settings never touch the player's own.
+// saves and settings never touch the player's own. The benchmarks' own main runs them, then
+// destroys what they kept and the application while Qt is still whole.
 
 #include "platform/Announcer.h"
 
 #include <QApplication>
 #include <QString>
 
+#include <memory>
+
 namespace halvane::bench {
 
 QApplication& application();
 // The scratch home folder (XDG data home) of this run.
 QString home();
+
+// Keeps a fixture shared by several benchmarks until they have all run; fixtures go in the
+// reverse order they came, before the application.
+void keepUntilShutdown(std::shared_ptr<void> fixture);
+
+template <class T>
+T& keep(std::unique_ptr<T> fixture)
+{
+    T& kept = *fixture;
+    keepUntilShutdown(std::shared_ptr<T>(std::move(fixture)));
+    return kept;
+}
 
 // A screen reader that never listens: the benchmarks measure the game, not speech.
 class SilentAnnouncer final : public Announcer {
