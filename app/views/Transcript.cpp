@@ -156,6 +156,16 @@ int Transcript::haloRadius() const
 void Transcript::relayout()
 {
     const auto& lines = vm_.lines();
+    rendered_.clear();
+    if (anchor_ && (anchor_->row >= lines.size() || (focus_ && focus_->row >= lines.size()))) clearSelection();
+    if (!isVisible()) {
+        // Measured when shown, at the width it is shown at: a long restored session would
+        // otherwise be laid out once at a width that is about to change.
+        tops_.clear();
+        heights_.clear();
+        laidOutWidth_ = -1;
+        return;
+    }
     tops_.assign(lines.size(), 0);
     heights_.assign(lines.size(), 0);
     int y = padding;
@@ -165,8 +175,6 @@ void Transcript::relayout()
         y += heights_[i] + spacing();
     }
     laidOutWidth_ = width();
-    rendered_.clear();
-    if (anchor_ && (anchor_->row >= lines.size() || (focus_ && focus_->row >= lines.size()))) clearSelection();
     updateHeight();
     update();
 }
@@ -174,7 +182,7 @@ void Transcript::relayout()
 void Transcript::lineUpdated(int index)
 {
     const auto i = std::size_t(index);
-    if (i >= vm_.lines().size() || i > tops_.size()) {
+    if (!isVisible() || i >= vm_.lines().size() || i > tops_.size()) {
         relayout();
         return;
     }
@@ -223,6 +231,12 @@ QSize Transcript::sizeHint() const
 void Transcript::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (width() != laidOutWidth_) relayout();
+}
+
+void Transcript::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
     if (width() != laidOutWidth_) relayout();
 }
 

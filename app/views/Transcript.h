@@ -33,7 +33,8 @@ public:
     static int verticalPadding(LineStyle style);
     static int leadingPadding(LineStyle style);
 
-    // Lays out every line again (width, theme or line spacing changed, or the lines were reset).
+    // Lays out every line again (width, theme or line spacing changed, or the lines were reset);
+    // while hidden, only forgets the layout, which is made again when shown.
     void relayout();
     // The line at `index` was appended or grew.
     void lineUpdated(int index);
@@ -56,6 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 

@@ -272,6 +272,30 @@ private slots:
 
     }
 
+    void linesThatArriveWhileHiddenAreLaidOutWhenShownAtTheNewWidth()
+    {
+        Bench bench;
+        GameViewModel& model = bench.rig.model();
+        Transcript& transcript = bench.terminal->transcript();
+        bench.run(QString("wrap ").repeated(90).trimmed());
+        const std::size_t echo = model.lines().size() - 2;
+        QCOMPARE(model.lines()[echo].style, LineStyle::cmd);
+        const int wideHeight = transcript.rowRect(echo).height();
+
+        bench.window.hide();
+        model.submit("help");
+        bench.rig.settle();
+        bench.window.resize(1000, 800);
+        bench.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
+
+        QCOMPARE(transcript.rowCount(), model.lines().size());
+        QVERIFY2(transcript.rowRect(echo).height() > wideHeight, "the echo should wrap onto more rows when narrower");
+        for (std::size_t i = 1; i < transcript.rowCount(); ++i)
+            QVERIFY(transcript.rowRect(i).top() > transcript.rowRect(i - 1).bottom());
+        QVERIFY(transcript.height() > transcript.rowRect(transcript.rowCount() - 1).bottom());
+    }
+
     void dragSelectsTranscriptTextAndTheCopyKeysCopyIt()
     {
         Bench bench;
