@@ -2,8 +2,9 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 
-.PHONY: setup build build-asan run test bench clean
+.PHONY: setup build build-asan run test bench clean install
 
 setup:
 	@bash scripts/setup.sh
@@ -18,8 +19,18 @@ build-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHALVANE_SANITIZE=ON -DHALVANE_APP=OFF -DHALVANE_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+# Only the game and its content: the tests and benchmarks wait for `make test` and `make bench`.
+run: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target halvane
 	./$(BUILD)/app/halvane
+
+# The program, its content and fonts, the launcher entry, the icon and the metainfo under
+# $(PREFIX), staged under $(DESTDIR) when it is given.
+install: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target halvane halvane_desktop
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: build build-asan
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

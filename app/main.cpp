@@ -1,34 +1,67 @@
-// The program's entry: the game's fonts and the update service first, then the player's settings
-// and the game itself, each made once for the whole run, and the one window that shows them.
+// The program's entry: a second launch only brings the running copy's window forward; otherwise
+// the game's fonts and the update service first, then the player's settings and the game itself,
+// each made once for the whole run, and the one window that shows them.
 
+#include "BuildStamp.h"
 #include "model/GameViewModel.h"
+#include "model/SaveStore.h"
 #include "platform/AppWindow.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
 #include "platform/Updater.h"
 #include "settings/AppSettings.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QDebug>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace halvane;
 
 int main(int argc, char** argv)
 {
+    // Answered without a screen, and while another copy runs.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Halvane %s (%s)\n", HALVANE_VERSION, HALVANE_BUILD);
+            return 0;
+        }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     QApplication::setApplicationVersion(HALVANE_VERSION);
-    KeyRouter::shared();
+    app.setProperty("applicationBuild", QStringLiteral(HALVANE_BUILD));
+    // Ties the window to the installed desktop entry (its icon and name in the launcher).
+    QGuiApplication::setDesktopFileName(HALVANE_APP_ID);
 
+    // Two copies on one saves folder would each overwrite the other's campaign: a second launch
+    // raises the first and leaves before anything reads or writes a save.
+    SingleInstance instance(SaveStore::folder());
+    if (!instance.claim()) {
+        qInfo().noquote() << "Halvane: o jogo já está aberto; a janela dele vem para a frente";
+        if (!instance.wakeRunning()) qWarning().noquote() << "Halvane: a cópia aberta não respondeu";
+        return 0;
+    }
+
+    KeyRouter::shared();
     GameFont::registerFonts();
     Updater::shared();
     AppSettings settings;
     GameViewModel vm(settings);
 
     AppWindow window(settings, vm);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     window.show();
     const int code = app.exec();
-    // The game is saved after every command; a last save keeps anything since.
-    if (vm.started()) vm.persist();
+    // Closing the window saves; a quit from elsewhere (the title's quit) saves here.
+    if (vm.started() && window.isVisible()) vm.persist();
     return code;
 }

@@ -1,5 +1,6 @@
 #include "platform/AppWindow.h"
 
+#include "model/GameViewModel.h"
 #include "platform/GameCommands.h"
 #include "views/RootView.h"
 
@@ -8,7 +9,7 @@
 
 namespace halvane {
 
-AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent) : QMainWindow(parent)
+AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent) : QMainWindow(parent), vm_(vm)
 {
     setWindowTitle("Halvane");
     root_ = new RootView(settings, vm, this);
@@ -35,6 +36,13 @@ void AppWindow::restyle()
     palette.setColor(QPalette::Highlight, theme.border());
     palette.setColor(QPalette::HighlightedText, ink);
     menuBar()->setPalette(palette);
+}
+
+void AppWindow::closeEvent(QCloseEvent* event)
+{
+    // The game is saved after every command; a last save keeps anything since.
+    if (vm_.started()) vm_.persist();
+    QMainWindow::closeEvent(event);
 }
 
 AppWindow::~AppWindow() = default;

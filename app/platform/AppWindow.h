@@ -1,6 +1,7 @@
 #pragma once
 // The game's one window: titled "Halvane", opening at 1280 × 800 and never smaller than
-// 1000 × 640, with the game's menu bar and the whole game inside it.
+// 1000 × 640, with the game's menu bar and the whole game inside it. Closing it saves the chapter
+// in play.
 
 #include <QMainWindow>
 
@@ -24,9 +25,13 @@ public:
     RootView& root() const { return *root_; }
     GameCommands& commands() const { return *commands_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void restyle();
 
+    GameViewModel& vm_;
     RootView* root_ = nullptr;
     GameCommands* commands_ = nullptr;
 };

@@ -53,6 +53,13 @@ GameCommands::GameCommands(AppSettings& settings, GameViewModel& vm, QMenuBar& b
     updates->setEnabled(Updater::shared().isConfigured());
     app->addSeparator();
     item(app, "menu.settings", [this] { vm_.setShowingSettings(true); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    app->addSeparator();
+    // Quitting is closing the window, which saves the chapter in play.
+    QAction* quit = item(app, "menu.quit", [this] {
+        if (window_) window_->close();
+    });
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
 
     QMenu* file = menu("menu.fileMenu");
     item(file, "menu.newGame", [this] { vm_.requestNewGame(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -167,7 +174,8 @@ void GameCommands::showAbout()
 {
     if (!about_) {
         about_ = new QMessageBox(QMessageBox::NoIcon, "Halvane",
-                                 QString("<p><b>Halvane</b></p><p>%1</p><p>Vostral</p>").arg(AppInfo::version()),
+                                 QString("<p><b>Halvane</b></p><p>%1 (%2)</p><p>Vostral</p>")
+                                     .arg(AppInfo::version(), AppInfo::build()),
                                  QMessageBox::Ok, window_);
         about_->setAttribute(Qt::WA_DeleteOnClose);
         about_->setModal(false);

@@ -1,5 +1,5 @@
 #pragma once
-// The game's menu bar: about and updates, settings, a new game, skills and achievements, the
+// The game's menu bar: about and updates, settings, quit, a new game, skills and achievements, the
 // saves folder, the reading options (text size, speed, look, contrast, effects) and help. Every
 // item only sets a flag of the game, calls one of its operations or one of the settings, or shows
 // a small window of the desktop; the labels follow the interface language at once.

@@ -1,0 +1,108 @@
+#pragma once
+// The real program started as a player starts it, in a home of its own: its data, configuration
+// and runtime folders in a temporary folder, on the offscreen screen. Tells when the copy holds
+// the single-instance lock and listens, and keeps everything it logs.
+
+#include "shell/SingleInstance.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+
+namespace halvane::testing {
+
+// A player's home: the folders every copy started in it shares.
+class PlayerHome {
+public:
+    PlayerHome()
+    {
+        for (const char* sub : {"data", "config", "runtime"}) QDir(dir_.path()).mkpath(sub);
+        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QString path() const { return dir_.path(); }
+    QString runtime() const { return dir_.filePath("runtime"); }
+    std::filesystem::path saves() const
+    {
+        return std::filesystem::path(QFile::encodeName(dir_.filePath("data")).toStdString()) / "Halvane" / "saves";
+    }
+    // The guard the program makes for this home, to find its lock and socket.
+    SingleInstance guard() const { return SingleInstance(saves(), runtime()); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir_.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", runtime());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+
+    // Every entry under the home with the bytes of each file: two equal pictures mean nothing
+    // was written, created or removed.
+    std::map<QString, QByteArray> picture() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            QFile file(entry);
+            files[entry] = it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        return files;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// One started copy of the program.
+class RunningCopy {
+public:
+    RunningCopy(const QString& program, const PlayerHome& home, QStringList arguments = {}) : home_(home)
+    {
+        process_.setProcessEnvironment(home.environment());
+        process_.setWorkingDirectory(home.path());
+        process_.start(program, arguments);
+    }
+    ~RunningCopy()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    QProcess& process() { return process_; }
+    qint64 pid() const { return process_.processId(); }
+
+    // True once this copy holds the home's lock and its socket is there.
+    bool holdsTheLock() const
+    {
+        const SingleInstance guard = home_.guard();
+        QFile lock(guard.lockPath());
+        if (!lock.open(QIODevice::ReadOnly)) return false;
+        return lock.readLine().trimmed().toLongLong() == pid() && QFile::exists(guard.serverPath());
+    }
+
+    // Everything logged so far.
+    QString log()
+    {
+        log_ += QString::fromUtf8(process_.readAllStandardError() + process_.readAllStandardOutput());
+        return log_;
+    }
+
+private:
+    const PlayerHome& home_;
+    QProcess process_;
+    QString log_;
+};
+
+}  // namespace halvane::testing
