@@ -40,6 +40,8 @@ private slots:
 
         RunningCopy first(HALVANE_PROGRAM, home);
         QTRY_VERIFY_WITH_TIMEOUT(first.holdsTheLock(), startTimeout);
+        // Once it answers a wake from its event loop, the first copy has finished starting.
+        QVERIFY(home.guard().wakeRunning(startTimeout));
         QTest::qWait(500);
         const auto before = home.picture();
         QVERIFY(before.count(QString::fromStdString((home.saves() / "campaign.sav").string())));
@@ -49,7 +51,7 @@ private slots:
         QVERIFY(second.process().waitForFinished(startTimeout));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(first.log().contains(raisedLine), qPrintable(first.log()), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(first.log().count(raisedLine) == 2, qPrintable(first.log()), 10000);
         QVERIFY2(second.log().contains("já está aberto"), qPrintable(second.log()));
 
         QCOMPARE(first.process().state(), QProcess::Running);

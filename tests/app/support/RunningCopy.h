@@ -44,17 +44,20 @@ public:
         return env;
     }
 
-    // Every entry under the home with the bytes of each file: two equal pictures mean nothing
-    // was written, created or removed.
+    // Every entry of the player's data folder and of the game's settings folder, with the bytes
+    // of each file: two equal pictures mean the game wrote, created or removed nothing. (The
+    // sound system keeps files of its own in the configuration and runtime folders.)
     std::map<QString, QByteArray> picture() const
     {
         std::map<QString, QByteArray> files;
-        QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString entry = it.next();
-            QFile file(entry);
-            files[entry] = it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        for (const QString& folder : {dir_.filePath("data"), dir_.filePath("config/Halvane")}) {
+            QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString entry = it.next();
+                QFile file(entry);
+                files[entry] = it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }
         }
         return files;
     }
