@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     app.setProperty("applicationBuild", QStringLiteral(HALVANE_BUILD));
     // Ties the window to the installed desktop entry (its icon and name in the launcher).
     QGuiApplication::setDesktopFileName(HALVANE_APP_ID);
+    // The installed icon, where the icon theme finds it; none when running from the build.
+    QApplication::setWindowIcon(QIcon::fromTheme(HALVANE_APP_ID));
 
     // Two copies on one saves folder would each overwrite the other's campaign: a second launch
     // raises the first and leaves before anything reads or writes a save.
