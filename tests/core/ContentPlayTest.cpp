@@ -169,5 +169,43 @@ TEST_P(EveryChapter, AHalfWaySaveResumesInTheOtherLanguage)
     }
 }
 
+// VORAVEVI's own warning ("leave this node") is a hint only while RAVI stands on the node she
+// watches: once it has left, the hints go back to the way on.
+TEST(ContentHints, VoravevisWarningEndsWhenRaviLeavesHerNode)
+{
+    struct Case {
+        std::string chapter;
+        std::vector<std::string> commands;  // onto a watched node, waking her
+    };
+    const std::vector<Case> cases{
+        {"chapter1", {"1", "1", "1", "read .marina", "scan", "link 10.0.0.12", "read id_rsa", "scan", "link 10.0.0.20",
+                      "spread", "read voravevi.cfg", "read quarentena.log"}},
+        {"chapter2", {"read marina.ovpn", "scan", "link 10.1.0.40", "spread", "read memo-vidod.txt", "read chamados.txt"}},
+        {"chapter3", {"read catalogo.txt", "link 10.2.0.14", "spread", "read diretriz-1.txt", "read diretriz-2.txt"}},
+    };
+    for (const auto& c : cases)
+        for (const auto language : {Language::ptBR, Language::en}) {
+            SCOPED_TRACE(c.chapter + (language == Language::ptBR ? " pt-BR" : " en"));
+            const auto names = SaveTranslation::names(c.chapter, Language::ptBR, Language::en, HALVANE_CONTENT_DIR);
+            ASSERT_TRUE(names);
+            auto pt = Game::chapter(c.chapter, Language::ptBR, {}, HALVANE_CONTENT_DIR);
+            auto game = Game::chapter(c.chapter, language, {}, HALVANE_CONTENT_DIR);
+            pt.intro();
+            game.intro();
+            for (const auto& command : c.commands) {
+                game.execute(language == Language::ptBR ? command : pt.translate(command, *names));
+                pt.execute(command);
+            }
+            for (int i = 0; i < 12 && game.attention < 70; ++i) game.execute("ls");
+            ASSERT_GE(game.attention, 70);
+            ASSERT_TRUE(game.currentHint());
+            EXPECT_EQ(game.currentHint()->voice, std::optional<std::string>("sentinel"));
+            game.execute("back");
+            ASSERT_GE(game.attention, 70);
+            ASSERT_TRUE(game.currentHint());
+            EXPECT_NE(game.currentHint()->voice, std::optional<std::string>("sentinel"));
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Content, EveryChapter, ::testing::ValuesIn(contentplay::campaign),
                          [](const auto& info) { return info.param; });
