@@ -67,11 +67,21 @@ const std::set<std::string> displayKeys{
     "words", "about", "say", "reply", "fallback", "try", "stageMessages", "stageDown",
     "deadlineName", "deadlinePast", "idle", "status", "process"};
 
+// The desktop's apps and elements are typed by their ids, which each language writes in its own
+// words (save translation carries them, as it carries file names): those ids, and the timetable's
+// and the buttons' references to apps, may differ too.
+bool typedDesktopName(const std::string& path, const std::string& key)
+{
+    static const std::regex pattern(
+        R"(.*\.desktop\.(apps\[\d+\]\.id|apps\[\d+\]\.elements\[\d+\]\.id|schedule\[\d+\]\.(open|focus|close)))");
+    return key == "opens" || std::regex_match(path, pattern);
+}
+
 // Walks the two languages of one chapter side by side; only display strings may differ.
 void compareStructure(const json& a, const json& b, const std::string& path, const std::string& key,
                       bool displayParent, std::vector<std::string>& faults)
 {
-    const bool display = displayKeys.count(key) > 0 || displayParent;
+    const bool display = displayKeys.count(key) > 0 || displayParent || typedDesktopName(path, key);
     if (a.type() != b.type()) {
         faults.push_back(path + ": different JSON types");
         return;

@@ -123,7 +123,7 @@ TEST_P(ChapterTwoOutcome, IsReachable)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter2", language, {}, HALVANE_CONTENT_DIR);
         game.intro();
-        for (const auto& command : outcome.commands) {
+        for (const auto& command : contentplay::carried("chapter2", {}, outcome.commands, language)) {
             ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
             expectNoRefusal(game, command, game.execute(command));
         }
@@ -177,7 +177,7 @@ TEST_P(ChapterThreeOutcome, IsReachable)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter3", language, outcome.start, HALVANE_CONTENT_DIR);
         game.intro();
-        for (const auto& command : outcome.commands) {
+        for (const auto& command : contentplay::carried("chapter3", outcome.start, outcome.commands, language)) {
             ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
             expectNoRefusal(game, command, game.execute(command));
         }
@@ -263,7 +263,7 @@ TEST_P(ChapterFiveEnding, IsOfferedAndChosen)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter5", language, ending.start, HALVANE_CONTENT_DIR);
         game.intro();
-        for (const auto& command : ending.commands) {
+        for (const auto& command : contentplay::carried("chapter5", ending.start, ending.commands, language)) {
             ASSERT_EQ(game.phase, Phase::playing) << "stopped before \"" << command << "\"";
             expectNoRefusal(game, command, game.execute(command));
         }
@@ -358,7 +358,7 @@ TEST_P(ChapterFourOutcome, IsReachable)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter4", language, outcome.start, HALVANE_CONTENT_DIR);
         game.intro();
-        for (const auto& command : outcome.commands) {
+        for (const auto& command : contentplay::carried("chapter4", outcome.start, outcome.commands, language)) {
             ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
             expectNoRefusal(game, command, game.execute(command));
         }
