@@ -218,6 +218,12 @@ TEST(Hints, AHintAskedAgainAtOnceIsNotRepeated)
     g.execute("help");
     EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A Read what is here."));
     EXPECT_EQ(g.hintsUsed, 2);
+
+    // With the budget spent, each ask says so: nothing was given to repeat.
+    g.hintsUsed = 3;
+    g.execute("help");
+    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A none left"));
+    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A none left"));
 }
 
 TEST(Hints, AHintThatRunsPastTheDeadlineLosesTheChapter)
