@@ -77,7 +77,15 @@ std::vector<Event> Game::hintEvents() const
 std::vector<Event> Game::useHint()
 {
     if (phase != Phase::playing || !currentHint()) return {Event::line(LineStyle::sys, L("hint.none"))};
+    // Asked again right after it was given: nothing has happened that could change it.
+    const auto index = static_cast<std::size_t>(currentHint() - story.hints->data());
+    if (lastHint == index && lastHintAt + 1 == log.size()) {
+        lastHintAt = log.size();
+        return {Event::line(LineStyle::ravi, L("hint.same"))};
+    }
     if (hintLimit && *hintLimit - hintsUsed <= 0) return {Event::line(LineStyle::ravi, L("hint.out"))};
+    lastHint = index;
+    lastHintAt = log.size();
 
     hintsUsed += 1;
     clock += hintCost;

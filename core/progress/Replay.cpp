@@ -4,6 +4,7 @@
 
 #include "engine/Game.h"
 #include "progress/SaveGame.h"
+#include "progress/SaveLanguage.h"
 #include "story/Bundle.h"
 #include "story/StoryLoader.h"
 
@@ -41,7 +42,10 @@ std::pair<Game, std::vector<Event>> Game::restore(const SaveGame& save, bool aut
     } else {
         append(game.chapterOpening());
     }
-    for (const auto& command : save.commands) {
+    // An English log may hold names the English chapter file has since translated.
+    const auto former = SaveTranslation::formerNames(save.chapter, save.language, bundle);
+    for (const auto& logged : save.commands) {
+        const auto command = !former || game.phase == Phase::prologue ? logged : game.translate(logged, *former);
         transcript.push_back(Event::line(LineStyle::cmd, game.prompt() + " " + command));
         append(game.execute(command));
     }

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -82,6 +83,22 @@ std::optional<nlohmann::json> document(const std::string& chapter, Language lang
     return parsed;
 }
 
+// Every string the document holds under "name", "id" or "expects", lower-cased.
+void typedNames(const nlohmann::json& j, std::set<std::string>& out)
+{
+    if (j.is_object()) {
+        for (auto member = j.begin(); member != j.end(); ++member) {
+            const auto& name = member.key();
+            if ((name == "name" || name == "id" || name == "expects") && member->is_string())
+                out.insert(key(member->get_ref<const std::string&>()));
+            else
+                typedNames(*member, out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& item : j) typedNames(item, out);
+    }
+}
+
 void walk(const nlohmann::json& a, const nlohmann::json& b, Names& out)
 {
     if (a.is_object() && b.is_object()) {
@@ -136,6 +153,20 @@ std::optional<Names> SaveTranslation::names(const std::string& chapter, Language
     const auto target = document(chapter, to, bundle);
     if (!source || !target) return std::nullopt;
     return names(*source, *target);
+}
+
+std::optional<Names> SaveTranslation::formerNames(const std::string& chapter, Language language,
+                                                  const std::filesystem::path& bundle)
+{
+    if (language != Language::en) return Names{};
+    const auto source = document(chapter, Language::ptBR, bundle);
+    const auto target = document(chapter, language, bundle);
+    if (!source || !target) return std::nullopt;
+    auto out = names(*source, *target);
+    std::set<std::string> current;
+    typedNames(*target, current);
+    for (auto it = out.begin(); it != out.end();) it = current.count(it->first) ? out.erase(it) : std::next(it);
+    return out;
 }
 
 Names SaveTranslation::names(const nlohmann::json& from, const nlohmann::json& to)
@@ -211,11 +242,13 @@ std::optional<SaveGame> SaveGame::translated(Language target, const std::filesys
         Game source = started(*this, language, bundle);
         Game other = started(*this, target, bundle);
         const auto names = SaveTranslation::names(chapter, language, target, bundle);
-        if (!names) return std::nullopt;
+        const auto former = SaveTranslation::formerNames(chapter, language, bundle);
+        if (!names || !former) return std::nullopt;
 
         std::vector<std::string> rewritten;
         rewritten.reserve(commands.size());
-        for (const auto& command : commands) {
+        for (const auto& logged : commands) {
+            const std::string command = source.phase == Phase::prologue ? logged : source.translate(logged, *former);
             std::string carried = source.translate(command, *names);
             source.execute(command);
             other.execute(carried);

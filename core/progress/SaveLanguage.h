@@ -30,6 +30,15 @@ struct SaveTranslation {
     static std::optional<Names> names(const std::string& chapter, Language from, Language to,
                                       const std::filesystem::path& bundle);
 
+    // The names an older English chapter file wrote in Portuguese (file names, desktop apps and
+    // elements), mapped to the English names the file writes now: the Portuguese names of the
+    // chapter that no English name, id or expected text uses. Empty for a Portuguese save (its
+    // names never changed); none when a chapter file is missing or not JSON. A save of
+    // `language` has its commands carried through this map before they are replayed, so an
+    // English log typed before the names were translated replays as it played.
+    static std::optional<Names> formerNames(const std::string& chapter, Language language,
+                                            const std::filesystem::path& bundle);
+
     // Walks the two documents side by side: wherever both hold different strings under "name",
     // "id" or "expects" at the same place, the first string (lower-cased) maps to the second.
     // A text paired with several others keeps the first pairing met.

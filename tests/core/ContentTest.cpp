@@ -7,6 +7,7 @@
 #include "json/Decode.h"
 #include "story/StoryLoader.h"
 #include "text/Language.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -67,11 +68,21 @@ const std::set<std::string> displayKeys{
     "words", "about", "say", "reply", "fallback", "try", "stageMessages", "stageDown",
     "deadlineName", "deadlinePast", "idle", "status", "process"};
 
+// The desktop's apps and elements are typed by their ids, which each language writes in its own
+// words (save translation carries them, as it carries file names): those ids, and the timetable's
+// and the buttons' references to apps, may differ too.
+bool typedDesktopName(const std::string& path, const std::string& key)
+{
+    static const std::regex pattern(
+        R"(.*\.desktop\.(apps\[\d+\]\.id|apps\[\d+\]\.elements\[\d+\]\.id|schedule\[\d+\]\.(open|focus|close)))");
+    return key == "opens" || std::regex_match(path, pattern);
+}
+
 // Walks the two languages of one chapter side by side; only display strings may differ.
 void compareStructure(const json& a, const json& b, const std::string& path, const std::string& key,
                       bool displayParent, std::vector<std::string>& faults)
 {
-    const bool display = displayKeys.count(key) > 0 || displayParent;
+    const bool display = displayKeys.count(key) > 0 || displayParent || typedDesktopName(path, key);
     if (a.type() != b.type()) {
         faults.push_back(path + ": different JSON types");
         return;
@@ -195,6 +206,20 @@ TEST_P(ChapterContent, TextsUseNewlinesOnly)
             if (v.is_string() && v.get<std::string>().find('\r') != std::string::npos) faults.push_back(path);
         });
         EXPECT_TRUE(faults.empty()) << language << joined(faults);
+    }
+}
+
+// A progress bar shows ten characters of its label: a longer label would be cut mid-word.
+TEST_P(ChapterContent, ProgressLabelsFitTheBar)
+{
+    for (const auto& language : languages) {
+        std::vector<std::string> faults;
+        walk(doc(language), GetParam(), "", [&](const json& v, const std::string& path, const std::string& key) {
+            if (key != "progress" || !v.is_object() || !v.contains("label")) return;
+            const auto label = v.at("label").get<std::string>();
+            if (text::toCodePoints(label).size() > 10) faults.push_back(path + ": " + label);
+        });
+        EXPECT_TRUE(faults.empty()) << GetParam() << " " << language << joined(faults);
     }
 }
 

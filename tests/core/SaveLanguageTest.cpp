@@ -345,3 +345,49 @@ TEST(SaveTranslation, TheFirstChapterWalkthroughCarriesIntoPortugueseAndBack)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->commands, commands);
 }
+
+// English saves typed while the English chapters still used Portuguese file names and desktop
+// ids replay as they played: on restore, and when carried into Portuguese.
+TEST(SaveTranslation, AnEnglishLogTypedWithFormerNamesReplaysTheSame)
+{
+    struct Case {
+        std::string chapter;
+        std::vector<std::string> former;   // as an English player typed it then
+        std::vector<std::string> current;  // the same play with today's English names
+    };
+    const std::vector<Case> cases{
+        {"chapter2",
+         {"read marina.ovpn", "read politica.txt", "scan", "link 10.1.0.12", "read display.conf", "watch", "watch",
+          "look notas", "watch", "type notas it's me", "focus mail", "click mail convite", "open cofre",
+          "type cofre frida1987", "link 10.1.0.40", "spread", "read chamados.txt", "read comunicado.txt"},
+         {"read marina.ovpn", "read policy.txt", "scan", "link 10.1.0.12", "read display.conf", "watch", "watch",
+          "look notes", "watch", "type notes it's me", "focus mail", "click mail invitation", "open vault",
+          "type vault frida1987", "link 10.1.0.40", "spread", "read tickets.txt", "read notice.txt"}},
+        {"chapter3",
+         {"read catalogo.txt", "read leia-me.txt", "link 10.2.0.11", "read sb03.log", "read ordem-0311.txt",
+          "read etiqueta.txt", "forget etiqueta.txt", "link 10.2.0.12", "read voz-1.txt"},
+         {"read catalogue.txt", "read readme.txt", "link 10.2.0.11", "read sb03.log", "read order-0311.txt",
+          "read label.txt", "forget label.txt", "link 10.2.0.12", "read voice-1.txt"}},
+    };
+    const auto saved = *timestamp::parse("2025-03-01T18:04:05Z");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        const auto played = [&](const std::vector<std::string>& commands) {
+            auto game = Game::chapter(c.chapter, Language::en, {}, HALVANE_CONTENT_DIR);
+            game.intro();
+            for (const auto& command : commands) game.execute(command);
+            return game.languageFreeState();
+        };
+        const auto today = played(c.current);
+        EXPECT_NE(played(c.former), today) << "the former names should no longer be taken as typed";
+
+        const SaveGame old(c.chapter, Language::en, c.former, 0, std::nullopt, saved);
+        const auto [restored, transcript] = Game::restore(old, true, HALVANE_CONTENT_DIR);
+        EXPECT_EQ(restored.languageFreeState(), today);
+        EXPECT_EQ(restored.log, c.current);
+
+        const auto pt = old.translated(Language::ptBR, HALVANE_CONTENT_DIR);
+        ASSERT_TRUE(pt);
+        EXPECT_EQ(Game::restore(*pt, true, HALVANE_CONTENT_DIR).first.languageFreeState(), today);
+    }
+}
