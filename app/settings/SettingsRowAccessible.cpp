@@ -1,14 +1,46 @@
 #include "settings/SettingsRowAccessible.h"
 
+#include "platform/ScreenReader.h"
 #include "settings/SettingsRowView.h"
+#include "settings/SettingsTabBar.h"
+#include "settings/SettingsView.h"
 
 namespace halvane {
 
 namespace {
 
+// The settings overlay and the first-run form: a modal dialog named by its title.
+class ScreenAccessible final : public QAccessibleWidget {
+public:
+    explicit ScreenAccessible(QWidget* screen) : QAccessibleWidget(screen, QAccessible::Dialog) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = true;
+        return state;
+    }
+};
+
+// The tab bar: the current tab, focused while the keyboard is on the bar.
+class TabBarAccessible final : public QAccessibleWidget {
+public:
+    explicit TabBarAccessible(SettingsTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selected = true;
+        state.focused = static_cast<SettingsTabBar*>(widget())->focused();
+        return state;
+    }
+};
+
 QAccessibleInterface* create(const QString&, QObject* object)
 {
     if (auto* row = qobject_cast<SettingsRowView*>(object)) return new SettingsRowAccessible(row);
+    if (auto* screen = qobject_cast<SettingsView*>(object)) return new ScreenAccessible(screen);
+    if (auto* bar = qobject_cast<SettingsTabBar*>(object)) return new TabBarAccessible(bar);
     return nullptr;
 }
 
@@ -34,11 +66,22 @@ QString SettingsRowAccessible::text(QAccessible::Text kind) const
 {
     const SettingsRow& r = row()->row();
     switch (kind) {
-    case QAccessible::Name: return QString::fromStdString(r.title);
-    case QAccessible::Value: return QString::fromStdString(r.value);
+    case QAccessible::Name: return spokenName(r);
+    case QAccessible::Value: return screenReader::spoken(QString::fromStdString(r.value));
     case QAccessible::Description: return QString::fromStdString(r.note);
     default: return QAccessibleWidget::text(kind);
     }
+}
+
+QString SettingsRowAccessible::spokenName(const SettingsRow& row)
+{
+    // Readers speak a button's name and not its value: the name carries both, and the warning.
+    QStringList parts;
+    for (const std::string& part : {row.title, row.value, row.warning.value_or(std::string())}) {
+        const QString text = screenReader::spoken(QString::fromStdString(part).remove(QChar(0x2026)));
+        if (!text.isEmpty()) parts << text;
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QAccessible::Role SettingsRowAccessible::role() const

@@ -3,6 +3,7 @@
 // play or replay otherwise). And the language switch beside the menu's language item.
 
 #include "title/SplashView.h"
+#include "platform/ScreenReader.h"
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
@@ -70,6 +71,7 @@ QWidget* SplashView::chapterList(const Theme& theme, QWidget* parent)
     QLabel* header = addText(list, rows, QString::fromStdString(text::upper(settings_.strings().t("ui.splash.chapters"))),
                              tracked(theme.monoFont(11, QFont::Medium), 4), colours.dim);
     header->setAccessibleName(header->text());
+    screenReader::markHeading(*header);
 
     for (const ChapterInfo& chapter : unlocked()) {
         auto* row = new QWidget(list);
