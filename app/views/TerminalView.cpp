@@ -207,7 +207,8 @@ void TerminalView::refreshChips()
             if (s == "next")
                 if (const auto info = vm_.nextInfo())
                     name = text(vm_, "a11y.next", {std::to_string(info->number), info->title});
-            screenReader::setName(*chip, name);
+            // A chip is read by its label unless it names the next chapter.
+            if (name != label) screenReader::setName(*chip, name);
             connect(chip, &QAbstractButton::clicked, this, [this, s] { chipPressed(s); });
             chipRow_->insertWidget(at++, chip);
             chips_.push_back(chip);
