@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-jetbrains-mono python3-fonttools
   gstreamer1.0-plugins-base
+  xvfb xdotool dbus dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

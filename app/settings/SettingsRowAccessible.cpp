@@ -93,7 +93,11 @@ QAccessible::State SettingsRowAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     state.disabled = !row()->row().enabled;
-    state.focused = row()->outlined();
+    // The keyboard's row, wherever the pointer rests.
+    const SettingsView* screen = nullptr;
+    for (QWidget* up = row()->parentWidget(); up && !screen; up = up->parentWidget())
+        screen = qobject_cast<SettingsView*>(up);
+    state.focused = screen ? screen->selected() == row()->row().id : row()->outlined();
     return state;
 }
 
