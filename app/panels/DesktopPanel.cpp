@@ -1,10 +1,10 @@
 #include "panels/DesktopPanel.h"
-#include "platform/ScreenReader.h"
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
 #include "panels/DesktopWindow.h"
 #include "panels/StaticNoise.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
 #include "panels/DesktopWindow.h"
-#include "platform/ScreenReader.h"
 
 #include "model/GameViewModel.h"
+#include "platform/ScreenReader.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 

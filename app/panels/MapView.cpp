@@ -1,9 +1,9 @@
 #include "panels/MapView.h"
-#include "platform/ScreenReader.h"
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
 #include "panels/GlitchEffect.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "text/Text.h"
 

@@ -1,6 +1,6 @@
 #include "panels/OverlayPanel.h"
-#include "platform/ScreenReader.h"
 
+#include "platform/ScreenReader.h"
 #include "settings/PanelFrame.h"
 #include "text/Text.h"
 

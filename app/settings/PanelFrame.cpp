@@ -1,6 +1,6 @@
 #include "settings/PanelFrame.h"
-#include "platform/ScreenReader.h"
 
+#include "platform/ScreenReader.h"
 #include "platform/Symbols.h"
 #include "settings/Palette.h"
 

@@ -1,6 +1,7 @@
 #include "settings/SettingsRowAccessible.h"
 
 #include "platform/ScreenReader.h"
+#include "settings/SettingsFooter.h"
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsTabBar.h"
 #include "settings/SettingsView.h"
@@ -36,11 +37,28 @@ public:
     }
 };
 
+// The footer repeats what the focused row already says: readers pass it by.
+class FooterAccessible final : public QAccessibleWidget {
+public:
+    explicit FooterAccessible(SettingsFooter* footer) : QAccessibleWidget(footer, QAccessible::Client) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+};
+
 QAccessibleInterface* create(const QString&, QObject* object)
 {
     if (auto* row = qobject_cast<SettingsRowView*>(object)) return new SettingsRowAccessible(row);
     if (auto* screen = qobject_cast<SettingsView*>(object)) return new ScreenAccessible(screen);
     if (auto* bar = qobject_cast<SettingsTabBar*>(object)) return new TabBarAccessible(bar);
+    if (auto* footer = qobject_cast<SettingsFooter*>(object)) return new FooterAccessible(footer);
     return nullptr;
 }
 

@@ -2,10 +2,10 @@
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "platform/ScreenReader.h"
 #include "settings/PanelFrame.h"
 #include "settings/SettingsFooter.h"
 #include "settings/SettingsLook.h"
-#include "platform/ScreenReader.h"
 #include "settings/SettingsRowAccessible.h"
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsTabBar.h"

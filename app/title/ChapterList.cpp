@@ -3,10 +3,10 @@
 // play or replay otherwise). And the language switch beside the menu's language item.
 
 #include "title/SplashView.h"
-#include "platform/ScreenReader.h"
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "text/Text.h"
 #include "title/MenuButton.h"

@@ -1,8 +1,8 @@
 #include "views/StatusView.h"
-#include "platform/ScreenReader.h"
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "views/StatusRows.h"
 

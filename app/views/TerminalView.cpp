@@ -1,9 +1,9 @@
 #include "views/TerminalView.h"
-#include "platform/ScreenReader.h"
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
 #include "panels/GlitchEffect.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "views/CommandField.h"
 #include "views/SuggestionChip.h"

@@ -231,6 +231,17 @@ class Game:
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "40", text], env=self.session.env, check=True, timeout=10)
 
+    def chips(self):
+        """The suggestion chips under the command line: shown only while nothing is being played."""
+        field = find(self.app, lambda n: "editable" in states(n))
+        terminal = field.parent.parent if field is not None and field.parent is not None else None
+        if terminal is None:
+            return []
+        return [n for n, _ in walk(terminal) if n.getRoleName() == "push button"]
+
+    def wait_ready(self):
+        wait_for("the game to finish playing its lines", self.chips, timeout=30)
+
     def dialog(self):
         return find(self.app, lambda n: n.getRoleName() == "dialog")
 
@@ -280,16 +291,19 @@ def run(session):
     # A command in the first chapter leaves a save; back at the title, a new game asks first.
     field = wait_for("the command field", lambda: find(game.app, lambda n: "editable" in states(n)), timeout=30)
     check(True, f"the chapter starts; the command field: {describe(field)}")
-    time.sleep(1.0)
+    game.wait_ready()
     game.type("1")
     game.keys("Return")
     wait_for("the answer to be played out", lambda: find(game.app, lambda n: n.name.startswith("[2/3]")), timeout=30)
-    time.sleep(0.5)
+    game.wait_ready()
     game.type("menu")
     game.keys("Return")
     item = game.focus_named("the title menu again", lambda n: n.getRoleName() == "push button")
     print(f"  back at the title: {describe(item)}")
-    game.keys("Down", "Return")
+    game.keys("Down")
+    fresh_item = game.focus_named("the new-game item", lambda n: n.name != item.name)
+    check(True, f"the reader is on the new-game item: {describe(fresh_item)}")
+    game.keys("Return")
     question = wait_for("the confirmation dialog", game.dialog)
     dump(question, "confirmation")
     buttons = [n for n, _ in walk(question) if n.getRoleName() == "push button" and n.name]

@@ -14,6 +14,7 @@
 #include "platform/KeyRouter.h"
 #include "platform/ScreenReader.h"
 #include "settings/PanelFrame.h"
+#include "settings/SettingsFooter.h"
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsView.h"
 #include "title/MenuButton.h"
@@ -115,6 +116,10 @@ private slots:
             QCOMPARE(screen->role(), QAccessible::Dialog);
             QVERIFY(screen->state().modal);
             QCOMPARE(screen->text(QAccessible::Name), bench.view->frame().title());
+            // The footer repeats the focused row's texts and stays out of the reader's way.
+            QAccessibleInterface* footer = reader(&bench.view->footer());
+            QVERIFY(footer->state().invisible);
+            QCOMPARE(footer->childCount(), 0);
         }
     }
 
