@@ -6,6 +6,7 @@
 #include "engine/Game.h"
 #include "platform/Announcer.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 
 #include <QString>
@@ -48,7 +49,8 @@ bool GameViewModel::voiceOver() const
 
 void GameViewModel::post(const std::string& text)
 {
-    platform_.announcer->announce(QString::fromStdString(text));
+    // The screen keeps its glyphs; the reader hears the words alone.
+    platform_.announcer->announce(screenReader::spoken(QString::fromStdString(text)));
 }
 
 void GameViewModel::announce(const Line& line)

@@ -1,6 +1,10 @@
 #include "panels/ConfirmPanel.h"
 
+#include "platform/ScreenReader.h"
+
 #include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,27 +25,32 @@ void paint(QLabel* label, const QColor& color)
 
 }  // namespace
 
-// One of the two answers: an outlined label, the whole padded rectangle clickable. The selected
-// one shows as checked to assistive technology; clicking never changes the selection.
+// One of the two answers: an outlined label, the whole padded rectangle clickable. To a screen
+// reader it is a push button; the selected one, which Return answers with, is the default button
+// and holds the reader's focus. Clicking never changes the selection.
 class ConfirmPanel::Button final : public QAbstractButton {
 public:
     static constexpr int padX = 12;
     static constexpr int padY = 6;
     static constexpr double radius = 6;
 
+    class Accessible;
+    static QAccessibleInterface* accessible(const QString&, QObject* object);
+
     Button(const QString& label, bool danger, QWidget* parent) : QAbstractButton(parent), danger_(danger)
     {
         setText(label);
         setAccessibleName(label);
-        setCheckable(true);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
     }
 
+    bool selected() const { return selected_; }
+
     void setLook(const Theme& theme, bool selected)
     {
         theme_ = theme;
-        setChecked(selected);
+        selected_ = selected;
         setFont(theme_.monoFont(12, selected ? QFont::Medium : QFont::Normal));
         updateGeometry();
         update();
@@ -54,11 +63,9 @@ public:
     }
 
 protected:
-    void nextCheckState() override {}
-
     void paintEvent(QPaintEvent*) override
     {
-        const ButtonLook look = buttonLook(theme_, isChecked(), danger_);
+        const ButtonLook look = buttonLook(theme_, selected_, danger_);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const double inset = look.outlineWidth / 2;
@@ -73,8 +80,34 @@ protected:
 
 private:
     bool danger_;
+    bool selected_ = false;
     Theme theme_;
 };
+
+class ConfirmPanel::Button::Accessible final : public QAccessibleWidget {
+public:
+    explicit Accessible(Button* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const bool selected = static_cast<Button*>(widget())->selected();
+        state.defaultButton = selected;
+        state.focused = selected;
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) static_cast<Button*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* ConfirmPanel::Button::accessible(const QString&, QObject* object)
+{
+    if (auto* button = dynamic_cast<Button*>(object)) return new Accessible(button);
+    return nullptr;
+}
 
 ConfirmPanel::ConfirmPanel(const Theme& theme, Confirmation confirm, const QString& cancelLabel,
                            std::function<void()> onClose, QWidget* parent)
@@ -82,6 +115,11 @@ ConfirmPanel::ConfirmPanel(const Theme& theme, Confirmation confirm, const QStri
                    std::move(onClose), new QWidget, parent),
       confirm_(std::move(confirm))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&Button::accessible);
+        return true;
+    }();
+    (void)accessible;
     QWidget* box = content();
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(18, 18, 18, 18);
@@ -155,6 +193,14 @@ void ConfirmPanel::setOkSelected(bool selected)
     okSelected_ = selected;
     cancel_->setLook(theme(), !okSelected_);
     ok_->setLook(theme(), okSelected_);
+    screenReader::focus(okSelected_ ? ok_ : cancel_);
+}
+
+void ConfirmPanel::showEvent(QShowEvent* event)
+{
+    OverlayPanel::showEvent(event);
+    // The question is read from its title and body, then the answer the keyboard is on.
+    if (!event->spontaneous()) screenReader::focus(okSelected_ ? ok_ : cancel_);
 }
 
 void ConfirmPanel::answer(bool ok)

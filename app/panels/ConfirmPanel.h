@@ -44,6 +44,7 @@ public:
 
 protected:
     bool key(const QKeyEvent& key) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setOkSelected(bool selected);

@@ -4,6 +4,7 @@
 #include "model/GameViewModel.h"
 #include "panels/DesktopWindow.h"
 #include "panels/StaticNoise.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 
 #include <QGraphicsOpacityEffect>
@@ -101,7 +102,7 @@ public:
     void present(const Theme& theme, const QString& label, std::int64_t perception)
     {
         theme_ = theme;
-        setAccessibleName(label);
+        screenReader::setName(*this, label);
         setValue(int(std::clamp<std::int64_t>(perception, 0, 100)));
         update();
     }
@@ -154,7 +155,7 @@ public:
         text_ = text;
         colour_ = colour;
         font_ = font;
-        setAccessibleName(text);
+        screenReader::setName(*this, text);
         updateGeometry();
         update();
     }
@@ -367,7 +368,7 @@ void DesktopPanel::restyle()
         return QString::fromStdString(strings.t(key, args));
     };
     const DeskColours colours(theme_);
-    setAccessibleName(text("ui.a11y.desktop"));
+    screenReader::setName(*this, text("ui.a11y.desktop"));
     bar_->present(theme_, text("ui.desktop.perception", {desk_.ownerName}), desk_.perception);
     notHere_->present(text("ui.desktop.notHere"), colours.dim, theme_.monoFont(11));
     staticCaption_->present(text("ui.desktop.static"), colours.dim, theme_.monoFont(11));

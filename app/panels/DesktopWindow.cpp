@@ -1,6 +1,7 @@
 #include "panels/DesktopWindow.h"
 
 #include "model/GameViewModel.h"
+#include "platform/ScreenReader.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 
@@ -45,7 +46,7 @@ public:
     void present(const QString& label, const QColor& colour, const QFont& font)
     {
         setText(label);
-        setAccessibleName(label);
+        screenReader::setName(*this, label);
         colour_ = colour;
         setFont(font);
         update();
@@ -81,7 +82,7 @@ void DesktopWindow::setWindow(const WindowView& window, const DesktopView& desk,
 
     const Strings& strings = vm_.settings().strings();
     const std::string key = window.front ? "ui.a11y.windowFront" : "ui.a11y.window";
-    setAccessibleName(qs(strings.t(key, {spokenName().toStdString()})));
+    screenReader::setName(*this, qs(strings.t(key, {spokenName().toStdString()})));
     layoutRows();
     update();
 }
@@ -191,7 +192,7 @@ void DesktopWindow::layoutRows()
     QStringList plain;
     for (const Row& row : rows_)
         if (!row.clickable) plain << row.text;
-    setAccessibleDescription(plain.join("\n"));
+    screenReader::setDescription(*this, plain.join("\n"));
 }
 
 void DesktopWindow::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
 #include "panels/GlitchEffect.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "text/Text.h"
 
@@ -116,7 +117,7 @@ public:
         title_ = title;
         body_ = body;
         theme_ = theme;
-        setAccessibleName(title + " " + body);
+        screenReader::setName(*this, title + " " + body);
         update();
     }
 
@@ -446,7 +447,7 @@ void MapView::refresh()
     const Strings& strings = vm_.settings().strings();
     blind_->present(QString::fromStdString(strings.t("ui.map.blind.title")),
                  QString::fromStdString(strings.t("ui.map.blind.body")), theme_);
-    setAccessibleName(seeing() ? QString::fromStdString(strings.t("ui.a11y.map")) : QString());
+    screenReader::setName(*this, seeing() ? QString::fromStdString(strings.t("ui.a11y.map")) : QString());
 
     refreshButtons();
     refreshGlitch();
@@ -486,7 +487,7 @@ void MapView::refreshButtons()
         }
         NodeButton* button = buttons_[count++];
         button->setObjectName(QString::fromStdString(node.id));
-        button->setAccessibleName(nodeLabel(node));
+        screenReader::setName(*button, nodeLabel(node));
     }
     // A button may go while its own press is being handled: it leaves once that is over.
     while (buttons_.size() > count) {

@@ -1,5 +1,6 @@
 #include "panels/OverlayPanel.h"
 
+#include "platform/ScreenReader.h"
 #include "settings/PanelFrame.h"
 #include "text/Text.h"
 
@@ -109,7 +110,7 @@ void OverlayPanel::setTitle(const QString& title)
 {
     title_ = title;
     frame_->setTitle(prefixed(title));
-    setAccessibleName(prefixed(title));
+    screenReader::setName(*this, prefixed(title));
 }
 
 void OverlayPanel::setTrailing(const std::optional<QString>& trailing)

@@ -1,5 +1,6 @@
 #include "settings/PanelFrame.h"
 
+#include "platform/ScreenReader.h"
 #include "platform/Symbols.h"
 #include "settings/Palette.h"
 
@@ -92,7 +93,7 @@ PanelFrame::PanelFrame(QWidget* content, QWidget* parent) : QWidget(parent), con
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(headerPaddingX, headerPaddingY, headerPaddingX, headerPaddingY);
     title_ = new QLabel(header_);
-    title_->setAccessibleDescription(QStringLiteral("header"));
+    screenReader::markHeading(*title_);
     trailing_ = new QLabel(header_);
     trailing_->hide();
     accessory_ = new SymbolButton(header_);
@@ -138,8 +139,9 @@ void PanelFrame::setTheme(const Theme& theme)
 
 void PanelFrame::setTitle(const QString& title)
 {
+    if (title_->text() == title) return;
     title_->setText(title);
-    title_->setAccessibleName(title);
+    screenReader::setName(*title_, title);
 }
 
 void PanelFrame::setTrailing(const std::optional<QString>& trailing)
@@ -157,7 +159,7 @@ void PanelFrame::setAccessory(std::optional<PanelAccessory> accessory)
     }
     action_ = std::move(accessory->action);
     accessory_->setToolTip(accessory->label);
-    accessory_->setAccessibleName(accessory->label);
+    screenReader::setName(*accessory_, accessory->label);
     accessory_->setSymbol(accessory->icon, iconSize * theme_.textScale, headerColor(theme_));
     accessory_->show();
 }

@@ -3,6 +3,7 @@
 #include "settings/SettingsLook.h"
 #include "settings/SettingsRowAccessible.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -41,12 +42,18 @@ void SettingsRowView::setRow(const SettingsRow& row, const Theme& theme, bool fo
 {
     const bool resized = row.title != row_.title || row.value != row_.value ||
                          theme.textScale != theme_.textScale || theme.systemFont != theme_.systemFont;
+    const QString spokenBefore = SettingsRowAccessible::spokenName(row_);
     row_ = row;
     theme_ = theme;
     focused_ = focused;
     outlined_ = outlined;
     if (resized) updateGeometry();
     update();
+    // A reader on the row hears its new value; an unchanged row stays quiet.
+    if (SettingsRowAccessible::spokenName(row_) != spokenBefore) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 QString SettingsRowView::shownTitle() const

@@ -1,5 +1,6 @@
 #include "settings/SettingsTabBar.h"
 
+#include "platform/ScreenReader.h"
 #include "settings/SettingsLook.h"
 
 #include <QFontMetricsF>
@@ -33,8 +34,8 @@ void SettingsTabBar::setState(const Theme& theme, SettingsTab current, bool focu
     focused_ = focused;
     titles_ = titles;
     const int index = int(current);
-    if (index < titles_.size()) setAccessibleName(titles_[index]);
-    setAccessibleDescription(titles_.join(QStringLiteral(", ")));
+    if (index < titles_.size()) screenReader::setName(*this, titles_[index]);
+    screenReader::setDescription(*this, titles_.join(QStringLiteral(", ")));
     if (resized) updateGeometry();
     update();
 }

@@ -2,9 +2,11 @@
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "platform/ScreenReader.h"
 #include "settings/PanelFrame.h"
 #include "settings/SettingsFooter.h"
 #include "settings/SettingsLook.h"
+#include "settings/SettingsRowAccessible.h"
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsTabBar.h"
 
@@ -53,6 +55,8 @@ SettingsView::SettingsView(GameViewModel& vm, bool onboarding, double scale, std
       close_(std::move(close)),
       updates_(Updates::shared())
 {
+    // Before anything asks a screen reader's question about the screen: it is a dialog.
+    SettingsRowAccessible::install();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +69,7 @@ SettingsView::SettingsView(GameViewModel& vm, bool onboarding, double scale, std
         block->setSpacing(6);
         heading_ = new QLabel(welcome_);
         heading_->setTextFormat(Qt::PlainText);
+        screenReader::markHeading(*heading_);
         intro_ = new QLabel(welcome_);
         intro_->setTextFormat(Qt::PlainText);
         intro_->setWordWrap(true);
@@ -184,8 +189,8 @@ void SettingsView::render()
         // action is still running.
         if (!frame_->accessoryButton() || frame_->accessoryButton()->accessibleName() != done)
             frame_->setAccessory(PanelAccessory{QStringLiteral("xmark"), done, [this] { closeScreen(); }});
-        setAccessibleName(frame_->title());
-        setAccessibleDescription(frame_->trailing().value_or(QString()));
+        screenReader::setName(*this, frame_->title());
+        screenReader::setDescription(*this, frame_->trailing().value_or(QString()));
         setFont(look::font(t, 12));
 
         if (welcome_) {
@@ -215,6 +220,18 @@ void SettingsView::render()
         update();
     } while (renderAgain_);
     rendering_ = false;
+    followWithReader();
+}
+
+void SettingsView::followWithReader()
+{
+    // The keyboard's mark is the reader's focus: a row, or the tab bar.
+    QWidget* marked = nullptr;
+    if (selected_ == tabsId) marked = tabBar_;
+    else if (selected_) marked = rowView(*selected_);
+    if (!isVisible() || marked == readerFocus_) return;
+    readerFocus_ = marked;
+    screenReader::focus(marked);
 }
 
 void SettingsView::rebuildRowViews(const std::vector<Row>& rows)
@@ -332,6 +349,7 @@ void SettingsView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Coming on display focuses the first row; a window brought back after minimising keeps it.
     if (!event->spontaneous()) {
+        readerFocus_ = nullptr;
         const std::vector<Row> shown = shownRows();
         selected_ = shown.empty() ? std::nullopt : std::optional(shown.front().id);
     }

@@ -113,6 +113,8 @@ private:
     // Re-reads the theme and the rows and brings every piece up to date.
     void render();
     void rebuildRowViews(const std::vector<Row>& rows);
+    // Moves the screen reader's focus to the keyboard's row when it moved.
+    void followWithReader();
     bool keyPressed(const QKeyEvent& event);
     void move(int d);
     void switchTab(int d);
@@ -149,6 +151,7 @@ private:
     QWidget* dividers_[2] = {nullptr, nullptr};
     QVBoxLayout* list_ = nullptr;
     std::vector<SettingsRowView*> rowViews_;
+    QPointer<QWidget> readerFocus_;
     SettingsFooter* footer_ = nullptr;
     bool rendering_ = false;
     bool renderAgain_ = false;

@@ -6,6 +6,7 @@
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "text/Text.h"
 #include "title/MenuButton.h"
@@ -70,6 +71,7 @@ QWidget* SplashView::chapterList(const Theme& theme, QWidget* parent)
     QLabel* header = addText(list, rows, QString::fromStdString(text::upper(settings_.strings().t("ui.splash.chapters"))),
                              tracked(theme.monoFont(11, QFont::Medium), 4), colours.dim);
     header->setAccessibleName(header->text());
+    screenReader::markHeading(*header);
 
     for (const ChapterInfo& chapter : unlocked()) {
         auto* row = new QWidget(list);

@@ -1,7 +1,8 @@
 // The title screen's intro: the credit line is typed and fades away, the name comes in as
 // flickering glyphs that resolve letter by letter, the tail lights up, the tagline is typed and the
-// menu fades in. With effects off it only fades; with the instant text speed, a screen reader, or
-// on the way back from a chapter, the screen is finished at once. Every pause runs on the model's
+// menu fades in. With effects off it only fades; with the instant text speed, a screen reader (also
+// one that comes on while the intro plays), or on the way back from a chapter, the screen is
+// finished at once. Every pause runs on the model's
 // clock and ends early when the intro is over or the screen has gone.
 
 #include "title/SplashView.h"
@@ -28,10 +29,18 @@ void SplashView::skip()
     finish(Transition::easeOut(0.25));
 }
 
+bool SplashView::goOn(int run)
+{
+    // A screen reader that comes on while the intro plays (the desktop's accessibility bus answers
+    // a moment after the window shows) ends it: the reader gets the finished menu at once.
+    if (!done_ && live(run) && instant()) finish(Transition::none());
+    return !done_ && live(run);
+}
+
 QCoro::Task<bool> SplashView::wait(int ms, int run)
 {
     co_await vm_.scheduler().sleep(Scheduler::Duration(ms), this);
-    co_return !done_ && live(run);
+    co_return goOn(run);
 }
 
 QCoro::Task<> SplashView::playIntro(int presents, int tagline)
@@ -60,7 +69,7 @@ QCoro::Task<> SplashView::animatedIntro(int presents, int tagline, int run)
         setPresents(i);
         vm_.sound().play(Sfx::key, std::nullopt, 0.02);
         co_await clock.sleep(Scheduler::Duration(55), this);
-        if (done_ || !live(run)) co_return;
+        if (!goOn(run)) co_return;
     }
     go = co_await wait(1100, run);
     if (!go) co_return;
@@ -78,7 +87,7 @@ QCoro::Task<> SplashView::animatedIntro(int presents, int tagline, int run)
         setResolved(i);
         vm_.sound().play(Sfx::tick, std::nullopt, 0.03);
         co_await clock.sleep(Scheduler::Duration(i == n - 2 ? 650 : 110), this);
-        if (done_ || !live(run)) co_return;
+        if (!goOn(run)) co_return;
     }
     setResolved(n);
     vm_.sound().play(Sfx::fragment, std::nullopt, 0);
@@ -91,7 +100,7 @@ QCoro::Task<> SplashView::animatedIntro(int presents, int tagline, int run)
         setTagline(i);
         vm_.sound().play(Sfx::key, std::nullopt, 0.02);
         co_await clock.sleep(Scheduler::Duration(75), this);
-        if (done_ || !live(run)) co_return;
+        if (!goOn(run)) co_return;
     }
     go = co_await wait(800, run);
     if (go) finish(Transition::easeOut(0.25));

@@ -2,6 +2,7 @@
 
 #include "title/Glow.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QLayoutItem>
 #include <QPainter>
@@ -35,10 +36,49 @@ private:
     int pad_;
 };
 
+// A row as a screen reader finds it: a push button (a language, a radio button) that holds the
+// reader's focus while the menu's mark is on it.
+class MenuButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit MenuButtonAccessible(MenuButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::Role role() const override
+    {
+        return button()->isCheckable() ? QAccessible::RadioButton : QAccessible::Button;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = button()->marked();
+        state.checkable = button()->isCheckable();
+        state.checked = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) button()->click();
+    }
+
+private:
+    MenuButton* button() const { return static_cast<MenuButton*>(widget()); }
+};
+
+QAccessibleInterface* createAccessible(const QString&, QObject* object)
+{
+    if (auto* button = qobject_cast<MenuButton*>(object)) return new MenuButtonAccessible(button);
+    return nullptr;
+}
+
 }  // namespace
 
 MenuButton::MenuButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(createAccessible);
+        return true;
+    }();
+    (void)accessible;
     setText(text);
     setAccessibleName(text);
     setFocusPolicy(Qt::NoFocus);

@@ -1,7 +1,8 @@
 #pragma once
 // A row of the title screen's menu: a word in the game's face that does what it names when
 // clicked (start, settings, a chapter's resume). No frame, no focus ring: the keyboard reaches it
-// through the menu's mark, not through focus. The main item glows softly.
+// through the menu's mark, not through focus, and a screen reader's focus follows the mark. The
+// main item glows softly.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -23,6 +24,9 @@ public:
     QColor colour() const { return colour_; }
     void setUnderline(bool underline);
     bool underline() const { return underline_; }
+    // The menu's keyboard mark is on this row: a screen reader finds it focused.
+    void setMarked(bool marked) { marked_ = marked; }
+    bool marked() const { return marked_; }
     // A glow of `colour` around the word; a transparent colour draws none.
     void setShadow(const QColor& colour, double radius);
     QColor shadow() const { return shadow_; }
@@ -48,6 +52,7 @@ private:
     QColor shadow_ = Qt::transparent;
     double shadowRadius_ = 0;
     bool underline_ = false;
+    bool marked_ = false;
 };
 
 }  // namespace halvane

@@ -7,6 +7,7 @@
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenReader.h"
 #include "progress/SaveGame.h"
 #include "settings/AppSettings.h"
 #include "settings/RelativeDate.h"
@@ -377,6 +378,22 @@ void SplashView::refreshMarks()
 {
     for (auto it = marks_.begin(); it != marks_.end(); ++it)
         it.value()->setOn(it.key() == "main" ? done_ && sel_ == "main" : sel_ == it.key());
+    // The reader's focus is the marked row; on the language item, the language in use.
+    MenuButton* marked = nullptr;
+    if (done_) {
+        if (sel_ == "lang") {
+            const std::string_view raw = language::rawValue(settings_.language());
+            marked = button("lang:" + QString::fromUtf8(raw.data(), qsizetype(raw.size())));
+        } else {
+            marked = button(sel_);
+        }
+    }
+    for (MenuButton* b : std::as_const(buttons_))
+        if (b) b->setMarked(b == marked);
+    if (marked != readerFocus_ && isVisible()) {
+        readerFocus_ = marked;
+        screenReader::focus(marked);
+    }
     const Theme look = theme();
     for (const char* id : {"achievements", "settings", "quit"})
         if (MenuButton* b = button(id)) b->setColour(sel_ == id ? look.bright() : look.p().dim);
@@ -556,6 +573,7 @@ void SplashView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (event->spontaneous()) return;
     removeKeys();
+    readerFocus_ = nullptr;
     // The running intro stops at its next test.
     ++introRun_;
 }

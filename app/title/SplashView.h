@@ -181,6 +181,8 @@ private:
 
     QCoro::Task<> animatedIntro(int presents, int tagline, int run);
     QCoro::Task<> calmIntro(int presents, int tagline, int run);
+    // True while the intro of `run` should go on; a screen reader that has come on finishes it.
+    bool goOn(int run);
     // Sleeps `ms` on the model's clock; true while the intro should go on.
     QCoro::Task<bool> wait(int ms, int run);
     // Refreshes the glyphs every 45 ms while the intro of `run` goes on.
@@ -252,6 +254,8 @@ private:
     // The breath of the main item.
     QPointer<Pulse> mainPulse_;
     QHash<QString, MenuMark*> marks_;
+    // The row the screen reader was last told has the focus.
+    QPointer<MenuButton> readerFocus_;
     QStringList menuTexts_;
     // The rows no longer match the model and settings.
     bool menuStale_ = true;

@@ -2,6 +2,7 @@
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "views/StatusRows.h"
 
@@ -131,7 +132,7 @@ void StatusView::refresh()
         QString::fromStdString(game.clockText()) + QStringLiteral(" · ") + QString::fromStdString(game.remainingText());
     clock_->setCaption(caption("status.clock"));
     clock_->setValues({plain(clockValue, c.voice)});
-    clock_->setAccessibleName(text(vm_, "status.clock") + ", " + clockValue);
+    screenReader::setName(*clock_, text(vm_, "status.clock") + ", " + clockValue);
 
     // 2. Attention: a percentage while VORAVEVI is awake, else asleep; the bar keeps the level.
     const QString attentionValue = game.sentinelAwake ? QString::number(game.attention) + "%" : text(vm_, "status.asleep");
@@ -147,8 +148,8 @@ void StatusView::refresh()
     look.height = theme_.hc ? 9 : 6;
     attention_->setLook(look);
     attention_->setLevel(double(game.attention), ease(0.5));
-    attention_->setAccessibleName(text(vm_, "a11y.attention"));
-    attention_->setAccessibleDescription(attentionValue);
+    screenReader::setName(*attention_, text(vm_, "a11y.attention"));
+    screenReader::setDescription(*attention_, attentionValue);
 
     // 3. Consciousness: one dot per stage, lit up to the current one; then the memories held.
     const std::int64_t stage = game.stage();
@@ -169,7 +170,7 @@ void StatusView::refresh()
     dots.push_back(plain(memories, withOpacity(c.fg, secondary(theme_))));
     consciousness_->setCaption(caption("status.consciousness"));
     consciousness_->setValues(dots);
-    consciousness_->setAccessibleName(text(vm_, "a11y.consciousness", {std::to_string(stage)}) + ", " + memories);
+    screenReader::setName(*consciousness_, text(vm_, "a11y.consciousness", {std::to_string(stage)}) + ", " + memories);
 
     // 4. Memory space: one cell per unit of the limit, filled up to the space used.
     const std::optional<SpaceView> space = game.space();
@@ -192,7 +193,7 @@ void StatusView::refresh()
         space_->setValues(cells, keyed ? ease(0.3) : Transition::none());
         QString name = text(vm_, "a11y.space", {std::to_string(space->used), std::to_string(space->limit)});
         if (!echoes.empty()) name += ", " + text(vm_, "a11y.echoes", {joined(echoes, ", ")});
-        space_->setAccessibleName(name);
+        screenReader::setName(*space_, name);
         shownUsed_ = space->used;
     } else {
         shownUsed_.reset();
@@ -207,12 +208,12 @@ void StatusView::refresh()
         hunt_->setContent(caption("status.hunt"), plain(QString::fromStdString(hunt->now), c.fg), next);
         QString name = text(vm_, "a11y.hunt", {hunt->who, hunt->now});
         if (hunt->next) name += ", " + QString::fromStdString(*hunt->next);
-        hunt_->setAccessibleName(name);
+        screenReader::setName(*hunt_, name);
     }
 
     // 6. Hints: a bulb per hint of the budget, lit for those left; unlimited shows infinity.
     hints_->setCaption(caption("status.hints"));
-    hints_->setAccessibleName(text(vm_, "status.hints"));
+    screenReader::setName(*hints_, text(vm_, "status.hints"));
     const std::optional<std::int64_t> left = vm_.hintsLeft();
     if (game.hintLimit) {
         const std::int64_t limit = std::max<std::int64_t>(*game.hintLimit, 0);
@@ -227,12 +228,12 @@ void StatusView::refresh()
         }
         const bool keyed = shownLeft_ && *shownLeft_ != have;
         hints_->setValues(bulbs, keyed ? ease(0.3) : Transition::none());
-        hints_->setAccessibleDescription(QString::fromStdString(vm_.settings().strings().tn(
+        screenReader::setDescription(*hints_, QString::fromStdString(vm_.settings().strings().tn(
             "ui.a11y.hintsLeft", have, {std::to_string(have), std::to_string(*game.hintLimit)})));
         shownLeft_ = have;
     } else {
         hints_->setValues({plain(QStringLiteral("∞"), c.voice)});
-        hints_->setAccessibleDescription(text(vm_, "a11y.hintsFree"));
+        screenReader::setDescription(*hints_, text(vm_, "a11y.hintsFree"));
         shownLeft_.reset();
     }
 
@@ -244,7 +245,7 @@ void StatusView::refresh()
     chevron.text = QStringLiteral("chevron.right");
     skills_->setContent(caption("skills.open"),
                         {plain(QStringLiteral("◆ ") + QString::number(levels), withOpacity(c.fg, secondary(theme_))), chevron});
-    skills_->setAccessibleName(text(vm_, "menu.skills"));
+    screenReader::setName(*skills_, text(vm_, "menu.skills"));
 
     // 8. The objective, wrapped to the panel's width.
     const std::string objective = game.objective.empty() ? "---" : game.objective;

@@ -3,6 +3,7 @@
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
 #include "panels/GlitchEffect.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "views/CommandField.h"
 #include "views/SuggestionChip.h"
@@ -86,9 +87,9 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     column->addWidget(inputRow_);
     setFocusProxy(field_);
 
-    field_->setAccessibleName(text(vm_, "a11y.input"));
-    field_->setAccessibleDescription(text(vm_, "a11y.inputHint"));
-    chipBar_->setAccessibleName(text(vm_, "a11y.suggestions"));
+    screenReader::setName(*field_, text(vm_, "a11y.input"));
+    screenReader::setDescription(*field_, text(vm_, "a11y.inputHint"));
+    screenReader::setName(*chipBar_, text(vm_, "a11y.suggestions"));
 
     connect(&vm_, &GameViewModel::lineAppended, this, [this](int index) {
         transcript_->lineUpdated(index);
@@ -206,7 +207,8 @@ void TerminalView::refreshChips()
             if (s == "next")
                 if (const auto info = vm_.nextInfo())
                     name = text(vm_, "a11y.next", {std::to_string(info->number), info->title});
-            chip->setAccessibleName(name);
+            // A chip is read by its label unless it names the next chapter.
+            if (name != label) screenReader::setName(*chip, name);
             connect(chip, &QAbstractButton::clicked, this, [this, s] { chipPressed(s); });
             chipRow_->insertWidget(at++, chip);
             chips_.push_back(chip);

@@ -14,6 +14,7 @@
 #include "settings/PanelFrame.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 #include <QtTest>
@@ -104,8 +105,10 @@ private slots:
         for (QKeyCombination key : keys) bench.press(key);
         QCOMPARE(bench.log, log);
         QCOMPARE(bench.panel->okSelected(), okSelected);
-        QCOMPARE(bench.panel->okButton()->isChecked(), okSelected);
-        QCOMPARE(bench.panel->cancelButton()->isChecked(), !okSelected);
+        // The selected answer is the default button, the one a screen reader is on.
+        QCOMPARE(QAccessible::queryAccessibleInterface(bench.panel->okButton())->state().defaultButton, okSelected);
+        QCOMPARE(QAccessible::queryAccessibleInterface(bench.panel->cancelButton())->state().defaultButton,
+                 !okSelected);
         QCOMPARE(bench.behind->keys, passed);
     }
 

@@ -410,7 +410,7 @@ private slots:
         QCOMPARE(bench.closes, 1);
     }
 
-    // A screen reader reads each row as its title, value and note, and can press or adjust it.
+    // A screen reader reads each row as its title and value, and its note, and can press or adjust it.
     void rowsSpeakToAssistiveTechnology()
     {
         Bench bench;
@@ -418,7 +418,8 @@ private slots:
         s.setLineSpacing(0);
         QAccessibleInterface* spacing = QAccessible::queryAccessibleInterface(bench.view->rowView("spacing"));
         QVERIFY(spacing && spacing->actionInterface());
-        QCOMPARE(spacing->text(QAccessible::Name).toStdString(), bench.t("ui.settings.lineSpacing"));
+        QCOMPARE(spacing->text(QAccessible::Name).toStdString(),
+                 bench.t("ui.settings.lineSpacing") + ", " + bench.t("ui.spacing.normal"));
         QCOMPARE(spacing->text(QAccessible::Value).toStdString(), bench.t("ui.spacing.normal"));
         QCOMPARE(spacing->text(QAccessible::Description).toStdString(), bench.t("ui.settings.lineSpacingNote"));
         spacing->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());

@@ -1,0 +1,379 @@
+#!/usr/bin/env python3
+"""The game as a screen reader meets it, end to end.
+
+Starts its own X server (Xvfb), session bus and accessibility bus, runs the game on them with Qt's
+accessibility bridge on, and walks what assistive technology reads: the first-run form as a dialog
+whose rows read title and value, a setting changed by keys, the title menu's focused item, and a
+confirmation whose answers are push buttons, confirmed by keys. Prints the walk as it goes.
+
+Usage: reader_walk.py PATH_TO_GAME
+Exits 0 when every check holds, 1 when one fails, 77 (skipped) when the tools are missing.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+LAST_GAME = []
+STEP_TIMEOUT = 20.0   # seconds for any one thing to show up
+TOTAL_TIMEOUT = 150   # seconds for the whole walk
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    sys.exit(SKIP)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print(f"  ok: {message}")
+
+
+def wait_for(what, probe, timeout=STEP_TIMEOUT, interval=0.1):
+    """Polls `probe` until it returns something true; fails after `timeout` seconds."""
+    end = time.monotonic() + timeout
+    last_error = None
+    while time.monotonic() < end:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception as error:  # the tree changes under our feet while the game redraws
+            last_error = error
+        time.sleep(interval)
+    raise Failure(f"timed out waiting for {what}" + (f" ({last_error})" if last_error else ""))
+
+
+class Session:
+    """The X server, the buses and the game, each in a process group of its own."""
+
+    def __init__(self, game):
+        self.game = game
+        self.processes = []
+        self.home = tempfile.mkdtemp(prefix="halvane-reader-")
+        self.env = dict(os.environ)
+
+    def start(self, args, **kwargs):
+        process = subprocess.Popen(args, start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start_x(self):
+        read, write = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                   pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.home, "x.log"), "w"))
+        os.close(write)
+        number = b""
+        end = time.monotonic() + STEP_TIMEOUT
+        while not number.endswith(b"\n") and time.monotonic() < end:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise Failure("Xvfb gave no display")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def start_buses(self):
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.env)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise Failure("the session bus gave no address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.env.pop("AT_SPI_BUS_ADDRESS", None)
+        self.start([LAUNCHER, "--launch-immediately"], env=self.env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def accessibility_bus():
+            reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                                    "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                                   env=self.env, capture_output=True, timeout=5)
+            return reply.returncode == 0 and b"unix:" in reply.stdout
+        wait_for("the accessibility bus", accessibility_bus)
+        # Assistive technology is present: toolkits that ask are told so.
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                        "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                        "string:IsEnabled", "variant:boolean:true"],
+                       env=self.env, capture_output=True, timeout=5)
+
+    def start_game(self):
+        env = dict(self.env)
+        env.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
+            "LANG": "C.UTF-8",
+            "LANGUAGE": "pt_BR",
+        })
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        self.log = open(os.path.join(self.home, "game.log"), "w")
+        self.start([self.game], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait(timeout=5)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+# ---- What a reader reads ----
+
+def states(node):
+    return {s.value_nick for s in node.getState().getStates()}
+
+
+def describe(node):
+    shown = sorted(states(node) & {"focused", "is-default", "modal", "checked", "selected", "disabled"})
+    text = f"[{node.getRoleName()}] '{node.name}'"
+    if node.description:
+        text += f" ({node.description})"
+    if shown:
+        text += " {" + ", ".join(shown) + "}"
+    return text
+
+
+def children(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+
+
+def walk(node, depth=0, limit=12):
+    """Every showing node under `node`, depth first, with its depth."""
+    yield node, depth
+    if depth >= limit:
+        return
+    for child in children(node):
+        if "showing" in states(child) or child.getRoleName() in ("dialog", "application"):
+            yield from walk(child, depth + 1, limit)
+
+
+def dump(node, title):
+    print(f"--- {title} ---")
+    for each, depth in walk(node):
+        if each.name or each.getRoleName() in ("dialog", "push button", "heading"):
+            print("  " * depth + describe(each))
+
+
+def find(node, predicate):
+    for each, _ in walk(node):
+        if predicate(each):
+            return each
+    return None
+
+
+def focused(node):
+    return find(node, lambda n: "focused" in states(n) and n.getRoleName() != "frame")
+
+
+class Game:
+    def __init__(self, session, pyatspi):
+        self.session = session
+        self.pyatspi = pyatspi
+        self.app = None
+        self.window = None
+
+    def find_app(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for app in children(desktop):
+            if app.name.lower() == "halvane":
+                return app
+        return None
+
+    def attach(self):
+        self.app = wait_for("the game on the accessibility bus", self.find_app)
+        pid = self.session.processes[-1].pid
+        found = wait_for("the game's window", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=self.session.env,
+            capture_output=True, text=True, timeout=5).stdout.split())
+        self.window = found[-1]
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.session.env,
+                       capture_output=True, timeout=5)
+        # The display answers before anything is sent to it.
+        wait_for("the display", lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.session.env,
+                                                       capture_output=True, timeout=5).returncode == 0)
+        # The pointer rests in a corner, off every row: only the keys move the selection.
+        subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.session.env, capture_output=True, timeout=5)
+
+    def keys(self, *names):
+        for name in names:
+            subprocess.run(["xdotool", "key", "--delay", "60", name], env=self.session.env, check=True, timeout=5)
+            time.sleep(0.15)
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "40", text], env=self.session.env, check=True, timeout=10)
+
+    def chips(self):
+        """The suggestion chips under the command line: shown only while nothing is being played."""
+        field = find(self.app, lambda n: "editable" in states(n))
+        terminal = field.parent.parent if field is not None and field.parent is not None else None
+        if terminal is None:
+            return []
+        return [n for n, _ in walk(terminal) if n.getRoleName() == "push button"]
+
+    def wait_ready(self):
+        wait_for("the game to finish playing its lines", self.chips, timeout=30)
+
+    def dialog(self):
+        return find(self.app, lambda n: n.getRoleName() == "dialog")
+
+    def focus_named(self, what, test):
+        def probe():
+            node = focused(self.app)
+            return node if node is not None and test(node) else None
+        return wait_for(what, probe)
+
+
+def run(session):
+    import pyatspi
+    game = Game(session, pyatspi)
+    LAST_GAME.append(game)
+    game.attach()
+
+    # The first-run form: a modal dialog whose rows read their title and value.
+    form = wait_for("the first-run form as a dialog", game.dialog)
+    dump(form, "first-run form")
+    check("modal" in states(form), f"the first-run form is a modal dialog: {describe(form)}")
+    first = game.focus_named("the reader's focus on the first row", lambda n: n.getRoleName() == "push button")
+    check(", " in first.name, f"the focused row reads its title and value: {describe(first)}")
+
+    # A setting changed by keys: Down moves the reader's focus, Right changes the value it reads.
+    game.keys("Down")
+    row = game.focus_named("the reader's focus on the next row", lambda n: n.name != first.name)
+    before = row.name
+    title = before.split(", ")[0]
+    check(row.getRoleName() == "push button", f"Down moves the reader to the next row: {describe(row)}")
+    game.keys("Right")
+    changed = wait_for("the row to read its new value",
+                       lambda: (lambda n: n if n.name.startswith(title + ", ") and n.name != before else None)(
+                           focused(game.app)))
+    check(True, f"Right changes the value the reader hears: '{before}' -> '{changed.name}'")
+
+    # Down to the start row and Return: the title screen, whose selected item is the focus.
+    game.keys("End", "Return")
+    main = game.focus_named("the title menu's selected item", lambda n: n.getRoleName() == "push button"
+                            and game.dialog() is None)
+    dump(game.app, "title screen")
+    check(True, f"the title menu's selected item has the reader's focus: {describe(main)}")
+    game.keys("Down")
+    moved = game.focus_named("the next menu item", lambda n: n.name != main.name)
+    check(True, f"Down moves the reader along the menu: {describe(moved)}")
+    game.keys("Up", "Return")
+
+    # A command in the first chapter leaves a save; back at the title, a new game asks first.
+    field = wait_for("the command field", lambda: find(game.app, lambda n: "editable" in states(n)), timeout=30)
+    check(True, f"the chapter starts; the command field: {describe(field)}")
+    game.wait_ready()
+    game.type("1")
+    game.keys("Return")
+    wait_for("the answer to be played out", lambda: find(game.app, lambda n: n.name.startswith("[2/3]")), timeout=30)
+    game.wait_ready()
+    game.type("menu")
+    game.keys("Return")
+    item = game.focus_named("the title menu again", lambda n: n.getRoleName() == "push button")
+    print(f"  back at the title: {describe(item)}")
+    game.keys("Down")
+    fresh_item = game.focus_named("the new-game item", lambda n: n.name != item.name)
+    check(True, f"the reader is on the new-game item: {describe(fresh_item)}")
+    game.keys("Return")
+    question = wait_for("the confirmation dialog", game.dialog)
+    dump(question, "confirmation")
+    buttons = [n for n, _ in walk(question) if n.getRoleName() == "push button" and n.name]
+    answers = [b for b in buttons if "is-default" in states(b)]
+    check(len(answers) == 1, f"one answer is the default push button: {describe(answers[0]) if answers else '-'}")
+    cancel = answers[0]
+    check("focused" in states(cancel), "the default answer has the reader's focus")
+    game.keys("Right")
+    ok = game.focus_named("the other answer", lambda n: n.getRoleName() == "push button" and n.name != cancel.name)
+    check("is-default" in states(ok), f"Right makes the other answer the default: {describe(ok)}")
+    game.keys("Return")
+    wait_for("the confirmation to close", lambda: game.dialog() is None)
+    check(True, "Return answers the question and the dialog goes")
+    fresh = wait_for("the chapter started over", lambda: find(game.app, lambda n: n.name.startswith("[1/3]")
+                                                              and "showing" in states(n)), timeout=30)
+    check(True, f"the answer ran: the chapter starts over at '{fresh.name}'")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    game = os.path.abspath(sys.argv[1])
+    if not os.access(game, os.X_OK):
+        skip(f"{game} is not built")
+    for tool in ("Xvfb", "dbus-daemon", "dbus-send", "xdotool"):
+        if not shutil.which(tool):
+            skip(f"{tool} is missing (scripts/setup.sh installs it)")
+    if not os.access(LAUNCHER, os.X_OK):
+        skip("at-spi2-core is missing (scripts/setup.sh installs it)")
+    try:
+        import gi  # noqa: F401  (pyatspi's own dependency)
+        import importlib.util
+        if importlib.util.find_spec("pyatspi") is None:
+            raise ImportError("pyatspi")
+    except ImportError:
+        skip("python3-pyatspi is missing (scripts/setup.sh installs it)")
+
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("the walk took too long")))
+    signal.alarm(TOTAL_TIMEOUT)
+    session = Session(game)
+    try:
+        session.start_x()
+        session.start_buses()
+        # The reader's side connects to the buses named in the environment.
+        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        session.start_game()
+        run(session)
+        print("PASS: a screen reader can change a setting and answer a confirmation")
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        if os.environ.get("HALVANE_WALK_DEBUG") and LAST_GAME:
+            try:
+                dump(LAST_GAME[0].app, "the game when it failed")
+            except Exception as error:
+                print(f"(no dump: {error})")
+        try:
+            for name in ("x.log", "game.log"):
+                with open(os.path.join(session.home, name)) as log:
+                    print(f"--- {name} ---\n" + log.read()[-3000:])
+        except OSError:
+            pass
+        return 1
+    finally:
+        signal.alarm(0)
+        session.stop()
+
+
+if __name__ == "__main__":
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    sys.exit(main())
