@@ -112,11 +112,16 @@ Game::Outcome Game::rm(const std::string& rest) const
     return {{Event::line(LineStyle::err, L("bug.rm.denied", {target}))}, false};
 }
 
-// Waiting only means something in a chapter that stops at a set time; the stop moves the
-// clock itself, so the command is not charged on top.
+// Waiting only means something in a chapter that stops at a set time, or whose deadline ends
+// it rather than losing it: then the clock runs to the deadline, and the command cycle plays
+// what falls due on the way and ends the chapter. Either way the command is not charged on top.
 Game::Outcome Game::wait()
 {
     if (story.stopAt) return {stop(true), false};
+    if (story.deadlineEnds.value_or(false)) {
+        clock = std::max(clock, story.deadline);
+        return {{raviLine(L("wait.deadline"))}, false};
+    }
     return {{raviLine(L("wait.never"))}, false};
 }
 
