@@ -113,14 +113,20 @@ Game::Outcome Game::rm(const std::string& rest) const
 }
 
 // Waiting only means something in a chapter that stops at a set time, or whose deadline ends
-// it rather than losing it: then the clock runs to the deadline, and the command cycle plays
-// what falls due on the way and ends the chapter. Either way the command is not charged on top.
+// it rather than losing it: then the clock runs to the deadline a minute at a time, so what
+// falls due on the way plays in its order, and the command cycle ends the chapter. Either way
+// the command is not charged on top.
 Game::Outcome Game::wait()
 {
     if (story.stopAt) return {stop(true), false};
     if (story.deadlineEnds.value_or(false)) {
-        clock = std::max(clock, story.deadline);
-        return {{raviLine(L("wait.deadline"))}, false};
+        std::vector<Event> events{raviLine(L("wait.deadline"))};
+        while (clock < story.deadline && phase == Phase::playing) {
+            ++clock;
+            append(events, archiveTick());
+            append(events, huntTick());
+        }
+        return {std::move(events), false};
     }
     return {{raviLine(L("wait.never"))}, false};
 }
