@@ -1,5 +1,6 @@
 #include "engine/Game.h"
 #include "progress/SaveLanguage.h"
+#include "support/ContentPlay.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@ using namespace halvane;
 
 namespace {
 
-// The written chapters in campaign order. Each walkthrough starts with the marks that the
-// walkthrough of the chapter before it hands on, as the campaign passes them.
-const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"};
-
 // Marks each walkthrough must hand on: the choices the story's notes promise it makes.
 const std::map<std::string, Game::Marks> handedOn{
     {"chapter1", {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}},
@@ -30,42 +27,11 @@ const std::map<std::string, Game::Marks> handedOn{
 
 std::vector<std::string> walkthrough(const std::string& name)
 {
-    std::ifstream in(std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/" + name + ".txt");
-    std::vector<std::string> commands;
-    for (std::string line; std::getline(in, line);)
-        if (!text::trim(line).empty()) commands.push_back(line);
-    return commands;
+    return contentplay::lines(std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/" + name + ".txt");
 }
 
-// The engine's refusals: a walkthrough that meets one of them has typed something the chapter
-// doesn't take. Matched by the literal text before a refusal's first placeholder.
-const std::vector<std::string> refusals{
-    "unknown", "notOwned", "read.notFound", "link.unknown", "link.already", "link.off", "back.already",
-    "hide.nobody", "hide.already", "imp.unknown", "spread.badName", "spread.blocked",
-    "show.unknown", "show.nobody", "reply.none", "ask.noChat", "ask.noTarget", "talk.usage", "talk.range",
-    "end.restart", "desk.noScreen", "desk.blind", "desk.cantYet", "desk.noApp", "desk.noWindow",
-    "desk.usage.click", "desk.usage.type", "desk.noElement", "desk.noField", "desk.locked", "desk.wrong"};
-
-bool isRefusal(const Game& game, const std::string& text)
-{
-    const std::string ravi = "\u203A ";
-    const auto said = text::startsWith(text, ravi) ? text.substr(ravi.size()) : text;
-    for (const auto& key : refusals) {
-        const auto model = game.L(key);
-        const auto prefix = model.substr(0, model.find('{'));
-        if (prefix.size() >= 4 && text::startsWith(said, prefix)) return true;
-    }
-    return false;
-}
-
-void expectNoRefusal(const Game& game, const std::string& command, const std::vector<Event>& events)
-{
-    for (const auto& event : events) {
-        const auto* line = event.as<Line>();
-        if (!line) continue;
-        EXPECT_FALSE(isRefusal(game, line->text)) << "\"" << command << "\" answered: " << line->text;
-    }
-}
+using contentplay::campaign;
+using contentplay::expectNoRefusal;
 
 // Plays a chapter's walkthrough in Portuguese and, line by line, in English, each line carried
 // over the way a save moves between the languages. Neither game may refuse a line or end early,

@@ -1,0 +1,60 @@
+#pragma once
+// Shared by the tests that play the campaign's chapters from listed commands (walkthroughs and
+// paths): reading a command list, and the engine's refusals, which a listed command must never
+// meet.
+
+#include "engine/Game.h"
+#include "text/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace halvane::contentplay {
+
+// The written chapters in campaign order.
+inline const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"};
+
+// The non-empty lines of a command list, in order.
+inline std::vector<std::string> lines(const std::string& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        if (!text::trim(line).empty()) out.push_back(line);
+    return out;
+}
+
+// The engine's refusals: a listed command that meets one of them is something the chapter
+// doesn't take. Matched by the literal text before a refusal's first placeholder.
+inline const std::vector<std::string> refusals{
+    "unknown", "notOwned", "read.notFound", "link.unknown", "link.already", "link.off", "back.already",
+    "hide.nobody", "hide.already", "imp.unknown", "spread.badName", "spread.blocked",
+    "show.unknown", "show.nobody", "reply.none", "ask.noChat", "ask.noTarget", "talk.usage", "talk.range",
+    "end.restart", "desk.noScreen", "desk.blind", "desk.cantYet", "desk.noApp", "desk.noWindow",
+    "desk.usage.click", "desk.usage.type", "desk.noElement", "desk.noField", "desk.locked", "desk.wrong"};
+
+inline bool isRefusal(const Game& game, const std::string& text)
+{
+    const std::string ravi = "\u203A ";
+    const auto said = text::startsWith(text, ravi) ? text.substr(ravi.size()) : text;
+    for (const auto& key : refusals) {
+        const auto model = game.L(key);
+        const auto prefix = model.substr(0, model.find('{'));
+        if (prefix.size() >= 4 && text::startsWith(said, prefix)) return true;
+    }
+    return false;
+}
+
+inline void expectNoRefusal(const Game& game, const std::string& command, const std::vector<Event>& events)
+{
+    for (const auto& event : events) {
+        const auto* line = event.as<Line>();
+        if (!line) continue;
+        EXPECT_FALSE(isRefusal(game, line->text)) << "\"" << command << "\" answered: " << line->text;
+    }
+}
+
+}  // namespace halvane::contentplay
