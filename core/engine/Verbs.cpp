@@ -114,8 +114,8 @@ Game::Outcome Game::rm(const std::string& rest) const
 
 // Waiting only means something in a chapter that stops at a set time, or whose deadline ends
 // it rather than losing it: then the clock runs to the deadline a minute at a time, so what
-// falls due on the way plays in its order, and the command cycle ends the chapter. Either way
-// the command is not charged on top.
+// falls due on the way plays in its order, and the deadline ends the chapter there and then.
+// Either way the command is not charged on top.
 Game::Outcome Game::wait()
 {
     if (story.stopAt) return {stop(true), false};
@@ -126,6 +126,7 @@ Game::Outcome Game::wait()
             append(events, archiveTick());
             append(events, huntTick());
         }
+        append(events, deadlineCheck());
         return {std::move(events), false};
     }
     return {{raviLine(L("wait.never"))}, false};

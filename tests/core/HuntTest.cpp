@@ -492,9 +492,13 @@ TEST(HuntPlay, WaitingRunsTheClockToADeadlineThatEndsTheChapter)
     auto g = archive([](StoryData& s) {
         s.stopAt.reset();
         s.sweep.reset();
+        s.hints = std::vector<HintData>{HintData{{}, "Wait.", std::nullopt, std::nullopt}};
     });
+    g.idle = Game::hintAfter - 1;  // one more idle command would nudge, but the chapter is over
     const auto events = g.execute("wait");
     EXPECT_TRUE(has(events, line(LineStyle::ravi, "\u203A wait.deadline")));
+    EXPECT_TRUE(has(events, line(LineStyle::sys, "end.report")));
+    EXPECT_FALSE(has(events, line(LineStyle::ravi, "hint.nudge")));
     EXPECT_EQ(g.clock, 240);
     EXPECT_TRUE(g.closed.count("10.2.0.3"));
     EXPECT_EQ(g.phase, Phase::won);
