@@ -168,6 +168,10 @@ public:
     std::optional<std::int64_t> hintLimit = 3;
     // Hints taken, less any bonus granted by beats (may go below 0).
     std::int64_t hintsUsed = 0;
+    // The hint last shown and the length of the log when it was asked for: a hint asked again
+    // at once, with that hint still the current one, is not shown or charged twice.
+    std::optional<std::size_t> lastHint;
+    std::size_t lastHintAt = 0;
     std::optional<Checkpoint> checkpoint;
     // The owner's computer, in a desktop chapter.
     std::optional<DeskState> desk;

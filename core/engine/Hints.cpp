@@ -77,6 +77,12 @@ std::vector<Event> Game::hintEvents() const
 std::vector<Event> Game::useHint()
 {
     if (phase != Phase::playing || !currentHint()) return {Event::line(LineStyle::sys, L("hint.none"))};
+    // Asked again right after it was given: nothing has happened that could change it.
+    const auto index = static_cast<std::size_t>(currentHint() - story.hints->data());
+    const bool again = lastHint == index && lastHintAt + 1 == log.size();
+    lastHint = index;
+    lastHintAt = log.size();
+    if (again) return {Event::line(LineStyle::ravi, L("hint.same"))};
     if (hintLimit && *hintLimit - hintsUsed <= 0) return {Event::line(LineStyle::ravi, L("hint.out"))};
 
     hintsUsed += 1;

@@ -201,6 +201,25 @@ TEST(Hints, TheHintVerbTakesAHintThroughTheCommandCycle)
     EXPECT_EQ(g.log.back(), "Dica");
 }
 
+// A hint asked for twice in a row, with the same hint still current, is not repeated or charged
+// again; after any other command the same hint is given (and charged) once more.
+TEST(Hints, AHintAskedAgainAtOnceIsNotRepeated)
+{
+    auto g = fixtureGame("chapter1");
+    g.strings.table.insert({{"hint.same", "\u203A nothing new"}});
+    g.phase = Phase::prologue;
+    g.skipPrologue();
+    const auto clock = g.clock;
+    g.execute("hint");
+    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A nothing new"));
+    EXPECT_EQ(g.hintsUsed, 1);
+    EXPECT_EQ(g.clock, clock + 10);
+
+    g.execute("help");
+    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A Read what is here."));
+    EXPECT_EQ(g.hintsUsed, 2);
+}
+
 TEST(Hints, AHintThatRunsPastTheDeadlineLosesTheChapter)
 {
     auto g = fixtureGame("chapter1");
