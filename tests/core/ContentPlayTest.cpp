@@ -1,0 +1,173 @@
+// The campaign's chapters played along their walkthroughs and listed paths, checked at every
+// step for what a player meets on any way through: a hint asked for twice in a row never says
+// the same line twice, and a save made half-way in either language resumes in the other.
+
+#include "engine/Game.h"
+#include "progress/SaveGame.h"
+#include "progress/SaveLanguage.h"
+#include "support/ContentPlay.h"
+#include "text/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace halvane;
+
+namespace {
+
+// A list of commands to play through one chapter, with the marks it starts with.
+struct Play {
+    std::string name;
+    Game::Marks marks;
+    std::vector<std::string> commands;
+};
+
+std::string source(const std::string& rest)
+{
+    return std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/" + rest;
+}
+
+Game::Marks pathMarks(const std::vector<std::string>& lines)
+{
+    Game::Marks out;
+    for (const auto& line : lines) {
+        if (!text::startsWith(line, "# marks:")) continue;
+        std::istringstream in(line.substr(8));
+        for (std::string pair; in >> pair;) {
+            const auto eq = pair.find('=');
+            out[pair.substr(0, eq)] = eq == std::string::npos ? "" : pair.substr(eq + 1);
+        }
+    }
+    return out;
+}
+
+// The chapter's walkthrough (starting from what the walkthroughs before it hand on) and every
+// path listed for it.
+std::vector<Play> plays(const std::string& chapter)
+{
+    std::vector<Play> out;
+    Game::Marks marks;
+    for (const auto& id : contentplay::campaign) {
+        const auto commands = contentplay::lines(source(id + ".txt"));
+        if (id == chapter) {
+            out.push_back({"walkthrough", marks, commands});
+            break;
+        }
+        auto game = Game::chapter(id, Language::ptBR, marks, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : commands) game.execute(command);
+        marks = game.finalMarks();
+    }
+    std::vector<std::filesystem::path> files;
+    const auto folder = std::filesystem::path(source("paths"));
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".txt" && text::startsWith(entry.path().filename().string(), chapter + "."))
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        const auto lines = contentplay::lines(file.string());
+        Play play{file.stem().string(), pathMarks(lines), {}};
+        for (const auto& line : lines)
+            if (!text::startsWith(line, "#")) play.commands.push_back(line);
+        out.push_back(play);
+    }
+    return out;
+}
+
+// A game of `chapter` in `language` after the first `count` commands.
+Game playedTo(const std::string& chapter, Language language, const Game::Marks& marks,
+              const std::vector<std::string>& commands, std::size_t count)
+{
+    auto game = Game::chapter(chapter, language, marks, HALVANE_CONTENT_DIR);
+    game.intro();
+    for (std::size_t i = 0; i < count && i < commands.size(); ++i) game.execute(commands[i]);
+    return game;
+}
+
+// The first line a command answers with, or nothing.
+std::string firstLine(const std::vector<Event>& events)
+{
+    for (const auto& event : events)
+        if (const auto* line = event.as<Line>()) return line->text;
+    return {};
+}
+
+class EveryChapter : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+// At every step of every way through the chapter, in both languages, `hint` typed twice in a row
+// does not print the same hint twice: the second time RAVI says nothing has changed.
+TEST_P(EveryChapter, AHintIsNeverRepeatedOnTheNextHint)
+{
+    const auto& chapter = GetParam();
+    for (const auto& play : plays(chapter)) {
+        SCOPED_TRACE(chapter + " " + play.name);
+        for (const auto language : {Language::ptBR, Language::en}) {
+            const auto names = SaveTranslation::names(chapter, Language::ptBR, language, HALVANE_CONTENT_DIR);
+            ASSERT_TRUE(names || language == Language::ptBR);
+            // The commands as that language's player types them.
+            std::vector<std::string> commands;
+            {
+                auto pt = Game::chapter(chapter, Language::ptBR, play.marks, HALVANE_CONTENT_DIR);
+                pt.intro();
+                for (const auto& command : play.commands) {
+                    commands.push_back(language == Language::ptBR ? command : pt.translate(command, *names));
+                    pt.execute(command);
+                }
+            }
+            for (std::size_t step = 0; step <= commands.size(); ++step) {
+                auto game = playedTo(chapter, language, play.marks, commands, step);
+                if (game.phase != Phase::playing) continue;
+                game.hintLimit.reset();
+                const auto first = firstLine(game.execute("hint"));
+                if (game.phase != Phase::playing) continue;
+                const auto second = firstLine(game.execute("hint"));
+                EXPECT_NE(first, second) << "after " << step << " commands, \"hint\" twice says: " << first;
+            }
+        }
+    }
+}
+
+// A save made half-way through any way through the chapter resumes in the other language, from
+// Portuguese into English and from English into Portuguese, at the same place.
+TEST_P(EveryChapter, AHalfWaySaveResumesInTheOtherLanguage)
+{
+    const auto& chapter = GetParam();
+    const auto toEn = SaveTranslation::names(chapter, Language::ptBR, Language::en, HALVANE_CONTENT_DIR);
+    ASSERT_TRUE(toEn);
+    for (const auto& play : plays(chapter)) {
+        SCOPED_TRACE(chapter + " " + play.name);
+        const auto half = play.commands.size() / 2;
+        std::vector<std::string> pt(play.commands.begin(), play.commands.begin() + static_cast<std::ptrdiff_t>(half));
+        std::vector<std::string> en;
+        auto ptGame = Game::chapter(chapter, Language::ptBR, play.marks, HALVANE_CONTENT_DIR);
+        ptGame.intro();
+        for (const auto& command : pt) {
+            en.push_back(ptGame.translate(command, *toEn));
+            ptGame.execute(command);
+        }
+        const auto marks = play.marks.empty() ? std::nullopt : std::optional<Game::Marks>(play.marks);
+        for (const auto& [made, in, target] :
+             {std::tuple{Language::ptBR, pt, Language::en}, std::tuple{Language::en, en, Language::ptBR}}) {
+            SCOPED_TRACE(made == Language::ptBR ? "made in pt-BR" : "made in en");
+            const SaveGame save(chapter, made, in, ptGame.clock, marks, Timestamp{});
+            const auto carried = save.translated(target, HALVANE_CONTENT_DIR);
+            ASSERT_TRUE(carried) << "the save stays in its own language";
+            EXPECT_EQ(carried->language, target);
+            const auto restored = Game::restore(*carried, false, HALVANE_CONTENT_DIR).first;
+            EXPECT_EQ(restored.languageFreeState(), ptGame.languageFreeState());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, EveryChapter, ::testing::ValuesIn(contentplay::campaign),
+                         [](const auto& info) { return info.param; });
