@@ -7,6 +7,7 @@
 #include "json/Decode.h"
 #include "story/StoryLoader.h"
 #include "text/Language.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -195,6 +196,20 @@ TEST_P(ChapterContent, TextsUseNewlinesOnly)
             if (v.is_string() && v.get<std::string>().find('\r') != std::string::npos) faults.push_back(path);
         });
         EXPECT_TRUE(faults.empty()) << language << joined(faults);
+    }
+}
+
+// A progress bar shows ten characters of its label: a longer label would be cut mid-word.
+TEST_P(ChapterContent, ProgressLabelsFitTheBar)
+{
+    for (const auto& language : languages) {
+        std::vector<std::string> faults;
+        walk(doc(language), GetParam(), "", [&](const json& v, const std::string& path, const std::string& key) {
+            if (key != "progress" || !v.is_object() || !v.contains("label")) return;
+            const auto label = v.at("label").get<std::string>();
+            if (text::toCodePoints(label).size() > 10) faults.push_back(path + ": " + label);
+        });
+        EXPECT_TRUE(faults.empty()) << GetParam() << " " << language << joined(faults);
     }
 }
 
