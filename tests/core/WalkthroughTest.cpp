@@ -69,24 +69,6 @@ void playToAWin(const std::string& id, Game::Marks& marks)
 
 class Walkthrough : public ::testing::TestWithParam<std::string> {};
 
-// The commands as a save carries them into `language`: each line is translated by the
-// Portuguese game just before that game plays it, as a save is carried between the languages.
-std::vector<std::string> carried(const std::string& id, const Game::Marks& marks,
-                                 const std::vector<std::string>& commands, Language language)
-{
-    if (language == Language::ptBR) return commands;
-    const auto names = SaveTranslation::names(id, Language::ptBR, language, HALVANE_CONTENT_DIR);
-    if (!names) return commands;
-    auto pt = Game::chapter(id, Language::ptBR, marks, HALVANE_CONTENT_DIR);
-    pt.intro();
-    std::vector<std::string> out;
-    for (const auto& command : commands) {
-        out.push_back(pt.translate(command, *names));
-        pt.execute(command);
-    }
-    return out;
-}
-
 }  // namespace
 
 // Every written chapter can be played to a win by its listed commands, in both languages,
@@ -141,7 +123,7 @@ TEST_P(ChapterTwoOutcome, IsReachable)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter2", language, {}, HALVANE_CONTENT_DIR);
         game.intro();
-        for (const auto& command : outcome.commands) {
+        for (const auto& command : contentplay::carried("chapter2", {}, outcome.commands, language)) {
             ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
             expectNoRefusal(game, command, game.execute(command));
         }
@@ -195,7 +177,7 @@ TEST_P(ChapterThreeOutcome, IsReachable)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter3", language, outcome.start, HALVANE_CONTENT_DIR);
         game.intro();
-        for (const auto& command : outcome.commands) {
+        for (const auto& command : contentplay::carried("chapter3", outcome.start, outcome.commands, language)) {
             ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
             expectNoRefusal(game, command, game.execute(command));
         }
@@ -281,7 +263,7 @@ TEST_P(ChapterFiveEnding, IsOfferedAndChosen)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter5", language, ending.start, HALVANE_CONTENT_DIR);
         game.intro();
-        for (const auto& command : carried("chapter5", ending.start, ending.commands, language)) {
+        for (const auto& command : contentplay::carried("chapter5", ending.start, ending.commands, language)) {
             ASSERT_EQ(game.phase, Phase::playing) << "stopped before \"" << command << "\"";
             expectNoRefusal(game, command, game.execute(command));
         }
@@ -376,7 +358,7 @@ TEST_P(ChapterFourOutcome, IsReachable)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter4", language, outcome.start, HALVANE_CONTENT_DIR);
         game.intro();
-        for (const auto& command : carried("chapter4", outcome.start, outcome.commands, language)) {
+        for (const auto& command : contentplay::carried("chapter4", outcome.start, outcome.commands, language)) {
             ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
             expectNoRefusal(game, command, game.execute(command));
         }

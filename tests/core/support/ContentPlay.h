@@ -4,6 +4,7 @@
 // meet.
 
 #include "engine/Game.h"
+#include "progress/SaveLanguage.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,24 @@ inline void expectNoRefusal(const Game& game, const std::string& command, const 
         if (!line) continue;
         EXPECT_FALSE(isRefusal(game, line->text)) << "\"" << command << "\" answered: " << line->text;
     }
+}
+
+// Commands written in Portuguese, as a player of `language` types them: each line carried over
+// the way a save moves between the languages, by a Portuguese game played alongside.
+inline std::vector<std::string> carried(const std::string& chapter, const Game::Marks& marks,
+                                        const std::vector<std::string>& commands, Language language)
+{
+    if (language == Language::ptBR) return commands;
+    const auto names = SaveTranslation::names(chapter, Language::ptBR, language, HALVANE_CONTENT_DIR);
+    if (!names) return commands;
+    auto pt = Game::chapter(chapter, Language::ptBR, marks, HALVANE_CONTENT_DIR);
+    pt.intro();
+    std::vector<std::string> out;
+    for (const auto& command : commands) {
+        out.push_back(pt.translate(command, *names));
+        pt.execute(command);
+    }
+    return out;
 }
 
 }  // namespace halvane::contentplay
