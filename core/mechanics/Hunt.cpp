@@ -145,11 +145,17 @@ Game::Outcome Game::send(const std::string& rest)
         return {{Event::line(LineStyle::err, L("send.usage", {text::join(ids, ", ")}))}, false};
     }
 
+    // Proofs carried in from an earlier chapter go out with the ones held here.
+    std::int64_t carried = 0;
+    if (const auto it = inherited.find("provas"); it != inherited.end())
+        carried = std::max<std::int64_t>(text::parseInt(it->second).value_or(0), 0);
     const std::int64_t proofs = proofCount();
-    if (proofs == 0) return {apply(data.nothing), false};
+    if (proofs == 0 && carried == 0) return {apply(data.nothing), false};
 
+    const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t sent = carried > top - proofs ? top : carried + proofs;
     std::vector<Event> events{Event::progress(L("progress.send"), 2.0),
-                              Event::line(LineStyle::ok, L("send.ok", {std::to_string(proofs), target->label}))};
+                              Event::line(LineStyle::ok, L("send.ok", {std::to_string(sent), target->label}))};
     auto beats = apply(target->beats);
     events.insert(events.end(), beats.begin(), beats.end());
     auto closing = finish(target->id);

@@ -457,3 +457,60 @@ TEST(HuntPlay, SendingTheProofEndsTheChapter)
     EXPECT_EQ(g.marks.at("provas"), "1");
     EXPECT_TRUE(has(g.execute("ls"), line(LineStyle::sys, "end.restart")));
 }
+
+// Proofs carried in from an earlier chapter go out with the ones read here, and are enough on
+// their own to send.
+TEST(Send, CarriedProofsCountAndAreEnoughToSend)
+{
+    struct Case {
+        std::string carried;
+        bool held;
+        std::optional<std::string> sent;  // the count announced, or nothing sent
+    };
+    const std::vector<Case> cases{{"3", false, "3"},           {"2", true, "3"},  {"0", false, std::nullopt},
+                                  {"-2", false, std::nullopt}, {"-2", true, "1"}, {"many", false, std::nullopt}};
+    for (const auto& c : cases) {
+        auto g = archive(nullptr, {{"provas", c.carried}});
+        g.current = "10.2.0.3";
+        g.nodes.at("10.2.0.3").owned = true;
+        if (c.held) g.memories.push_back(proofMemory());
+        const auto out = g.send("imprensa");
+        if (c.sent) {
+            EXPECT_TRUE(has(out.events, line(LineStyle::ok, "send.ok|" + *c.sent + "|the press"))) << c.carried;
+            EXPECT_EQ(g.phase, Phase::won) << c.carried;
+        } else {
+            EXPECT_EQ(out.events, (std::vector<Event>{line(LineStyle::err, "Nothing to send.")})) << c.carried;
+            EXPECT_EQ(g.phase, Phase::playing) << c.carried;
+        }
+    }
+}
+
+// Where the deadline ends the chapter instead of losing it, waiting lets the clock run to it:
+// the hunter's remaining steps fire on the way, and the chapter ends with nothing sent.
+TEST(HuntPlay, WaitingRunsTheClockToADeadlineThatEndsTheChapter)
+{
+    auto g = archive([](StoryData& s) {
+        s.stopAt.reset();
+        s.sweep.reset();
+        s.hints = std::vector<HintData>{HintData{{}, "Wait.", std::nullopt, std::nullopt}};
+    });
+    g.idle = Game::hintAfter - 1;  // one more idle command would nudge, but the chapter is over
+    const auto events = g.execute("wait");
+    EXPECT_TRUE(has(events, line(LineStyle::ravi, "\u203A wait.deadline")));
+    EXPECT_TRUE(has(events, line(LineStyle::sys, "end.report")));
+    EXPECT_FALSE(has(events, line(LineStyle::ravi, "hint.nudge")));
+    EXPECT_EQ(g.clock, 240);
+    EXPECT_TRUE(g.closed.count("10.2.0.3"));
+    EXPECT_EQ(g.phase, Phase::won);
+    EXPECT_EQ(g.marks.at("destino"), "nenhum");
+
+    // A deadline that loses the chapter is not waited for.
+    auto lost = archive([](StoryData& s) {
+        s.stopAt.reset();
+        s.sweep.reset();
+        s.deadlineEnds = false;
+    });
+    EXPECT_TRUE(has(lost.execute("wait"), line(LineStyle::ravi, "\u203A wait.never")));
+    EXPECT_EQ(lost.clock, 0);
+    EXPECT_EQ(lost.phase, Phase::playing);
+}
