@@ -1,5 +1,6 @@
 #include "engine/Game.h"
 #include "progress/SaveLanguage.h"
+#include "support/Shipped.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,7 @@ const std::map<std::string, Game::Marks> handedOn{
     {"chapter4", {{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}}},
     {"chapter5", {{"final", "sentinel"}}}};
 
-std::vector<std::string> walkthrough(const std::string& name)
-{
-    std::ifstream in(std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/" + name + ".txt");
-    std::vector<std::string> commands;
-    for (std::string line; std::getline(in, line);)
-        if (!text::trim(line).empty()) commands.push_back(line);
-    return commands;
-}
+using shipped::walkthrough;
 
 // The engine's refusals: a walkthrough that meets one of them has typed something the chapter
 // doesn't take. Matched by the literal text before a refusal's first placeholder.
