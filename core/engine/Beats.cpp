@@ -52,7 +52,7 @@ std::vector<Event> Game::apply(const std::vector<Beat>& beats)
 
         // A checkpoint counts only in play, and the same name twice in a row is announced once.
         if (beat.checkpoint && phase == Phase::playing && (!checkpoint || checkpoint->name != *beat.checkpoint)) {
-            checkpoint = Checkpoint{*beat.checkpoint, static_cast<std::int64_t>(log.size())};
+            checkpoint = Checkpoint{*beat.checkpoint, static_cast<std::int64_t>(log.size()), clock};
             events.push_back(Event::line(LineStyle::sys, L("checkpoint.saved", {*beat.checkpoint})));
         }
 

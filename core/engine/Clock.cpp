@@ -56,7 +56,7 @@ std::vector<Event> Game::stageCheck(std::int64_t from)
     return events;
 }
 
-std::array<std::int64_t, 4> Game::progressMark() const
+std::array<std::int64_t, 5> Game::progressMark() const
 {
     std::int64_t owned = 0;
     std::int64_t discovered = 0;
@@ -64,8 +64,9 @@ std::array<std::int64_t, 4> Game::progressMark() const
         owned += node.owned;
         discovered += node.discovered;
     }
+    // A fragment read for the first time is progress too, though it is no memory of its own.
     return {static_cast<std::int64_t>(memories.size()), static_cast<std::int64_t>(knowledge().size()), owned,
-            discovered};
+            discovered, static_cast<std::int64_t>(pieces.size())};
 }
 
 std::vector<Event> Game::deadlineCheck()
@@ -78,12 +79,27 @@ std::vector<Event> Game::deadlineCheck()
     if (story.deadlineEnds.value_or(false)) {
         end = finish("nenhum");
     } else {
-        phase = Phase::lost;
+        lose();
         end = report();
     }
     events.insert(events.end(), std::make_move_iterator(end.begin()), std::make_move_iterator(end.end()));
     return events;
 }
+
+namespace {
+
+// A checkpoint announcement: a system line that begins as the table's "checkpoint.saved" does.
+struct CheckpointLine {
+    std::string prefix;
+
+    bool operator()(const Event& event) const
+    {
+        const auto* line = event.as<Line>();
+        return line && line->style == LineStyle::sys && text::startsWith(line->text, prefix);
+    }
+};
+
+}  // namespace
 
 std::vector<Event> Game::lastCheckpointOnly(std::vector<Event> events) const
 {
@@ -92,10 +108,7 @@ std::vector<Event> Game::lastCheckpointOnly(std::vector<Event> events) const
     // A table whose announcement is the bare name would make every system line look like one.
     if (prefix.empty()) return events;
 
-    const auto isCheckpoint = [&](const Event& event) {
-        const auto* line = event.as<Line>();
-        return line && line->style == LineStyle::sys && text::startsWith(line->text, prefix);
-    };
+    const CheckpointLine isCheckpoint{prefix};
     const auto last = std::find_if(events.rbegin(), events.rend(), isCheckpoint);
     if (last == events.rend()) return events;
 
@@ -105,6 +118,22 @@ std::vector<Event> Game::lastCheckpointOnly(std::vector<Event> events) const
     for (auto it = events.begin(); it != events.end(); ++it)
         if (it == keep || !isCheckpoint(*it)) kept.push_back(std::move(*it));
     return kept;
+}
+
+std::vector<Event> Game::withoutCheckpoints(std::vector<Event> events) const
+{
+    auto prefix = L("checkpoint.saved");
+    removeAll(prefix, "{0}");
+    if (prefix.empty()) return events;
+    events.erase(std::remove_if(events.begin(), events.end(), CheckpointLine{prefix}), events.end());
+    return events;
+}
+
+void Game::lose()
+{
+    phase = Phase::lost;
+    if (checkpoint && checkpoint != heldCheckpoint && checkpoint->at == static_cast<std::int64_t>(log.size()))
+        checkpoint = heldCheckpoint;
 }
 
 std::string Game::prompt() const

@@ -108,23 +108,44 @@ std::vector<Event> Game::execute(const std::string& typed)
 
     // Everything past this point is part of the chapter's history, refusals included.
     log.push_back(trimmed);
+    heldCheckpoint = checkpoint;
+    const bool wasPlaying = phase == Phase::playing;
+
+    auto events = run(verb, rest, line);
+
+    if (checkpoint && checkpoint != heldCheckpoint) checkpoint->clock = clock;
+    // A lost chapter keeps no checkpoint of the losing command: its announcement goes too.
+    if (wasPlaying && phase == Phase::lost) return withoutCheckpoints(std::move(events));
+    return lastCheckpointOnly(std::move(events));
+}
+
+std::vector<Event> Game::run(const std::string& verb, const std::string& rest, const std::string& line)
+{
+    const auto say = [&](LineStyle style, const std::string& key) { return Event::line(style, L(key)); };
 
     if (phase == Phase::prologue) return answer(line);
     if (phase == Phase::awaitingReply && verb != "reply" && verb != "help")
         return {Event::line(LineStyle::sys, replyPrompt())};
 
+    const auto stageBefore = stage();
+    const auto skillsBefore = skillSnapshot();
+
     if (verb == "hint") {
         idle = 0;
+        const auto usedBefore = hintsUsed;
         auto events = useHint();
-        append(events, archiveTick());
-        append(events, huntTick());
-        append(events, deskTick(true));
+        if (hintsUsed != usedBefore) {
+            // A hint taken costs time like any command, and the world moves on with it.
+            settle(events, true, stageBefore, skillsBefore);
+        } else {
+            append(events, archiveTick());
+            append(events, huntTick());
+            append(events, deskTick(true));
+        }
         append(events, deadlineCheck());
         return events;
     }
 
-    const auto stageBefore = stage();
-    const auto skillsBefore = skillSnapshot();
     const auto markBefore = progressMark();
 
     auto [events, counted] = handle(verb, rest);
@@ -149,13 +170,7 @@ std::vector<Event> Game::execute(const std::string& typed)
         }
     }
 
-    append(events, sentinelCheck());
-    append(events, archiveTick());
-    append(events, huntTick());
-    append(events, fadeTick());
-    append(events, deskTick(!isOneOf(verb, {"open", "focus", "close", "click", "type"})));
-    append(events, stageCheck(stageBefore));
-    append(events, skillCheck(skillsBefore));
+    settle(events, !isOneOf(verb, {"open", "focus", "close", "click", "type"}), stageBefore, skillsBefore);
 
     if (progressMark() != markBefore || isOneOf(verb, {"help", "memories", "skills", "talk"})) {
         idle = 0;
@@ -178,7 +193,34 @@ std::vector<Event> Game::execute(const std::string& typed)
     }
 
     append(events, deadlineCheck());
-    return lastCheckpointOnly(std::move(events));
+    return events;
+}
+
+void Game::settle(std::vector<Event>& events, bool passive, std::int64_t stageBefore,
+                  const std::map<std::string, std::int64_t>& skillsBefore)
+{
+    append(events, sentinelCheck());
+    append(events, archiveTick());
+    append(events, huntTick());
+    append(events, fadeTick());
+    append(events, deskTick(passive));
+
+    auto changes = stageCheck(stageBefore);
+    append(changes, skillCheck(skillsBefore));
+    if (changes.empty()) return;
+
+    // The report is the last thing a chapter says: what the command changed is told before it.
+    auto at = events.end();
+    if (phase == Phase::won || phase == Phase::lost) {
+        const auto heading = Event::line(LineStyle::sys, L("end.report"));
+        for (auto it = events.begin(); it != events.end(); ++it)
+            if (*it == heading) {
+                at = it;
+                if (at != events.begin() && std::prev(at)->kind() == Event::Kind::pause) --at;
+                break;
+            }
+    }
+    events.insert(at, std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
 }
 
 }  // namespace halvane

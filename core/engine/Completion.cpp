@@ -26,6 +26,20 @@ std::vector<std::string> Game::memoryFiles() const
     return names;
 }
 
+std::string Game::windowWord(const AppData& window) const
+{
+    // click and type take their first word as the window: offer the first of the window's
+    // names that is one word and finds this very window; its number in the list otherwise.
+    const auto name = text::normalized(window.name);
+    const auto firstWord = name.substr(0, name.find(' '));
+    for (const auto& word : {name, firstWord, window.id, text::normalized(window.process)})
+        if (!word.empty() && word.find(' ') == std::string::npos && findApp(word, true) == &window) return word;
+    const auto count = desk->open.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (desk->open[i] == window.id) return std::to_string(count - i);
+    return firstWord;
+}
+
 std::vector<std::string> Game::completions(const std::string& typed) const
 {
     auto verb = text::lower(typed);
@@ -45,7 +59,7 @@ std::vector<std::string> Game::completions(const std::string& typed) const
         for (const auto& other : story.nodes) {
             if (other.ip == current) continue;
             const auto it = nodes.find(other.ip);
-            if (it != nodes.end() && it->second.discovered) words.push_back(other.ip);
+            if (it != nodes.end() && it->second.discovered && !closed.count(other.ip)) words.push_back(other.ip);
         }
     } else if (verb == "impersonate") {
         for (const auto& person : story.people)
@@ -69,7 +83,7 @@ std::vector<std::string> Game::completions(const std::string& typed) const
     } else if (verb == "reply") {
         if (phase == Phase::awaitingReply)
             for (const auto* choice : availableChoices()) words.push_back(choice->id);
-    } else if (verb == "look" || verb == "focus" || verb == "close" || verb == "click" || verb == "type") {
+    } else if (verb == "look" || verb == "focus" || verb == "close") {
         const auto* screen = desktop();
         if (!screen || !atDesktop() || !desk) return {};
         for (const auto& id : desk->open)
@@ -78,6 +92,10 @@ std::vector<std::string> Game::completions(const std::string& typed) const
                     words.push_back(text::normalized(candidate.name));
                     break;
                 }
+    } else if (verb == "click" || verb == "type") {
+        if (!desktop() || !atDesktop() || !desk) return {};
+        for (const auto& id : desk->open)
+            if (const auto* window = app(id)) words.push_back(windowWord(*window));
     } else if (verb == "open") {
         const auto* screen = desktop();
         if (!screen || !atDesktop()) return {};

@@ -106,6 +106,10 @@ std::vector<const Choice*> Game::availableChoices() const
                 }
         if (offered) available.push_back(&choice);
     }
+    // A chapter that offers no way out would leave the player stuck at the prompt: then every
+    // choice is offered.
+    if (available.empty())
+        for (const auto& choice : story.ending.choices) available.push_back(&choice);
     return available;
 }
 

@@ -54,10 +54,12 @@ public:
         std::int64_t att = 0;
     };
 
-    // The last checkpoint: its name and the length of `log` when it was reached.
+    // The last checkpoint: its name, the length of `log` when it was reached, and the clock
+    // once the command that reached it was done (the time a game resumed there shows).
     struct Checkpoint {
         std::string name;
         std::int64_t at = 0;
+        std::int64_t clock = 0;
 
         bool operator==(const Checkpoint&) const = default;
     };
@@ -173,6 +175,9 @@ public:
     std::optional<std::size_t> lastHint;
     std::size_t lastHintAt = 0;
     std::optional<Checkpoint> checkpoint;
+    // The checkpoint in force when the command being run began. A command that loses the
+    // chapter takes back a checkpoint it reached itself, so a retry never replays the loss.
+    std::optional<Checkpoint> heldCheckpoint;
     // The owner's computer, in a desktop chapter.
     std::optional<DeskState> desk;
     // Knowledge held apart from memories (learned, kept from forgotten memories, carried echoes
@@ -231,6 +236,13 @@ public:
     Outcome handle(const std::string& verb, const std::string& rest);
 
 private:
+    // A logged line, routed by phase and run through the per-command updates.
+    std::vector<Event> run(const std::string& verb, const std::string& rest, const std::string& line);
+    // The per-command updates after a counted hint or a dispatched command, with the stage
+    // and skill changes it made announced before the chapter's report, should it have ended.
+    void settle(std::vector<Event>& events, bool passive, std::int64_t stageBefore,
+                const std::map<std::string, std::int64_t>& skillsBefore);
+
     // The verbs `handle` answers itself, each taking the rest of the line.
     Outcome help() const;
     Outcome sudo() const;
@@ -297,11 +309,17 @@ public:
     // The story stage, 0 to 3.
     std::int64_t stage() const;
     std::vector<Event> stageCheck(std::int64_t from);
-    // Four counts whose change means the player made progress.
-    std::array<std::int64_t, 4> progressMark() const;
+    // Counts whose change means the player made progress: memories, knowledge, owned nodes,
+    // discovered nodes and fragments read.
+    std::array<std::int64_t, 5> progressMark() const;
     std::vector<Event> deadlineCheck();
     // Of several checkpoint announcements in one batch, keeps the last.
     std::vector<Event> lastCheckpointOnly(std::vector<Event> events) const;
+    // The batch without any checkpoint announcement.
+    std::vector<Event> withoutCheckpoints(std::vector<Event> events) const;
+    // The chapter is lost: the phase moves to lost, and a checkpoint reached by the command
+    // being run is taken back. The caller adds the report.
+    void lose();
     // The terminal prompt.
     std::string prompt() const;
     std::string clockText() const;
@@ -367,6 +385,8 @@ public:
     std::vector<std::string> completions(const std::string& verb) const;
     // File names of the memories held, in order.
     std::vector<std::string> memoryFiles() const;
+    // The one word that names an open window to click and type.
+    std::string windowWord(const AppData& window) const;
 
     // ---- Skills (Skills.cpp) ----
 
@@ -411,6 +431,9 @@ public:
     // The hunter's timetable as it stands under the current marks.
     std::vector<const HuntStep*> huntSteps() const;
     std::vector<Event> huntTick();
+    // Where a player caught on a closed node lands: the start node while it is owned and open,
+    // else the first such node of the chapter; none when every node the player held is closed.
+    std::optional<std::string> huntRefuge() const;
     // None without a hunt.
     std::optional<HuntView> hunt() const;
     Outcome trace();
@@ -489,6 +512,9 @@ public:
     static std::pair<Game, std::vector<Event>> restore(const SaveGame& save, bool autoHints);
     static std::pair<Game, std::vector<Event>> restore(const SaveGame& save, bool autoHints,
                                                        const std::filesystem::path& bundle);
+    // Opens a fresh game as the replay of a record of `version` begins: a version-1 log holds
+    // no prologue answers, so the prologue is left first. The opening's events.
+    std::vector<Event> openForReplay(std::int64_t version);
     // The marks with the skill marks laid over them, as a win is recorded.
     Marks finalMarks() const;
 

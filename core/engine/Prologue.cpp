@@ -23,7 +23,17 @@ std::vector<Event> Game::intro()
 {
     if (phase != Phase::prologue || !story.prologue) return chapterOpening();
     auto events = apply(story.prologue->opening);
-    append(events, ask(0));
+    if (!story.prologue->questions.empty()) {
+        append(events, ask(0));
+        return events;
+    }
+    // An interview without questions closes at once, as after its last answer, and the first
+    // line typed is a command. The log holds no answers, so the game saves as one whose
+    // prologue was skipped, and a restore closes the prologue the same way before replaying.
+    append(events, apply(story.prologue->ending));
+    phase = Phase::playing;
+    prologueInLog = false;
+    append(events, chapterOpening());
     return events;
 }
 
@@ -57,7 +67,8 @@ std::vector<Event> Game::answer(const std::string& line)
         return {Event::line(LineStyle::sys, L("prologue.help"))};
 
     std::vector<Event> events;
-    // A prologue without questions has nothing to answer: the first line closes it.
+    // A prologue without questions has nothing to answer: the first line closes it (only a log
+    // saved before such a prologue closed itself on entry gets here).
     if (prologueStep >= 0 && prologueStep < static_cast<std::int64_t>(prologue.questions.size())) {
         const auto& question = prologue.questions[static_cast<std::size_t>(prologueStep)];
         const auto typed = text::trimPunctuation(reply);

@@ -22,7 +22,8 @@ Game::Outcome Game::ask(const std::string& name, const NodeState& node)
 {
     if (!node.owned || !node.data.chat.value_or(false)) return {{Event::line(LineStyle::err, L("ask.noChat"))}, false};
 
-    const auto found = people.find(name);
+    // Names are matched as impersonate matches them: case and accents do not count.
+    const auto found = people.find(text::normalized(name));
     if (found == people.end() || !found->second.lines || !found->second.grants) {
         std::vector<std::string> ids;
         for (const auto* person : targets()) ids.push_back(person->id);

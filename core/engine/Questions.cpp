@@ -63,9 +63,9 @@ std::optional<std::string> Game::askPrompt() const
 std::optional<Game::Outcome> Game::answerAsk(const std::string& answer)
 {
     if (!pendingAsk) return std::nullopt;
-    const std::string typed = text::lower(answer);
+    const std::string typed = text::normalized(answer);
     for (const auto& choice : pendingAsk->choices) {
-        if (choice.id != typed) continue;
+        if (text::normalized(choice.id) != typed) continue;
         // The question is settled before its beats play, and they may put a new one.
         const auto beats = choice.beats;
         pendingAsk.reset();

@@ -74,7 +74,8 @@ std::vector<std::string> Game::suggestions() const
             const auto path = current + "/" + file.name;
             const bool held = std::any_of(memories.begin(), memories.end(),
                                           [&](const Memory& memory) { return memory.id == path; });
-            if (held) continue;
+            // A fragment already read has told all it has; reading it again only costs time.
+            if (held || (file.fragment && pieces.count(path))) continue;
             chips.push_back("read " + file.name);
             ++reads;
         }
@@ -103,7 +104,8 @@ std::vector<std::string> Game::suggestions() const
         if (links == maxLinks) break;
         if (other.ip == current) continue;
         const auto it = nodes.find(other.ip);
-        if (it == nodes.end() || !it->second.discovered) continue;
+        // The hunter's closed nodes only answer that they are closed.
+        if (it == nodes.end() || !it->second.discovered || closed.count(other.ip)) continue;
         chips.push_back("link " + other.ip);
         ++links;
     }

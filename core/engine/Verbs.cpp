@@ -137,9 +137,10 @@ Game::Outcome Game::reply(const std::string& rest)
     if (auto answered = answerAsk(rest)) return std::move(*answered);
     if (phase != Phase::awaitingReply) return {{Event::line(LineStyle::sys, L("reply.none"))}, false};
 
-    const auto wanted = text::lower(rest);
+    const auto wanted = text::normalized(rest);
     const auto choices = availableChoices();
-    const auto chosen = std::find_if(choices.begin(), choices.end(), [&](const Choice* c) { return c->id == wanted; });
+    const auto chosen = std::find_if(choices.begin(), choices.end(),
+                                     [&](const Choice* c) { return text::normalized(c->id) == wanted; });
     if (chosen == choices.end()) return {{Event::line(LineStyle::sys, replyPrompt())}, false};
     const Choice& choice = **chosen;
 

@@ -67,7 +67,7 @@ std::vector<Event> Game::archiveTick()
             append(apply(sweep.caught));
             events.push_back(Event::line(LineStyle::sys, L("purge.back", {currentName()})));
         } else {
-            phase = Phase::lost;
+            lose();
             events.push_back(Event::haptic(Haptic::heavy));
             append(apply(sweep.caught));
             append(report());

@@ -131,7 +131,7 @@ std::vector<Event> Game::deskTick(bool passive)
     }
 
     if (desk->perception >= 100 && phase == Phase::playing) {
-        phase = Phase::lost;
+        lose();
         events.push_back(Event::glitch(1.2));
         events.push_back(Event::haptic(Haptic::heavy));
         append(events, apply(data->caught));

@@ -75,14 +75,34 @@ std::vector<Event> Game::huntTick()
         target->second.owned = false;
         events.push_back(Event::line(LineStyle::err, L("hunt.closed", {name})));
         if (id == current) {
-            current = story.start;
+            const auto refuge = huntRefuge();
             events.push_back(Event::glitch(0.8));
             events.push_back(Event::haptic(Haptic::heavy));
+            if (!refuge) {
+                // Nowhere left to fall back to: the hunter has the player, and the chapter is lost.
+                lose();
+                append(apply(hunter.caught));
+                append(report());
+                break;
+            }
+            current = *refuge;
             append(apply(hunter.caught));
             events.push_back(Event::line(LineStyle::sys, L("purge.back", {currentName()})));
         }
     }
     return events;
+}
+
+std::optional<std::string> Game::huntRefuge() const
+{
+    const auto open = [&](const std::string& id) {
+        const auto it = nodes.find(id);
+        return it != nodes.end() && it->second.owned && !closed.count(id);
+    };
+    if (open(story.start)) return story.start;
+    for (const auto& node : story.nodes)
+        if (open(node.ip)) return node.ip;
+    return std::nullopt;
 }
 
 std::optional<HuntView> Game::hunt() const

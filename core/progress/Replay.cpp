@@ -24,24 +24,13 @@ std::pair<Game, std::vector<Event>> Game::restore(const SaveGame& save, bool aut
     StoryData story = StoryLoader::load(save.chapter, save.language, bundle);
     Game game(std::move(story), Strings::load(save.language, bundle), save.chapter, std::move(startMarks));
 
-    // A version-1 log holds no prologue answers: leave the prologue as the engine's skip does.
-    if (save.version < 2 && game.phase == Phase::prologue) {
-        game.phase = Phase::playing;
-        game.prologueInLog = false;
-    }
     game.hintLimit = save.hintLimit();
     game.autoHints = autoHints;
 
-    std::vector<Event> transcript;
+    std::vector<Event> transcript = game.openForReplay(save.version);
     const auto append = [&](std::vector<Event> events) {
         transcript.insert(transcript.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     };
-    if (game.phase == Phase::prologue && game.story.prologue) {
-        append(game.apply(game.story.prologue->opening));
-        append(game.ask(0));
-    } else {
-        append(game.chapterOpening());
-    }
     // An English log may hold names the English chapter file has since translated.
     const auto former = SaveTranslation::formerNames(save.chapter, save.language, bundle);
     for (const auto& logged : save.commands) {
@@ -50,6 +39,23 @@ std::pair<Game, std::vector<Event>> Game::restore(const SaveGame& save, bool aut
         append(game.execute(command));
     }
     return {std::move(game), std::move(transcript)};
+}
+
+std::vector<Event> Game::openForReplay(std::int64_t version)
+{
+    if (phase != Phase::prologue || !story.prologue) return chapterOpening();
+    // An interview without questions closes as entering the chapter closes it, unless the log
+    // is older than that and holds the line that closed it.
+    if (story.prologue->questions.empty() && version < 2) return intro();
+    if (version < 2) {
+        // A version-1 log holds no prologue answers: leave the prologue as the engine's skip does.
+        skipPrologue();
+        return chapterOpening();
+    }
+    auto events = apply(story.prologue->opening);
+    auto question = ask(0);
+    events.insert(events.end(), std::make_move_iterator(question.begin()), std::make_move_iterator(question.end()));
+    return events;
 }
 
 }  // namespace halvane

@@ -52,11 +52,11 @@ SaveGame SaveGame::decode(std::string_view bytes)
 
 namespace {
 
-// The record of `game` replaying its first `count` logged commands.
-SaveGame recordOf(const Game& game, std::size_t count)
+// The record of `game` replaying its first `count` logged commands, which bring the clock to `clock`.
+SaveGame recordOf(const Game& game, std::size_t count, std::int64_t clock)
 {
     const auto end = game.log.begin() + static_cast<std::ptrdiff_t>(std::min(count, game.log.size()));
-    SaveGame save(game.chapterId, game.strings.language, std::vector<std::string>(game.log.begin(), end), game.clock,
+    SaveGame save(game.chapterId, game.strings.language, std::vector<std::string>(game.log.begin(), end), clock,
                   game.inherited.empty() ? std::nullopt : std::optional(game.inherited), timestamp::now());
     if (!game.prologueInLog) save.version = 1;
     save.hints = game.hintLimit ? std::to_string(*game.hintLimit) : "unlimited";
@@ -68,13 +68,13 @@ SaveGame recordOf(const Game& game, std::size_t count)
 std::optional<SaveGame> Game::saveGame() const
 {
     if (phase == Phase::won || phase == Phase::lost || log.empty()) return std::nullopt;
-    return recordOf(*this, log.size());
+    return recordOf(*this, log.size(), clock);
 }
 
 std::optional<SaveGame> Game::checkpointSave() const
 {
     if (!checkpoint || checkpoint->at < 1) return std::nullopt;
-    return recordOf(*this, static_cast<std::size_t>(checkpoint->at));
+    return recordOf(*this, static_cast<std::size_t>(checkpoint->at), checkpoint->clock);
 }
 
 void decode(const json::Value& v, SaveGame& out)

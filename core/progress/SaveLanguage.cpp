@@ -125,17 +125,8 @@ Game started(const SaveGame& save, Language language, const std::filesystem::pat
 {
     Game game(StoryLoader::load(save.chapter, language, bundle), Strings::load(language, bundle), save.chapter,
               save.marks.value_or(Game::Marks{}));
-    if (save.version < 2 && game.phase == Phase::prologue) {
-        game.phase = Phase::playing;
-        game.prologueInLog = false;
-    }
     game.hintLimit = save.hintLimit();
-    if (game.phase == Phase::prologue && game.story.prologue) {
-        game.apply(game.story.prologue->opening);
-        game.ask(0);
-    } else {
-        game.chapterOpening();
-    }
+    game.openForReplay(save.version);
     return game;
 }
 

@@ -138,7 +138,7 @@ TEST(BeatApplication, CheckpointIsRecordedAtTheLogLengthAndAnnouncedOncePerName)
     auto g = playing();
     g.log = {"ls", "read readme.txt"};
     EXPECT_THAT(g.apply(beats(R"([{"checkpoint": "door"}])")), ElementsAre(sys("checkpoint: door")));
-    EXPECT_EQ(g.checkpoint, (Game::Checkpoint{"door", 2}));
+    EXPECT_EQ(g.checkpoint, (Game::Checkpoint{"door", 2, g.clock}));
 
     g.log.push_back("scan");
     EXPECT_TRUE(g.apply(beats(R"([{"checkpoint": "door"}])")).empty()) << "the same name again is silent";
@@ -146,7 +146,7 @@ TEST(BeatApplication, CheckpointIsRecordedAtTheLogLengthAndAnnouncedOncePerName)
 
     EXPECT_THAT(g.apply(beats(R"([{"checkpoint": "hall"}, {"checkpoint": "roof"}])")),
                 ElementsAre(sys("checkpoint: hall"), sys("checkpoint: roof")));
-    EXPECT_EQ(g.checkpoint, (Game::Checkpoint{"roof", 3}));
+    EXPECT_EQ(g.checkpoint, (Game::Checkpoint{"roof", 3, g.clock}));
 }
 
 TEST(BeatApplication, CheckpointOutsidePlayIsNeitherRecordedNorAnnounced)

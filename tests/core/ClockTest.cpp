@@ -114,16 +114,17 @@ TEST(Clock, StageDownAlwaysSaysSoEvenWithAnEmptyText)
                                                  Event::line(LineStyle::ravi, "\u203A ")));
 }
 
-TEST(Clock, ProgressMarkCountsMemoriesKnowledgeOwnedAndDiscoveredNodes)
+TEST(Clock, ProgressMarkCountsMemoriesKnowledgeOwnedAndDiscoveredNodesAndFragments)
 {
     auto g = playing();
     // home and dead are owned; home and relay discovered (dead and kiosk are unlisted).
-    EXPECT_EQ(g.progressMark(), (std::array<std::int64_t, 4>{0, 0, 2, 2}));
+    EXPECT_EQ(g.progressMark(), (std::array<std::int64_t, 5>{0, 0, 2, 2, 0}));
     g.memories.push_back(memory("a", {"x", "y"}));
     g.retained.insert("x");
     g.nodes.at("10.0.0.3").discovered = true;
     g.nodes.at("10.0.0.3").owned = true;
-    EXPECT_EQ(g.progressMark(), (std::array<std::int64_t, 4>{1, 2, 3, 3}));
+    g.pieces.insert("10.0.0.3/piece.txt");
+    EXPECT_EQ(g.progressMark(), (std::array<std::int64_t, 5>{1, 2, 3, 3, 1}));
 }
 
 TEST(Clock, DeadlineLosesTheChapterOnlyInPlay)

@@ -1,6 +1,8 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
+#include "support/Shipped.h"
+#include "progress/SaveGame.h"
 #include "support/TaggedStrings.h"
 #include "text/Text.h"
 
@@ -490,7 +492,7 @@ TEST(CommandCycle, OnlyTheLastCheckpointOfACommandIsAnnounced)
     g.execute("ls");
     EXPECT_THAT(texts(g.execute("read readme.txt")),
                 testing::IsSupersetOf({std::string("between"), std::string("checkpoint.saved|roof")}));
-    EXPECT_EQ(g.checkpoint, (Game::Checkpoint{"roof", 2}));
+    EXPECT_EQ(g.checkpoint, (Game::Checkpoint{"roof", 2, g.clock}));
     auto g2 = tagged(story);
     const auto lines = texts(g2.execute("read readme.txt"));
     EXPECT_FALSE(has(lines, "checkpoint.saved|hall"));
@@ -532,7 +534,7 @@ TEST(CommandCycle, FiveIdleCommandsBringANudgeWhileHintsAreLeft)
     for (int i = 0; i < 6; ++i) EXPECT_THAT(texts(quiet.execute("frob")), ElementsAre("unknown|frob"));
 }
 
-TEST(CommandCycle, HintIsAShortcutPastTheOtherUpdates)
+TEST(CommandCycle, AHintChargesOnlyItsOwnMinutesAndNoAttention)
 {
     auto g = tagged();
     g.idle = 3;
@@ -546,4 +548,89 @@ TEST(CommandCycle, HintIsAShortcutPastTheOtherUpdates)
     EXPECT_EQ(g.attention, 50);
     EXPECT_THAT(g.log, ElementsAre("dica"));
     EXPECT_FALSE(events.empty());
+}
+
+namespace {
+
+const Game::Marks afterChapterOne{{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}};
+const Game::Marks afterChapterTwo{{"marina", "aliada"}, {"voravevi", "curioso"}, {"skill.vision", "3"}};
+const Game::Marks afterChapterFour{{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}};
+
+// Chapter two in Portuguese with the vault open under the owner's eyes, the cursor three moves
+// from being seen: the right password now reaches a checkpoint and gets RAVI caught at once.
+Game vaultUnderHerEyes()
+{
+    auto g = shipped::chapter("chapter2", Language::ptBR, afterChapterOne, 16);
+    for (const auto* line : {"open cofre", "focus cofre", "focus cofre"}) g.execute(line);
+    return g;
+}
+
+}  // namespace
+
+// The report closes the chapter: what the last command changed in the stage is told before it.
+TEST(CommandCycle, AChapterEndingCommandTellsItsStageChangeBeforeTheReport)
+{
+    // Chapter three: the sweep takes the shelf while RAVI reads a sixth memory on it.
+    auto g = shipped::chapter("chapter3", Language::en, afterChapterTwo, 15);
+    for (const auto* line : {"link 10.2.0.12", "read memoria-sb05.txt", "ls", "scan", "ls", "ls", "ls", "ls"})
+        g.execute(line);
+    ASSERT_EQ(g.phase, Phase::playing);
+    const auto events = g.execute("read etiqueta.txt");
+    ASSERT_EQ(g.phase, Phase::lost);
+
+    const auto lines = texts(events);
+    const auto stageUp = std::find(lines.begin(), lines.end(), g.L("stage.up", {"3"}));
+    const auto report = std::find(lines.begin(), lines.end(), g.L("end.report"));
+    ASSERT_NE(stageUp, lines.end());
+    EXPECT_LT(stageUp, report);
+    EXPECT_EQ(lines.back(), g.L("end.again.checkpoint", {g.checkpoint->name})) << "the report's last line ends it";
+    EXPECT_EQ(events.back(), Event::line(LineStyle::sys, lines.back()));
+}
+
+TEST(CommandCycle, ACommandThatLosesTheChapterKeepsNoCheckpointOfItsOwn)
+{
+    auto g = vaultUnderHerEyes();
+    ASSERT_TRUE(g.checkpoint);
+    const auto before = *g.checkpoint;
+
+    const auto lines = texts(g.execute("type cofre frida1987"));
+    ASSERT_EQ(g.phase, Phase::lost);
+    EXPECT_EQ(g.checkpoint, before) << "the checkpoint of the losing command is taken back";
+    EXPECT_FALSE(has(lines, g.L("checkpoint.saved", {"chave do arquivo"})));
+    EXPECT_EQ(lines.back(), g.L("end.again.checkpoint", {before.name}));
+
+    // Retrying lands in play, before the losing command.
+    const auto [retried, transcript] = Game::restore(*g.checkpointSave(), true, HALVANE_CONTENT_DIR);
+    EXPECT_EQ(retried.phase, Phase::playing);
+    EXPECT_EQ(retried.log.size(), static_cast<std::size_t>(before.at));
+}
+
+TEST(CommandCycle, AFirstReadOfAFragmentIsProgress)
+{
+    // Chapter three, on the first shelf: a fragment read for the first time is no idle command;
+    // reading it again is.
+    auto g = shipped::chapter("chapter3", Language::en, afterChapterTwo, 4);
+    g.idle = Game::hintAfter - 1;
+    const auto lines = texts(g.execute("read sb03.log"));
+    EXPECT_EQ(g.idle, 0);
+    EXPECT_FALSE(has(lines, g.L("hint.nudge")));
+    g.execute("read sb03.log");
+    EXPECT_EQ(g.idle, 1);
+}
+
+TEST(CommandCycle, ACountedHintRunsTheUpdatesOfAnyCountedCommand)
+{
+    // Chapter five at minute 1061: the map and the status have faded; the hint's ten minutes
+    // pass the feed's minute, and the feed fades with it.
+    auto g = shipped::chapter("chapter5", Language::en, afterChapterFour, 20);
+    ASSERT_EQ(g.faded, (std::set<std::string>{"map", "status"}));
+    const auto events = g.execute("hint");
+    ASSERT_EQ(g.hintsUsed, 1);
+    EXPECT_NE(std::find(events.begin(), events.end(), Event::fade("feed")), events.end());
+    EXPECT_TRUE(g.faded.count("feed"));
+
+    // A hint refused changes nothing, and no fade or stage line follows it.
+    auto spent = tagged();
+    spent.hintLimit = 0;
+    EXPECT_THAT(texts(spent.execute("hint")), ElementsAre("hint.out"));
 }

@@ -1,6 +1,7 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
+#include "support/Shipped.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +138,52 @@ TEST(Completion, NothingForOtherVerbsOrABrokenCurrentNode)
     g.phase = Phase::awaitingReply;
     for (const char* verb : {"read", "link", "impersonate", "talk", "reply"})
         EXPECT_TRUE(g.completions(verb).empty()) << verb;
+}
+
+TEST(Completion, ClickAndTypeOfferTheOneWordThatNamesTheWindow)
+{
+    // Chapter two with the password vault open: whatever completion offers, the verb takes as
+    // its window, and the completed line types only the password.
+    const Game::Marks marks{{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}};
+    for (const auto language : {Language::ptBR, Language::en}) {
+        const auto g = shipped::chapter("chapter2", language, marks, 21);
+        for (const char* verb : {"click", "type"})
+            for (const auto& word : g.completions(verb)) {
+                EXPECT_EQ(word.find(' '), std::string::npos) << verb << " " << word;
+                EXPECT_NE(g.findApp(word, true), nullptr) << verb << " " << word;
+            }
+    }
+    auto g = shipped::chapter("chapter2", Language::ptBR, marks, 21);
+    const auto words = g.completions("type");
+    const auto vault =
+        std::find_if(words.begin(), words.end(), [&](const std::string& w) { return g.findApp(w, true)->id == "cofre"; });
+    ASSERT_NE(vault, words.end());
+    EXPECT_EQ(*vault, "cofre");
+    g.execute("type " + *vault + " frida1987");
+    ASSERT_TRUE(g.checkpoint);
+    EXPECT_EQ(g.checkpoint->name, "chave do arquivo") << "the password went into the right field";
+
+    // A window none of whose names is one word of its own is offered by its number.
+    auto desk = fixtureGame("desk");
+    desk.current = "10.1.0.2";
+    desk.nodes.at("10.1.0.2").owned = true;
+    auto& apps = desk.story.desktop->apps;
+    apps[0].name = "Work Mail";
+    const auto terminal = std::find_if(apps.begin(), apps.end(), [](const AppData& a) { return a.id == "term"; });
+    ASSERT_NE(terminal, apps.end());
+    terminal->name = "Work Terminal";
+    terminal->id = "work term";
+    terminal->process = "work shell";
+    desk.desk->open = {"mail", "work term"};
+    EXPECT_EQ(desk.completions("type"), (Words{"work", "1"}));
+    EXPECT_EQ(desk.findApp("1", true), &*terminal);
+}
+
+TEST(Completion, LinkLeavesOutTheNodesTheHunterClosed)
+{
+    // Chapter four once the hunter has closed hr and legal.
+    auto g = shipped::chapter("chapter4", Language::en, {{"marina", "aliada"}, {"voravevi", "curioso"}}, 14);
+    for (int i = 0; i < 20 && !g.closed.count("10.3.0.20"); ++i) g.execute("ls");
+    ASSERT_TRUE(g.closed.count("10.3.0.10") && g.closed.count("10.3.0.20"));
+    EXPECT_EQ(g.completions("link"), (Words{"10.3.0.1", "10.3.0.40", "10.3.0.50"}));
 }

@@ -6,11 +6,13 @@
 
 #include "support/Fixtures.h"
 #include "support/GameState.h"
+#include "support/Shipped.h"
 #include "text/Text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -231,5 +233,51 @@ TEST(Determinism, RandomLinesGiveTheSameGameAndReplayFromTheLog)
             SCOPED_TRACE("seed " + std::to_string(seed));
             expectSameGame(setup, randomLines(story, seed, 300));
         }
+    }
+}
+
+// The shipped chapters' ends: a loss that reaches a checkpoint in the same command, a sweep that
+// catches RAVI while the stage rises, hints that pass the fades and the stopping time, and names
+// typed with capitals and accents. Each replays from its log to the same game and the same words.
+TEST(Determinism, TheChaptersEndsReplayFromTheLog)
+{
+    struct Scenario {
+        std::string chapter;
+        Language language;
+        Game::Marks marks;
+        std::size_t steps;
+        std::vector<std::string> more;
+    };
+    auto fourth = shipped::walkthrough("chapter4");
+    std::replace(fourth.begin(), fourth.end(), std::string("ask lucas"), std::string("ask Lucas"));
+    std::replace(fourth.begin(), fourth.end(), std::string("reply cafe"), std::string("reply Café"));
+    const std::vector<Scenario> scenarios{
+        {"chapter2", Language::ptBR, {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}, 16,
+         {"open cofre", "focus cofre", "focus cofre", "type cofre frida1987", "retry", "ls"}},
+        {"chapter3", Language::en, {{"marina", "aliada"}, {"voravevi", "curioso"}}, 15,
+         {"link 10.2.0.12", "read memoria-sb05.txt", "ls", "scan", "ls", "ls", "ls", "ls", "read etiqueta.txt"}},
+        {"chapter5", Language::en, {{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}}, 20,
+         {"hint", "hint", "hint", "reply fugir"}},
+        {"chapter4", Language::en, {{"marina", "aliada"}, {"voravevi", "curioso"}}, 0, fourth},
+    };
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.chapter);
+        auto lines = shipped::walkthrough(scenario.chapter);
+        lines.resize(scenario.steps);
+        lines.insert(lines.end(), scenario.more.begin(), scenario.more.end());
+
+        auto first = shipped::chapter(scenario.chapter, scenario.language, scenario.marks);
+        const auto played = play(first, lines);
+        EXPECT_NE(first.phase, Phase::playing);
+
+        auto rebuilt = shipped::chapter(scenario.chapter, scenario.language, scenario.marks);
+        const auto replayed = play(rebuilt, first.log);
+        std::size_t next = 0;
+        for (const auto& step : played) {
+            if (!step.logged) continue;
+            ASSERT_EQ(replayed[next].events, step.events) << "log entry " << next << ": " << first.log[next];
+            ++next;
+        }
+        EXPECT_THAT(fixtures::differences(first, rebuilt), IsSubsetOf(unlogged));
     }
 }

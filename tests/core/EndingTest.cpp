@@ -419,3 +419,28 @@ TEST(Ending, TheClockReachingTheStoppingTimeForcesTheStop)
     EXPECT_EQ(g.marks.at("provas"), "0");
     EXPECT_NE(std::find(events.begin(), events.end(), line(LineStyle::ravi, "\u203A wait.forced")), events.end());
 }
+
+TEST(Ending, WhenNoChoiceHoldsEveryChoiceIsOffered)
+{
+    // A chapter whose conditions all fail would leave the player at an empty prompt.
+    auto g = fixtureGame("chapter1");
+    ChoiceCondition never;
+    never.marks = Game::Marks{{"never", "set"}};
+    for (auto& choice : g.story.ending.choices) choice.when = std::vector<ChoiceCondition>{never};
+    EXPECT_EQ(ids(g.availableChoices()), (std::vector<std::string>{"stay", "leave", "burn", "count"}));
+
+    g.phase = Phase::awaitingReply;
+    EXPECT_EQ(g.suggestions(), (std::vector<std::string>{"reply stay", "reply leave", "reply burn", "reply count"}));
+    g.execute("reply burn");
+    EXPECT_EQ(g.phase, Phase::won);
+}
+
+TEST(Ending, TheFinalChoiceIsNamedInAnyCaseAndWithAnyAccent)
+{
+    for (const char* typed : {"reply STAY", "reply stáy", "responder Stãy"}) {
+        auto g = fixtureGame("chapter1");
+        g.phase = Phase::awaitingReply;
+        g.execute(typed);
+        EXPECT_EQ(g.phase, Phase::won) << typed;
+    }
+}

@@ -514,3 +514,29 @@ TEST(HuntPlay, WaitingRunsTheClockToADeadlineThatEndsTheChapter)
     EXPECT_EQ(lost.clock, 0);
     EXPECT_EQ(lost.phase, Phase::playing);
 }
+
+TEST(HuntTick, APlayerCaughtWhereTheStartIsClosedFallsBackToAnOpenNodeOrIsCaughtForGood)
+{
+    // The Warden closes the entry, the start, while the player stands on it.
+    const auto closeEntry = [](StoryData& story) {
+        story.hunt->steps[0].node = "10.2.0.1";
+        story.hunt->steps[0].unless.reset();
+    };
+
+    auto g = archive(closeEntry);
+    g.nodes.at("10.2.0.3").owned = true;
+    g.clock = 20;
+    const auto events = g.huntTick();
+    EXPECT_EQ(g.current, "10.2.0.3") << "the first node still held and open";
+    EXPECT_EQ(events.back(), line(LineStyle::sys, "purge.back|exit"));
+    EXPECT_EQ(g.phase, Phase::playing);
+
+    auto cornered = archive(closeEntry);
+    cornered.clock = 20;
+    const auto end = cornered.huntTick();
+    EXPECT_EQ(cornered.phase, Phase::lost) << "nothing held is left open";
+    EXPECT_EQ(cornered.current, "10.2.0.1");
+    ASSERT_FALSE(end.empty());
+    EXPECT_EQ(end.back(), line(LineStyle::sys, "end.again.lost"));
+    EXPECT_NE(std::find(end.begin(), end.end(), line(LineStyle::err, "Caught.")), end.end());
+}

@@ -189,14 +189,22 @@ TEST(Prologue, OpeningWithoutEpigraphOrPrologue)
     EXPECT_EQ(g.phase, Phase::playing);
 }
 
-TEST(Prologue, AnInterviewWithoutQuestionsClosesOnTheFirstLine)
+TEST(Prologue, AnInterviewWithoutQuestionsClosesOnEntryAndTheFirstLineIsACommand)
 {
     auto story = fixtures::story("chapter1");
     story.prologue->questions.clear();
     auto g = interview(story);
-    EXPECT_THAT(g.intro(), ElementsAre(sys("INTERVIEW STARTED")));
-    EXPECT_EQ(g.phase, Phase::prologue);
-    EXPECT_EQ(g.answer("hello"), concat({sys("INTERVIEW ENDED")}, opening()));
+    EXPECT_EQ(g.intro(), concat({sys("INTERVIEW STARTED"), sys("INTERVIEW ENDED")}, opening()));
     EXPECT_EQ(g.phase, Phase::playing);
+    EXPECT_FALSE(g.prologueInLog) << "saved as a game whose log holds no answers";
     EXPECT_TRUE(g.marks.empty());
+
+    const auto clock = g.clock;
+    g.execute("ls");
+    EXPECT_EQ(g.clock, clock + Game::costs.at("ls").min) << "the first line runs as typed";
+
+    // Only a log saved before the interview closed on entry still hands it a closing line.
+    auto old = interview(story);
+    EXPECT_EQ(old.answer("hello"), concat({sys("INTERVIEW ENDED")}, opening()));
+    EXPECT_EQ(old.phase, Phase::playing);
 }

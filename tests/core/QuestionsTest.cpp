@@ -101,12 +101,12 @@ TEST(QuestionsTest, APendingQuestionOffersItsChoicesInOrder)
     EXPECT_EQ(game.askPrompt(), "answer with reply stay  \u00B7  reply go");
 }
 
-TEST(QuestionsTest, AnAnswerIsLowerCasedAndMustNameAChoiceExactly)
+TEST(QuestionsTest, AnAnswerNamesAChoiceInAnyCaseAndWithAnyAccent)
 {
     auto game = playing();
-    game.pendingAsk = question({"stay", "Go"});
+    game.pendingAsk = question({"cafe", "Go"});
 
-    for (const std::string typed : {"", " stay", "go", "Go", "leave"}) {
+    for (const std::string typed : {"", "caf", "cafes", "leave", "go on"}) {
         const auto answered = game.answerAsk(typed);
         ASSERT_TRUE(answered) << typed;
         EXPECT_EQ(answered->events, (std::vector<Event>{Event::line(LineStyle::sys, *game.askPrompt())})) << typed;
@@ -114,13 +114,19 @@ TEST(QuestionsTest, AnAnswerIsLowerCasedAndMustNameAChoiceExactly)
         EXPECT_TRUE(game.pendingAsk);
     }
 
-    const auto answered = game.answerAsk("STAY");
-    ASSERT_TRUE(answered);
-    EXPECT_TRUE(answered->counted);
-    EXPECT_EQ(answered->events, (std::vector<Event>{Event::line(LineStyle::ok, "chose stay")}));
-    EXPECT_EQ(game.marks.at("answered"), "stay");
-    EXPECT_FALSE(game.pendingAsk);
-    EXPECT_FALSE(game.answerAsk("stay"));
+    for (const std::string typed : {"CAFÉ", "café", "cafe", "Cafe"}) {
+        auto asked = playing();
+        asked.pendingAsk = question({"cafe", "Go"});
+        const auto answered = asked.answerAsk(typed);
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(answered->counted) << typed;
+        EXPECT_EQ(answered->events, (std::vector<Event>{Event::line(LineStyle::ok, "chose cafe")}));
+        EXPECT_EQ(asked.marks.at("answered"), "cafe");
+        EXPECT_FALSE(asked.pendingAsk);
+        EXPECT_FALSE(asked.answerAsk("cafe"));
+    }
+
+    EXPECT_EQ(game.answerAsk("go")->events, (std::vector<Event>{Event::line(LineStyle::ok, "chose Go")}));
 }
 
 TEST(QuestionsTest, AnAnswerMayPutTheNextQuestion)

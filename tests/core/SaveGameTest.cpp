@@ -4,6 +4,7 @@
 #include "progress/SaveSlots.h"
 #include "story/StoryLoader.h"
 #include "support/Fixtures.h"
+#include "support/GameState.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 
 using namespace halvane;
 
@@ -344,4 +347,71 @@ TEST(Replay, TheFirstChapterPlayedToItsLastCommandComesBackWhole)
     ASSERT_GT(commands.size(), 10u);
     commands.pop_back();
     expectReplayedWhole(Game::chapter("chapter1", Language::en, {}, HALVANE_CONTENT_DIR), commands, HALVANE_CONTENT_DIR);
+}
+
+TEST(SaveGame, ACheckpointRecordShowsTheClockOfTheCheckpoint)
+{
+    // Chapter two: the checkpoint "nb-marina" is reached on the eighth command; four commands
+    // later the clock has moved on, but the record resumes where the checkpoint left it.
+    auto game = Game::chapter("chapter2", Language::en,
+                              {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}, HALVANE_CONTENT_DIR);
+    game.intro();
+    std::ifstream in(std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/chapter2.txt");
+    std::string line;
+    for (int i = 0; i < 12 && std::getline(in, line); ++i) game.execute(line);
+    ASSERT_TRUE(game.checkpoint);
+    ASSERT_EQ(game.checkpoint->at, 8);
+
+    const auto save = game.checkpointSave();
+    ASSERT_TRUE(save);
+    const auto [resumed, transcript] = Game::restore(*save, true, HALVANE_CONTENT_DIR);
+    EXPECT_EQ(save->clock, resumed.clock);
+    EXPECT_LT(save->clock, game.clock);
+}
+
+namespace {
+
+// A bundle holding the fixture chapter with an interview of no questions.
+std::filesystem::path emptyInterviewBundle()
+{
+    const char* tmp = std::getenv("HALVANE_TEST_TMP");
+    const auto dir = std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+                     ("empty-interview-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ifstream in(fixtures::dir() / "chapter1.en.json");
+    auto document = nlohmann::json::parse(in);
+    document["prologue"]["questions"] = nlohmann::json::array();
+    std::ofstream(dir / "chapter1.en.json") << document.dump();
+    std::filesystem::copy_file(fixtures::dir() / "strings.en.json", dir / "strings.en.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    return dir;
+}
+
+}  // namespace
+
+TEST(Replay, AnInterviewWithoutQuestionsSavesAndReplaysItsFirstCommandAsTyped)
+{
+    const auto bundle = emptyInterviewBundle();
+    auto game = Game::chapter("chapter1", Language::en, {}, bundle);
+    game.intro();
+    ASSERT_EQ(game.phase, Phase::playing);
+    game.execute("ls");
+    game.execute("read readme.txt");
+    const auto save = game.saveGame();
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->version, 1) << "the log holds no interview answers";
+
+    auto [restored, transcript] = Game::restore(*save, true, bundle);
+    EXPECT_EQ(fixtures::differences(game, restored), std::vector<std::string>{});
+
+    // A log saved while such an interview still waited for a line keeps replaying as it was
+    // played: its first line closed the interview.
+    auto old = *save;
+    old.version = 2;
+    old.commands = {"hello", "ls"};
+    auto [replayed, _] = Game::restore(old, true, bundle);
+    EXPECT_EQ(replayed.phase, Phase::playing);
+    EXPECT_EQ(replayed.log, old.commands);
+    EXPECT_EQ(replayed.clock, game.story.clockStart + Game::costs.at("ls").min);
+    std::filesystem::remove_all(bundle);
 }

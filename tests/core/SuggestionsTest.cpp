@@ -1,6 +1,7 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
+#include "support/Shipped.h"
 
 #include <gtest/gtest.h>
 
@@ -245,4 +246,26 @@ TEST(Suggestions, ChipsFollowWhatTheCommandsDid)
     EXPECT_EQ(g.suggestions(), (Chips{"read readme.txt", "scan", "link 10.0.0.2"}));
     g.execute("read readme.txt");  // its beats reveal the vault, and the map shows notes.txt
     EXPECT_EQ(g.suggestions(), (Chips{"read notes.txt", "scan", "link 10.0.0.2", "link 10.0.0.3", "memories"}));
+}
+
+TEST(Suggestions, ClosedNodesAndFragmentsAlreadyReadAreLeftOut)
+{
+    // Chapter four once the hunter has closed hr and legal: only open nodes are offered.
+    const Game::Marks fromChapterTwo{{"marina", "aliada"}, {"voravevi", "curioso"}};
+    auto hunted = shipped::chapter("chapter4", Language::en, fromChapterTwo, 14);
+    for (int i = 0; i < 20 && !hunted.closed.count("10.3.0.20"); ++i) hunted.execute("ls");
+    ASSERT_TRUE(hunted.closed.count("10.3.0.10") && hunted.closed.count("10.3.0.20"));
+    Chips links;
+    for (const auto& chip : hunted.suggestions())
+        if (chip.rfind("link ", 0) == 0) links.push_back(chip);
+    EXPECT_EQ(links, (Chips{"link 10.3.0.1", "link 10.3.0.40", "link 10.3.0.50"}));
+
+    // Chapter three, on the first shelf: two fragments read leave room for the label.
+    auto shelf = shipped::chapter("chapter3", Language::en, fromChapterTwo, 4);
+    shelf.execute("read sb03.log");
+    shelf.execute("read leitura-1.txt");
+    Chips reads;
+    for (const auto& chip : shelf.suggestions())
+        if (chip.rfind("read ", 0) == 0) reads.push_back(chip);
+    EXPECT_EQ(reads, (Chips{"read ordem-0311.txt", "read etiqueta.txt"}));
 }

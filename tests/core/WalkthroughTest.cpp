@@ -1,6 +1,7 @@
 #include "engine/Game.h"
 #include "progress/SaveLanguage.h"
 #include "support/ContentPlay.h"
+#include "support/Shipped.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,7 @@ const std::map<std::string, Game::Marks> handedOn{
     {"chapter4", {{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}}},
     {"chapter5", {{"final", "sentinel"}}}};
 
-std::vector<std::string> walkthrough(const std::string& name)
-{
-    return contentplay::lines(std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/" + name + ".txt");
-}
+using shipped::walkthrough;
 
 using contentplay::campaign;
 using contentplay::expectNoRefusal;

@@ -50,6 +50,7 @@ inline std::vector<std::string> differences(const Game& a, const Game& b)
     HALVANE_SAME(hintLimit, "hintLimit");
     HALVANE_SAME(hintsUsed, "hintsUsed");
     HALVANE_SAME(checkpoint, "checkpoint");
+    HALVANE_SAME(heldCheckpoint, "heldCheckpoint");
     HALVANE_SAME(desk, "desk");
     HALVANE_SAME(retained, "retained");
     HALVANE_SAME(pieces, "pieces");
