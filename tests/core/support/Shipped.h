@@ -3,7 +3,7 @@
 // their written walkthroughs (tests/walkthroughs).
 
 #include "engine/Game.h"
-#include "support/ContentPlay.h"
+#include "ContentPlay.h"
 
 #include <cstddef>
 #include <string>
