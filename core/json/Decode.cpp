@@ -1,4 +1,5 @@
 #include "json/Decode.h"
+#include "json/Limits.h"
 
 #include "text/Text.h"
 

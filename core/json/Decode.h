@@ -124,12 +124,7 @@ E decodeEnum(const Value& v, std::initializer_list<std::pair<std::string_view, E
     v.fail("unknown value \"" + s + "\"");
 }
 
-// The deepest nesting of arrays and objects a document may have. Stories nest a dozen levels;
-// the decoders recurse once per level, so this keeps them far from the end of the stack.
-inline constexpr std::size_t maxDepth = 200;
-
-// Parses text as JSON. Anything that isn't a document the decoders can take (bad syntax,
-// numbers past double's range, nesting deeper than maxDepth) is a DecodeError at the root.
+// Parses text as JSON, turning a syntax error into a DecodeError at the root.
 nlohmann::json parse(std::string_view text);
 
 }  // namespace halvane::json

@@ -1,4 +1,5 @@
 #include "json/Decode.h"
+#include "json/Limits.h"
 #include "json/Write.h"
 #include "progress/Campaign.h"
 #include "progress/SaveGame.h"
