@@ -1,10 +1,14 @@
 # Thin wrapper over CMake. `make run` and `make test` do all set-up on a fresh Debian 12 machine.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs, and how many run at once.
+FUZZ_TIME  ?= 300
+FUZZ_JOBS  ?= 3
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: setup build build-asan run test bench clean install
+.PHONY: setup build build-asan run test bench fuzz clean install
 
 setup:
 	@bash scripts/setup.sh
@@ -40,5 +44,13 @@ bench: build
 	@for b in $(BUILD)/bench/halvane_bench $(BUILD)/bench/halvane_app_bench; do \
 	  if [ -x $$b ]; then QT_QPA_PLATFORM=offscreen $$b --benchmark_counters_tabular=true || exit 1; fi; done
 
+# The libFuzzer targets under fuzz/, built with clang-19 (older clangs of Debian 12 crash on the
+# story records' defaulted comparisons) and run FUZZ_TIME seconds each. Needs clang-19 and
+# libclang-rt-19-dev; `make test` doesn't (it replays the corpus with the ordinary build).
+fuzz:
+	CXX=clang++-19 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DHALVANE_FUZZ=ON -DHALVANE_APP=OFF -DHALVANE_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -52,6 +52,10 @@ void desktopViewer(const QString& folder, const QString& selected)
                                  "array:string:" + item, "string:"});
 }
 
+// Taken while the program is being loaded, before main: every temporary file of the store
+// written before this moment belongs to a copy of the game that is gone.
+const std::filesystem::file_time_type processStart = std::filesystem::file_time_type::clock::now();
+
 SaveStore::Viewer& viewer()
 {
     static SaveStore::Viewer v = desktopViewer;
@@ -69,6 +73,7 @@ std::filesystem::path SaveStore::folder()
 std::map<std::string, SaveGame> SaveStore::loadAll()
 {
     const SaveSlots store{folder()};
+    store.removeStaleTemporaryFiles(processStart);
     if (const int n = store.sealPlainFiles(); n >= 1)
         log(QString("Halvane: %1 arquivo(s) .json convertidos para .sav").arg(n));
     if (const auto slot = store.migrate())

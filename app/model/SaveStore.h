@@ -23,8 +23,9 @@ public:
     // The user's data folder + "Halvane/saves"; asking doesn't create it.
     static std::filesystem::path folder();
 
-    // Seals leftover plain saves, migrates the legacy autosave (logging each), then reads
-    // every slot.
+    // Removes temporary files left by a write that never finished (those older than this
+    // process), seals leftover plain saves, migrates the legacy autosave (logging each), then
+    // reads every slot.
     static std::map<std::string, SaveGame> loadAll();
 
     // Write the chapter's slot or "campaign.sav"; a failure is logged, never returned.

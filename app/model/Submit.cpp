@@ -2,6 +2,7 @@
 // history the arrow keys walk and Tab completion.
 
 #include "model/GameViewModel.h"
+#include "model/LineLimit.h"
 
 #include "engine/Game.h"
 #include "platform/Updater.h"
@@ -43,6 +44,13 @@ std::vector<std::string> pieces(const std::string& s)
     return out;
 }
 
+// Characters (code points) of UTF-8 text: every byte that doesn't continue a sequence.
+std::size_t characters(const std::string& s)
+{
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 template <std::size_t N>
 bool oneOf(const std::string& word, const std::array<const char*, N>& list)
 {
@@ -66,6 +74,10 @@ void GameViewModel::submit(const std::optional<std::string>& text)
     }
     setInput("");
     if (line.empty()) return;
+    if (line.size() > maxLineLength && characters(line) > maxLineLength) {
+        appendLine(LineStyle::sys, settings_.strings().t("input.tooLong", {std::to_string(maxLineLength)}));
+        return;
+    }
     history_.push_back(line);
     historyIndex_ = history_.size();
     appendLine(LineStyle::cmd, game_->prompt() + " " + line);

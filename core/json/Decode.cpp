@@ -1,4 +1,5 @@
 #include "json/Decode.h"
+#include "json/Limits.h"
 
 #include "text/Text.h"
 
@@ -91,11 +92,40 @@ void decode(const Value& v, bool& out)
     out = v.raw().get<bool>();
 }
 
+namespace {
+
+// Refuses text whose arrays and objects nest deeper than maxDepth, before anything is built.
+// Brackets inside strings don't count; syntax is left to the parser.
+void checkDepth(std::string_view text)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                throw DecodeError("", "not valid JSON: nested deeper than " + std::to_string(maxDepth) +
+                                          " levels at byte " + std::to_string(i));
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
+}  // namespace
+
 nlohmann::json parse(std::string_view text)
 {
+    checkDepth(text);
     try {
         return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers such as 9e999 that the library reports as out of range.
         throw DecodeError("", std::string("not valid JSON: ") + e.what());
     }
 }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -22,20 +21,32 @@ namespace {
 // No file a save can be made from comes anywhere near this; bigger ones aren't read at all.
 constexpr std::uintmax_t readLimit = SaveSeal::inflateLimit;
 
+// The whole file through one descriptor, so a file renamed over it meanwhile is read either
+// whole, as it was when opened, or not at all. Only regular files are read (O_NONBLOCK: opening
+// a FIFO doesn't wait for a writer), and none bigger than the limit.
 std::optional<std::string> readFile(const fs::path& file)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    const auto size = fs::file_size(file, ec);
-    if (ec || size > readLimit) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uintmax_t>(info.st_size) > readLimit)
+        return std::nullopt;
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
-    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;  // grew while reading
-    return bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        if (bytes.size() + static_cast<std::size_t>(n) > readLimit) return std::nullopt;  // grew while reading
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
 }
 
 std::optional<SaveGame> openSave(const fs::path& file)
@@ -141,6 +152,7 @@ bool SaveSlots::isSlotName(std::string_view slot)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     };
     if (slot.empty() || !alnum(slot.front())) return false;
+    if (slot == reservedName) return false;
     if (slot.find("..") != std::string_view::npos) return false;
     return std::all_of(slot.begin(), slot.end(), [&](char c) { return alnum(c) || c == '.' || c == '_' || c == '-'; });
 }
@@ -162,8 +174,14 @@ fs::path SaveSlots::legacyURL() const
 
 void SaveSlots::put(std::string_view plain, const fs::path& file) const
 {
+    // A file that reading would refuse is a save lost at the next start: keep the old one.
+    if (plain.size() > SaveSeal::inflateLimit)
+        throw SaveError("too large to be read back (" + std::to_string(plain.size()) + " bytes): " + file.string());
     fs::create_directories(folder);
-    writeAtomically(file, SaveSeal::seal(plain));
+    const auto sealed = SaveSeal::seal(plain);
+    if (sealed.size() > readLimit)
+        throw SaveError("too large to be read back (" + std::to_string(sealed.size()) + " bytes sealed): " + file.string());
+    writeAtomically(file, sealed);
 }
 
 void SaveSlots::write(const SaveGame& save) const
@@ -212,6 +230,35 @@ void SaveSlots::writeCampaign(const Campaign& campaign) const
         if (ec) throw fs::filesystem_error("cannot keep the unreadable campaign file", target, backup, ec);
     }
     put(plain, target);
+}
+
+int SaveSlots::removeStaleTemporaryFiles(fs::file_time_type before) const
+{
+    bool listed = false;
+    int removed = 0;
+    for (const auto& entry : entries(folder, listed)) {
+        if (!isTemporaryName(entry.filename().string())) continue;
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(entry, ec)) || ec) continue;
+        const auto written = fs::last_write_time(entry, ec);
+        if (ec || written >= before) continue;
+        if (fs::remove(entry, ec) && !ec) ++removed;
+    }
+    return removed;
+}
+
+bool SaveSlots::isTemporaryName(std::string_view name)
+{
+    // "." + name + ".sav" + ".tmp-" + the six letters or digits mkstemp chose.
+    constexpr std::string_view middle = ".sav.tmp-";
+    constexpr std::size_t random = 6;
+    if (name.size() < 1 + 1 + middle.size() + random || name.front() != '.') return false;
+    const auto tail = name.substr(name.size() - random);
+    if (!std::all_of(tail.begin(), tail.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        }))
+        return false;
+    return name.substr(name.size() - random - middle.size(), middle.size()) == middle;
 }
 
 fs::path SaveSlots::backupURL(const std::string& base) const
@@ -265,6 +312,7 @@ std::optional<std::string> SaveSlots::migrate() const
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    // Also refuses "campaign": a legacy save never takes the campaign's file.
     if (!isSlotName(legacy.chapter)) return std::nullopt;
 
     const auto target = url(legacy.chapter);

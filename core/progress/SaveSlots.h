@@ -30,7 +30,11 @@ struct SaveSlots {
     static constexpr std::string_view campaignFile = "campaign.sav";
     static constexpr std::string_view legacyFile = "autosave.json";
 
-    // A slot name stays inside the folder: [A-Za-z0-9][A-Za-z0-9._-]* without "..".
+    // The name no chapter slot may take: its file is the campaign's.
+    static constexpr std::string_view reservedName = "campaign";
+
+    // A slot name stays inside the folder: [A-Za-z0-9][A-Za-z0-9._-]* without "..", and is
+    // not the reserved name.
     static bool isSlotName(std::string_view slot);
 
     std::filesystem::path url(const std::string& slot) const;
@@ -38,7 +42,8 @@ struct SaveSlots {
     std::filesystem::path legacyURL() const;
 
     // Creates the folder, seals the bytes and replaces the file atomically: it holds either
-    // its old or its new content, never a mix. Throws the error of the step that failed.
+    // its old or its new content, never a mix. Throws the error of the step that failed, and
+    // SaveError, leaving the old file, for bytes too large for reading to take back.
     void put(std::string_view plain, const std::filesystem::path& file) const;
 
     // Writes the record into the slot of its chapter; throws SaveError for a chapter that is
@@ -64,6 +69,12 @@ struct SaveSlots {
     // Seals leftover plain .json records, only while the folder holds no .sav file at all;
     // each converted file is kept as a numbered backup. Returns how many were converted.
     int sealPlainFiles() const;
+
+    // Removes the temporary files that writes leave only when a process dies between creating
+    // and renaming them (".<name>.sav.tmp-XXXXXX"), last written before `before`. Nothing else
+    // is touched. Returns how many went.
+    int removeStaleTemporaryFiles(std::filesystem::file_time_type before) const;
+    static bool isTemporaryName(std::string_view name);
 
     // The first of base.1.bak, base.2.bak, … that doesn't exist.
     std::filesystem::path backupURL(const std::string& base) const;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -63,6 +64,25 @@ private slots:
         QVERIFY(SaveStore::loadAll().empty());
         QVERIFY(logged.isEmpty());
         QVERIFY(!fs::exists(SaveStore::folder()));
+    }
+
+    // A temporary file left by a copy of the game killed mid-write goes at the next start; one
+    // made since this process started may still be renamed into place, and stays.
+    void startUpRemovesTheStoresStaleTemporaryFiles()
+    {
+        const auto folder = SaveStore::folder();
+        fs::create_directories(folder);
+        std::ofstream(folder / ".chapter1.sav.tmp-a1B2c3") << "partial";
+        std::ofstream(folder / ".campaign.sav.tmp-Zz9900") << "partial";
+        std::ofstream(folder / ".notes.tmp-a1B2c3") << "not ours";
+        fs::last_write_time(folder / ".chapter1.sav.tmp-a1B2c3", fs::file_time_type::clock::now() - std::chrono::hours(2));
+        fs::last_write_time(folder / ".notes.tmp-a1B2c3", fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+        SaveStore::loadAll();
+        QVERIFY(!fs::exists(folder / ".chapter1.sav.tmp-a1B2c3"));
+        QVERIFY(fs::exists(folder / ".campaign.sav.tmp-Zz9900"));
+        QVERIFY(fs::exists(folder / ".notes.tmp-a1B2c3"));
+        QVERIFY(logged.isEmpty());
     }
 
     void upgradedFolderLogsEachUpgradeOnce()

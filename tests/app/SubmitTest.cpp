@@ -5,6 +5,7 @@
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
+#include "model/LineLimit.h"
 #include "progress/SaveGame.h"
 
 #include <QtTest>
@@ -111,6 +112,30 @@ private slots:
         QVERIFY(!model.busy());
         QVERIFY(model.canContinue("chapter1"));
         QCOMPARE(model.saves().at("chapter1").commands.back(), std::string("help"));
+    }
+
+    // A pasted wall of text is refused before the engine logs it: a save must stay readable.
+    void anOverLongLineIsRefusedAndNeverLogged()
+    {
+        ViewModelRig rig;
+        GameViewModel& model = started_(rig);
+        const auto logged = model.game().log.size();
+        const std::string longest = "talk " + std::string(maxLineLength - 5, 'x');
+        model.submit(longest + "x");
+        QCOMPARE(model.game().log.size(), logged);
+        QCOMPARE(model.lines().back().style, LineStyle::sys);
+        QCOMPARE(model.lines().back().text, model.settings().strings().t("input.tooLong", {std::to_string(maxLineLength)}));
+        QVERIFY(!contains(rig.texts(), longest));
+        QCOMPARE(rig.sound->of(Sfx::enter).size(), std::size_t(0));
+        // The longest line goes through; characters are counted, not bytes.
+        model.submit(longest);
+        rig.settle();
+        std::string accented = "talk ";
+        while (accented.size() < 5 + 2 * (maxLineLength - 5)) accented += "\u00e9";
+        model.submit(accented);
+        rig.settle();
+        QCOMPARE(model.game().log.size(), logged + 2);
+        QCOMPARE(model.game().log.back().size(), 5 + 2 * (maxLineLength - 5));
     }
 
     void returnWhileBusyFastForwardsAndKeepsTheLine()

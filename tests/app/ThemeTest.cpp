@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -241,7 +242,15 @@ private slots:
         t.systemFont = true;
         QCOMPARE(t.font(LineStyle::plain).families(),
                  QStringList{QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
-        QVERIFY(QFontInfo(t.font(LineStyle::plain)).fixedPitch());
+        // What the player sees of the system's monospace face: every character of a line takes
+        // the same width, so columns line up. (Some faces, such as Noto Sans Mono, draw so
+        // although Qt doesn't report them as fixed pitch.)
+        const QFontMetricsF metrics(t.font(LineStyle::plain));
+        const double width = metrics.horizontalAdvance(QChar('M'));
+        QVERIFY(width > 0);
+        for (const QChar c : QString("il.W@1 m|ã"))
+            QVERIFY2(qAbs(metrics.horizontalAdvance(c) - width) < 0.01,
+                     qPrintable(QString("'%1' is %2 wide, 'M' %3").arg(c).arg(metrics.horizontalAdvance(c)).arg(width)));
     }
 
     void builtFromTheSettings()

@@ -1,7 +1,15 @@
 #include "json/Decode.h"
+#include "json/Limits.h"
 #include "json/Write.h"
+#include "progress/Campaign.h"
+#include "progress/SaveGame.h"
+#include "story/StoryLoader.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace halvane;
 
@@ -54,4 +62,57 @@ TEST(JsonWrite, SortedAndPretty)
     j["b"] = 1;
     j["a"] = "x";
     EXPECT_EQ(json::writePretty(j), "{\n  \"a\": \"x\",\n  \"b\": 1\n}");
+}
+
+namespace {
+
+// A chapter document from the fixture bundle with its opening beats replaced by `intro`.
+std::string chapterWithIntro(const std::string& intro)
+{
+    std::ifstream in(std::filesystem::path(HALVANE_FIXTURES_DIR) / "chapter1.en.json", std::ios::binary);
+    auto doc = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    doc["intro"] = "@intro@";
+    auto text = doc.dump();
+    text.replace(text.find("\"@intro@\""), 9, intro);
+    return text;
+}
+
+// Beats nesting a question whose choice plays beats that ask again, `levels` deep.
+std::string nestedAsks(int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"([{"ask": {"id": "q", "choices": [{"id": "c", "beats": )";
+    text += "[]";
+    for (int i = 0; i < levels; ++i) text += "}]}}]";
+    return text;
+}
+
+}  // namespace
+
+// Whatever the bytes, a decoder answers with its own error: callers catch that one alone.
+TEST(JsonDecode, HostileDocumentsFailAsDecodeErrors)
+{
+    EXPECT_NO_THROW(StoryLoader::decode(chapterWithIntro(nestedAsks(8))));
+    const std::vector<std::string> chapters = {
+        "9e999", "[-1e999]", chapterWithIntro(R"([{"pause": 1e400}])"), chapterWithIntro(nestedAsks(4000)),
+        std::string(100000, '[') + std::string(100000, ']')};
+    for (const auto& text : chapters) EXPECT_THROW(StoryLoader::decode(text), json::DecodeError) << text.substr(0, 40);
+
+    const std::vector<std::string> records = {"9e999", R"({"version": 1e400})", "[-1e999]",
+                                              R"({"version": 1, "completed": {"c": {"marks": {}, "finishedAt": 1e999}}})",
+                                              std::string(100000, '[') + std::string(100000, ']')};
+    for (const auto& text : records) {
+        EXPECT_THROW(SaveGame::decode(text), json::DecodeError) << text.substr(0, 40);
+        EXPECT_THROW(Campaign::decode(text), json::DecodeError) << text.substr(0, 40);
+    }
+}
+
+TEST(JsonDecode, NestingIsBoundedFarAboveAnyStory)
+{
+    EXPECT_NO_THROW(json::parse(std::string(json::maxDepth, '[') + std::string(json::maxDepth, ']')));
+    EXPECT_THROW(json::parse(std::string(json::maxDepth + 1, '{') + std::string(json::maxDepth + 1, '}')),
+                 json::DecodeError);
+    // Brackets inside strings are text, not nesting.
+    const std::string quoted = "[\"" + std::string(5000, '[') + "\\\"" + std::string(5000, '{') + "\"]";
+    EXPECT_NO_THROW(json::parse(quoted));
 }

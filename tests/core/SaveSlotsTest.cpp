@@ -6,12 +6,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace halvane;
@@ -305,4 +308,92 @@ TEST_F(SaveSlotsTest, UnreadableOrUnsafeLegacyAutosaveStaysForTheNextStart)
         EXPECT_EQ(names(parent), (std::set<std::string>{"saves"})) << legacy;
     }
     EXPECT_FALSE(fs::exists("/tmp/escaped.sav"));
+}
+
+TEST_F(SaveSlotsTest, AReaderNeverMissesASaveThatWritersAreReplacing)
+{
+    const SaveSlots slots(folder);
+    // Two versions of each file, of different sizes, so a read that mixes them shows.
+    const std::vector<SaveGame> saves = {save("race"), save("race", "2025-03-02T00:00:00Z", std::vector<std::string>(40, "ls"))};
+    std::vector<Campaign> campaigns(2);
+    campaigns[0].endings = {"expor"};
+    campaigns[1].endings = {"apagar", "expor", "fugir"};
+    campaigns[1].legacy = Marks{{"legado", "sim"}};
+    slots.write(saves[0]);
+    slots.writeCampaign(campaigns[0]);
+
+    std::atomic<bool> done = false;
+    std::atomic<int> writes = 0;
+    auto writer = [&](auto write) {
+        for (int i = 0; !done || i < 200; ++i) {
+            write(i % 2);
+            ++writes;
+        }
+    };
+    std::thread slotWriter(writer, [&](int i) { slots.write(saves[i]); });
+    std::thread campaignWriter(writer, [&](int i) { slots.writeCampaign(campaigns[i]); });
+    int missing = 0, fresh = 0;
+    for (int i = 0; i < 5000; ++i) {
+        if (!slots.load("race")) ++missing;
+        if (slots.loadCampaign().endings.empty()) ++fresh;
+    }
+    done = true;
+    slotWriter.join();
+    campaignWriter.join();
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(fresh, 0);
+    EXPECT_GE(writes, 400);
+}
+
+TEST_F(SaveSlotsTest, TheCampaignIsNeverAChapterSlot)
+{
+    const SaveSlots slots(folder);
+    Campaign progress;
+    progress.endings = {"expor"};
+    slots.writeCampaign(progress);
+    const auto campaignBytes = readFile(slots.campaignURL());
+
+    EXPECT_FALSE(SaveSlots::isSlotName("campaign"));
+    EXPECT_THROW(slots.write(save("campaign")), SaveError);
+    EXPECT_FALSE(slots.load("campaign"));
+    slots.remove("campaign");
+
+    // A legacy autosave of a chapter called "campaign" stays where it is.
+    writeFile(slots.legacyURL(), save("campaign", "2030-01-01T00:00:00Z").encoded());
+    EXPECT_FALSE(slots.migrate());
+    EXPECT_EQ(names(), (std::set<std::string>{"campaign.sav", "autosave.json"}));
+    EXPECT_EQ(readFile(slots.campaignURL()), campaignBytes);
+    EXPECT_EQ(slots.loadCampaign(), progress);
+}
+
+TEST_F(SaveSlotsTest, NoSaveIsWrittenThatCouldNotBeReadBack)
+{
+    const SaveSlots slots(folder);
+    slots.write(save("big"));
+    // A log whose JSON is past what opening a save would inflate.
+    const std::string line(SaveSeal::inflateLimit / 8 + 1, 'x');
+    EXPECT_THROW(slots.write(save("big", "2025-03-02T00:00:00Z", std::vector<std::string>(8, line))), SaveError);
+    EXPECT_EQ(slots.load("big"), save("big"));
+    EXPECT_EQ(names(), (std::set<std::string>{"big.sav"}));
+}
+
+TEST_F(SaveSlotsTest, StaleTemporaryFilesOfTheStoreAreRemovedAndNothingElse)
+{
+    const SaveSlots slots(folder);
+    slots.write(save("chapter1"));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::vector<std::string> stale = {".chapter1.sav.tmp-Ab12Cd", ".campaign.sav.tmp-000000"};
+    const std::vector<std::string> kept = {".chapter1.sav.tmp-short", "chapter1.sav.tmp-Ab12Cd", ".notes.txt.tmp-Ab12Cd",
+                                           ".x.sav.tmp-Ab12Cd.bak", ".fresh.sav.tmp-Ab12Cd"};
+    for (const auto& name : stale) writeFile(folder / name, "partial");
+    for (const auto& name : kept) writeFile(folder / name, "partial");
+    fs::create_directory(folder / ".dir.sav.tmp-Ab12Cd");
+    for (const auto& name : names())
+        if (name != ".fresh.sav.tmp-Ab12Cd") fs::last_write_time(folder / name, old);
+
+    EXPECT_EQ(slots.removeStaleTemporaryFiles(old + std::chrono::minutes(1)), 2);
+    auto expected = std::set<std::string>(kept.begin(), kept.end());
+    expected.insert({"chapter1.sav", ".dir.sav.tmp-Ab12Cd"});
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(SaveSlots(parent / "none").removeStaleTemporaryFiles(old), 0);
 }
