@@ -41,6 +41,11 @@ QWidget* divider(QWidget* parent)
 
 TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
 {
+    settleSoon_.setSingleShot(true);
+    settleSoon_.setInterval(50);
+    settleLate_.setSingleShot(true);
+    settleLate_.setInterval(200);
+    for (QTimer* later : {&settleSoon_, &settleLate_}) connect(later, &QTimer::timeout, this, &TerminalView::scrollNow);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -238,8 +243,9 @@ void TerminalView::scrollNow()
 void TerminalView::scrollToEnd()
 {
     scrollNow();
-    QTimer::singleShot(50, this, &TerminalView::scrollNow);
-    QTimer::singleShot(200, this, &TerminalView::scrollNow);
+    // A restored session appends thousands of lines at once: they share the two later scrolls,
+    // which run once the last of them has settled.
+    for (QTimer* later : {&settleSoon_, &settleLate_}) later->start();
 }
 
 bool TerminalView::takeTab(const QKeyEvent& key, QWidget* target)
