@@ -214,8 +214,13 @@ void Transcript::place(std::size_t from)
 int Transcript::estimate(std::size_t index) const
 {
     const DisplayLine& line = vm_.lines()[index];
-    const QFontMetrics metrics(theme_.font(line.style));
-    const int columns = std::max(1, textWidth(index) / std::max(1, metrics.horizontalAdvance(QLatin1Char('0'))));
+    // Each style's metrics are read once per look.
+    auto& known = styleMetrics_[std::size_t(line.style)];
+    if (!known || known->theme != theme_) {
+        const QFontMetrics metrics(theme_.font(line.style));
+        known = StyleMetrics{theme_, metrics.lineSpacing(), std::max(1, metrics.horizontalAdvance(QLatin1Char('0')))};
+    }
+    const int columns = std::max(1, textWidth(index) / known->advance);
     int rows = 0;
     std::size_t start = 0;
     for (;;) {
@@ -225,7 +230,7 @@ int Transcript::estimate(std::size_t index) const
         if (end >= line.text.size()) break;
         start = end + 1;
     }
-    return rows * metrics.lineSpacing() + (rows - 1) * rowGap() + 2 * verticalPadding(line.style);
+    return rows * known->lineSpacing + (rows - 1) * rowGap() + 2 * verticalPadding(line.style);
 }
 
 bool Transcript::settleRows(std::size_t from, std::size_t to)

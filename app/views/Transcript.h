@@ -15,6 +15,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,6 +125,12 @@ private:
     std::size_t unplaced_ = 0;
     int appendsThisTurn_ = 0;
     QTimer settling_;
+    struct StyleMetrics {
+        Theme theme;
+        int lineSpacing;
+        int advance;
+    };
+    mutable std::array<std::optional<StyleMetrics>, 16> styleMetrics_;
     int laidOutWidth_ = -1;
     // Where a mouse selection started and where it reaches now.
     std::optional<Spot> anchor_;
