@@ -59,8 +59,10 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     transcript_ = new Transcript(vm_);
-    glitch_ = new GlitchEffect(transcript_);
-    transcript_->setGraphicsEffect(glitch_);
+    // The glitch tears the transcript as it shows through the view: only the visible part of a
+    // long session is ever drawn into the effect's picture.
+    glitch_ = new GlitchEffect(scroll_->viewport());
+    scroll_->viewport()->setGraphicsEffect(glitch_);
     scroll_->setWidget(transcript_);
     column->addWidget(scroll_, 1);
 
@@ -223,6 +225,8 @@ void TerminalView::refreshChips()
 void TerminalView::refreshGlitch()
 {
     glitch_->setAmount(glitchAmount());
+    // Calm, the effect stands aside: a typed character then redraws its own row only.
+    glitch_->setEnabled(glitch_->amount() >= GlitchEffect::threshold);
 }
 
 void TerminalView::chipPressed(const std::string& command)

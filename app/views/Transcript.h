@@ -135,8 +135,8 @@ private:
     // Where a mouse selection started and where it reaches now.
     std::optional<Spot> anchor_;
     std::optional<Spot> focus_;
-    // Drawn rows by line id, costed in kilobytes: enough for several screens of lines.
-    mutable QCache<QUuid, QPixmap> rendered_{48 * 1024};
+    // Drawn rows by line id, costed in kilobytes: enough for two or three screens of lines.
+    mutable QCache<QUuid, QPixmap> rendered_{16 * 1024};
 };
 
 }  // namespace halvane
