@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -310,7 +311,11 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // Links: live between two owned nodes, dormant ones dashed and crawling.
+    // Links: live between two owned nodes, dormant ones dashed and crawling. They pass behind
+    // the nodes' names and addresses, which stay readable.
+    painter.save();
+    painter.setClipRegion(QRegion(QRectF(QPointF(0, 0), size).toAlignedRect()) - labelArea(size, nodes),
+                          Qt::IntersectClip);
     const double phase = std::fmod(-16.0 * time, 10.0);
     for (const auto& [i, j] : links(nodes)) {
         const NodeView& a = nodes[i];
@@ -335,6 +340,7 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
             painter.drawEllipse(from + (to - from) * f, 1.8, 1.8);
         }
     }
+    painter.restore();
 
     // VORAVEVI's sweep from the first gateway, once RAVI knows where it is.
     if (game.sentinelAwake) {
@@ -373,6 +379,26 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
         }
     }
     painter.restore();
+}
+
+QRegion MapView::labelArea(const QSizeF& size, const std::vector<NodeView>& nodes) const
+{
+    const QFontMetricsF name(theme_.monoFont(10));
+    const QFontMetricsF id(theme_.monoFont(9));
+    QRegion area;
+    const auto box = [&](const QFontMetricsF& metrics, const QPointF& centre, const std::string& text) {
+        const double width = metrics.horizontalAdvance(QString::fromStdString(text)) + 4;
+        const double height = metrics.height();
+        area += QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height).toAlignedRect();
+    };
+    for (const NodeView& node : nodes) {
+        if (!node.discovered) continue;
+        const QPointF c = centre(node, size);
+        const double r = radius(node);
+        box(name, QPointF(c.x(), c.y() + r + 12), node.name);
+        box(id, QPointF(c.x(), c.y() + r + 24), node.id);
+    }
+    return area;
 }
 
 double MapView::haloTime(double time)

@@ -76,6 +76,8 @@ public:
     // halos' included when `halos`.
     std::vector<QRect> motionArea(const QSizeF& size, double time, const std::vector<NodeView>& nodes,
                                   bool halos = true) const;
+    // Where the known nodes' names and addresses are written: links pass behind them.
+    QRegion labelArea(const QSizeF& size, const std::vector<NodeView>& nodes) const;
     // The halos breathe a few pixels over seconds: they move on this many times a second.
     static constexpr double haloRate = 5;
     // The time a halo is drawn at: `time` held to the halos' own frames.

@@ -120,6 +120,9 @@ std::pair<Share, Share> measure(const SaveGame& save, QSize size)
             spin(50);
         }
         spin(2500);  // transitions and fades come to rest
+        // A picture of the screen measured, to look at.
+        if (const QString shot = qEnvironmentVariable("HALVANE_BENCH_PICTURES"); !shot.isEmpty())
+            window.grab().save(shot + "/" + QString::fromStdString(save.chapter) + "-" + QString::number(size.width()) + ".png");
 
         PaintMeter meter;
         QCoreApplication::instance()->installEventFilter(&meter);

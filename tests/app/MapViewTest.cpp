@@ -256,6 +256,40 @@ private slots:
         QVERIFY(motion() != blankImage(size));
     }
 
+    void linksPassBehindTheLabels()
+    {
+        // A link runs straight through the name of a node sitting just above it: the name stays
+        // clear, the link shows on either side of it.
+        Bench bench;
+        const QSize size(400, 300);
+        const double below = 19.0 / (size.height() - 64);  // the name's centre, r + 12 under the node
+        setNetwork(bench.game(), {{"10.0.0.1", 0.1, 0.5, {"10.0.0.3"}},
+                                  {"10.0.0.2", 0.5, 0.5 - below},
+                                  {"10.0.0.3", 0.9, 0.5}});
+        bench.game().current = "none";
+        bench.setStage(2);
+        MapView map(bench.model());
+        const auto nodes = bench.game().nodeList();
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            map.drawMotion(painter, size, 0, nodes);
+        }
+        const QRegion labels = map.labelArea(size, nodes);
+        const int y = int(MapView::centre(nodes[0], size).y());
+        QVERIFY(labels.contains(QPoint(size.width() / 2, y)));
+        int underLabels = 0;
+        int elsewhere = 0;
+        for (int x = 0; x < size.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0) continue;
+            if (labels.contains(QPoint(x, y))) ++underLabels;
+            else ++elsewhere;
+        }
+        QCOMPARE(underLabels, 0);
+        QVERIFY(elsewhere > 50);
+    }
+
     void hatchingStaysInsideAClosedNode()
     {
         Bench bench;
