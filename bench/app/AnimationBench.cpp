@@ -3,6 +3,10 @@
 // nothing typed. Measured as CPU time per wall second over 10 s, in alternating windows with
 // every effect on and with effects off, at 1280×800 and 1920×1080; and chapter 2's remote screen
 // with its static. Goal: at most 5 % of one core with every effect on.
+//
+// HALVANE_BENCH_WHO=1 lists, for the windows with effects on, the paints each kind of widget got,
+// their area and roughly the time they took; HALVANE_BENCH_PICTURES=<folder> keeps a picture of
+// each screen measured; HALVANE_BENCH_QUICK=1 shortens the windows for a rough look.
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"

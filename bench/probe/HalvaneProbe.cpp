@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -44,6 +45,12 @@ void playChapter(GameViewModel& vm)
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// With HALVANE_PROBE_STEPS set, each step of the start-up prints the moment it ends.
+void step(const char* name)
+{
+    if (qEnvironmentVariableIsSet("HALVANE_PROBE_STEPS")) std::printf("step %s %lld\n", name, probe::monotonicNs());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -51,22 +58,27 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "title";
     setBundleDirectory(HALVANE_APP_CONTENT_DIR);
 
+    step("main");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
+    step("application");
     KeyRouter::shared();
     GameFont::registerFonts();
+    step("fonts");
     Updater::shared();
     AppSettings settings;
+    step("settings");
     if (mode == "prepare") {
         settings.setLanguage(Language::en);
         settings.setOnboarded(true);
-        if (qEnvironmentVariableIsSet("XREDUCE")) settings.setReduceEffects(true);
         return 0;
     }
     GameViewModel vm(settings);
+    step("model");
     AppWindow window(settings, vm);
     window.winId();
+    step("window");
     probe::FirstFrame first(window.windowHandle(), [&] {
         QTimer::singleShot(0, qApp, [&] {
             if (mode == "play") playChapter(vm);
