@@ -48,7 +48,8 @@ Run launch(const QString& program, const QStringList& arguments, const QString& 
         if (line.startsWith("frame ")) run.ms = double(line.mid(6).toLongLong() - start) / 1e6;
         if (line.startsWith("rss ")) run.rssMb = line.mid(4).toDouble() / 1024;
     }
-    if (run.ms <= 0) std::fprintf(stderr, "%s reported no frame\n", qPrintable(program));
+    if (run.ms <= 0 && !arguments.contains("prepare"))
+        std::fprintf(stderr, "%s reported no frame\n", qPrintable(program));
     return run;
 }
 
