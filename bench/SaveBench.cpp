@@ -4,7 +4,13 @@
 #include "progress/SaveGame.h"
 #include "progress/SaveSeal.h"
 
+#include "support/Goals.h"
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 using namespace halvane;
 
@@ -53,7 +59,14 @@ void BM_EncodeAndSealLongSave(benchmark::State& state)
 void BM_OpenAndDecodeLongSave(benchmark::State& state)
 {
     const std::string sealed = SaveSeal::seal(longSave().encoded());
-    for (auto _ : state) benchmark::DoNotOptimize(SaveGame::decode(*SaveSeal::open(sealed)));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SaveGame::decode(*SaveSeal::open(sealed)));
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) bench::reportGoal("Opening a save: seal-open + decode, 10,000 commands", ms[ms.size() / 2], 5, "ms");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "panels/DesktopWindow.h"
 
+#include "panels/WrappedText.h"
+
 #include "model/GameViewModel.h"
 #include "platform/ScreenReader.h"
 #include "platform/Symbols.h"
@@ -59,7 +61,7 @@ protected:
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(font());
         painter.setPen(isDown() ? withOpacity(colour_, colour_.alphaF() * 0.6) : colour_);
-        painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
+        WrappedText::draw(painter, text(), font(), QPointF(0, 0), width(), painter.pen().color());
     }
 
 private:
@@ -160,9 +162,10 @@ void DesktopWindow::layoutRows()
             row.text = elementText(element, vision_);
             row.clickable = vision_ >= 3 && (element.kind == ElementKind::button || element.kind == ElementKind::list);
             row.colour = vision_ < 3 ? colours.dim : element.kind == ElementKind::button ? colours.info : colours.strong;
-            const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, row.text);
-            const double rowWidth = row.clickable ? std::min(width, bounds.width()) : width;
-            row.box = QRectF(padding, top, rowWidth, std::max(bounds.height(), metrics.height()));
+            // A word too long for the window breaks inside it rather than running over the edge.
+            const double textHeight = WrappedText::height(row.text, font, width);
+            const double rowWidth = row.clickable ? std::min(width, metrics.horizontalAdvance(row.text) + 1) : width;
+            row.box = QRectF(padding, top, rowWidth, std::max(textHeight, metrics.height()));
             top += row.box.height() + rowSpacing;
             if (row.clickable) {
                 if (clickable == buttons_.size()) {
@@ -175,7 +178,8 @@ void DesktopWindow::layoutRows()
                 ElementButton* button = buttons_[clickable++];
                 button->setObjectName(qs(element.id));
                 button->present(row.text, row.colour, font);
-                button->setGeometry(row.box.toAlignedRect());
+                // A row reaching past the frame is cut at its inner edge.
+                button->setGeometry(row.box.intersected(contentArea()).toAlignedRect());
                 button->setVisible(true);
             }
             rows_.push_back(std::move(row));
@@ -193,6 +197,13 @@ void DesktopWindow::layoutRows()
     for (const Row& row : rows_)
         if (!row.clickable) plain << row.text;
     screenReader::setDescription(*this, plain.join("\n"));
+}
+
+QRectF DesktopWindow::contentArea() const
+{
+    const double outline = outlineWidth();
+    const double top = titleBarHeight + 0.6 * outline;
+    return QRectF(outline, top, std::max(0.0, width() - 2 * outline), std::max(0.0, height() - top - outline));
 }
 
 void DesktopWindow::resizeEvent(QResizeEvent* event)
@@ -254,13 +265,16 @@ void DesktopWindow::paintEvent(QPaintEvent*)
     // Separator under the title bar.
     painter.fillRect(QRectF(0, titleBarHeight, bounds.width(), 0.6 * outline), withOpacity(accent, 0.6));
 
-    // The element rows that are plain text; buttons draw themselves.
-    painter.setFont(theme_.monoFont(10));
+    // The element rows that are plain text, kept inside the window's frame: what does not fit
+    // is cut at the inner edge. Buttons draw themselves, clipped by the same frame.
+    painter.save();
+    painter.setClipRect(contentArea());
+    const QFont rowFont = theme_.monoFont(10);
     for (const Row& row : rows_) {
         if (row.clickable) continue;
-        painter.setPen(row.colour);
-        painter.drawText(row.box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, row.text);
+        WrappedText::draw(painter, row.text, rowFont, row.box.topLeft(), row.box.width(), row.colour);
     }
+    painter.restore();
 
     // Outline, kept inside the window.
     const double inset = outline / 2;

@@ -60,6 +60,8 @@ public:
     static QString elementText(const ElementView& element, std::int64_t vision);
     // What a click on the window types, if anything.
     std::optional<std::string> tapCommand() const;
+    // Where the window's contents may draw: below the title bar, inside the outline.
+    QRectF contentArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -13,12 +13,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <set>
 
 namespace halvane {
 
@@ -182,8 +184,12 @@ MapView::MapView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
     frames_.setInterval(frameInterval);
     frames_.setTimerType(Qt::PreciseTimer);
     connect(&frames_, &QTimer::timeout, this, [this] {
+        // Only what moves is drawn again: where it was and where it is now.
+        const double before = time_;
         time_ = clock();
-        canvas_->update();
+        const bool halos = haloTime(before) != haloTime(time_);
+        for (const QRect& area : motionArea(canvas_->size(), before, nodes_, halos)) canvas_->update(area);
+        for (const QRect& area : motionArea(canvas_->size(), time_, nodes_, halos)) canvas_->update(area);
     });
 
     for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged})
@@ -260,18 +266,25 @@ std::vector<std::pair<std::size_t, std::size_t>> MapView::links(const std::vecto
     std::map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < nodes.size(); ++i) index.emplace(nodes[i].id, i);
     std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::set<std::pair<std::size_t, std::size_t>> drawn;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const NodeView& a = nodes[i];
-        if (!a.discovered) continue;
-        for (const std::string& id : a.links) {
+        if (!nodes[i].discovered) continue;
+        for (const std::string& id : nodes[i].links) {
             const auto it = index.find(id);
-            if (it == index.end()) continue;
-            const NodeView& b = nodes[it->second];
-            if (!b.discovered || !(a.id < b.id)) continue;
-            out.emplace_back(i, it->second);
+            if (it == index.end() || it->second == i || !nodes[it->second].discovered) continue;
+            // Either end may list the link; it runs from the end whose address sorts first.
+            const auto pair = nodes[i].id < id ? std::pair(i, it->second) : std::pair(it->second, i);
+            if (drawn.insert(pair).second) out.push_back(pair);
         }
     }
     return out;
+}
+
+std::optional<std::size_t> MapView::sweepCentre(const std::vector<NodeView>& nodes)
+{
+    const auto gateway = std::find_if(nodes.begin(), nodes.end(), [](const NodeView& n) { return n.gateway; });
+    if (gateway == nodes.end() || !gateway->discovered) return std::nullopt;
+    return std::size_t(gateway - nodes.begin());
 }
 
 std::optional<std::size_t> MapView::nodeAt(const std::vector<NodeView>& nodes, const QSizeF& size, const QPointF& point)
@@ -299,7 +312,11 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // Links: live between two owned nodes, dormant ones dashed and crawling.
+    // Links: live between two owned nodes, dormant ones dashed and crawling. They pass behind
+    // the nodes' names and addresses, which stay readable.
+    painter.save();
+    painter.setClipRegion(QRegion(QRectF(QPointF(0, 0), size).toAlignedRect()) - labelArea(size, nodes),
+                          Qt::IntersectClip);
     const double phase = std::fmod(-16.0 * time, 10.0);
     for (const auto& [i, j] : links(nodes)) {
         const NodeView& a = nodes[i];
@@ -324,12 +341,12 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
             painter.drawEllipse(from + (to - from) * f, 1.8, 1.8);
         }
     }
+    painter.restore();
 
-    // VORAVEVI's sweep from the first gateway, known or not.
+    // VORAVEVI's sweep from the first gateway, once RAVI knows where it is.
     if (game.sentinelAwake) {
-        const auto gateway = std::find_if(nodes.begin(), nodes.end(), [](const NodeView& n) { return n.gateway; });
-        if (gateway != nodes.end()) {
-            const QPointF c = centre(*gateway, size);
+        if (const auto gateway = sweepCentre(nodes)) {
+            const QPointF c = centre(nodes[*gateway], size);
             painter.setBrush(Qt::NoBrush);
             for (int k = 0; k < 3; ++k) {
                 const double f = fraction(time / 2.6 + k / 3.0);
@@ -351,7 +368,7 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
             painter.setPen(Qt::NoPen);
             painter.setBrush(withOpacity(fg, 0.05));
             for (int k = 0; k < 3; ++k) {
-                const double halo = k * 5 + r + 8 + 4 * std::sin(9 * node.x + 1.3 * time + 2.1 * k);
+                const double halo = k * 5 + r + 8 + 4 * std::sin(9 * node.x + 1.3 * haloTime(time) + 2.1 * k);
                 painter.drawEllipse(c, halo, halo);
             }
         }
@@ -363,6 +380,66 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
         }
     }
     painter.restore();
+}
+
+QRegion MapView::labelArea(const QSizeF& size, const std::vector<NodeView>& nodes) const
+{
+    const QFontMetricsF name(theme_.monoFont(10));
+    const QFontMetricsF id(theme_.monoFont(9));
+    QRegion area;
+    const auto box = [&](const QFontMetricsF& metrics, const QPointF& centre, const std::string& text) {
+        const double width = metrics.horizontalAdvance(QString::fromStdString(text)) + 4;
+        const double height = metrics.height();
+        area += QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height).toAlignedRect();
+    };
+    for (const NodeView& node : nodes) {
+        if (!node.discovered) continue;
+        const QPointF c = centre(node, size);
+        const double r = radius(node);
+        box(name, QPointF(c.x(), c.y() + r + 12), node.name);
+        box(id, QPointF(c.x(), c.y() + r + 24), node.id);
+    }
+    return area;
+}
+
+double MapView::haloTime(double time)
+{
+    return std::floor(time * haloRate) / haloRate;
+}
+
+std::vector<QRect> MapView::motionArea(const QSizeF& size, double time, const std::vector<NodeView>& nodes,
+                                       bool halos) const
+{
+    std::vector<QRect> out;
+    const QRectF whole(QPointF(0, 0), size);
+    if (vm_.game().sentinelAwake && sweepCentre(nodes)) return {whole.toAlignedRect()};
+    const auto box = [&](QPointF c, double reach) {
+        out.push_back(QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect() & whole.toAlignedRect());
+    };
+    for (const auto& [i, j] : links(nodes)) {
+        const NodeView& a = nodes[i];
+        const QPointF from = centre(a, size);
+        const QPointF to = centre(nodes[j], size);
+        if (a.owned && nodes[j].owned) {
+            for (const double k : {0.0, 0.5}) box(from + (to - from) * fraction(a.x + time / 1.8 + k), 4);
+            continue;
+        }
+        // The crawling dashes: the line in short pieces, each in a small box.
+        const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+        const int pieces = std::max(1, int(std::ceil(length / 16)));
+        for (int k = 0; k < pieces; ++k) {
+            const QPointF p = from + (to - from) * (double(k) / pieces);
+            const QPointF q = from + (to - from) * (double(k + 1) / pieces);
+            out.push_back(QRectF(p, q).normalized().adjusted(-2, -2, 2, 2).toAlignedRect());
+        }
+    }
+    for (const NodeView& node : nodes) {
+        if (!node.discovered) continue;
+        const double r = radius(node);
+        if (halos && theme_.stage >= 3 && node.owned) box(centre(node, size), r + 24);
+        else if (node.id == vm_.game().current) box(centre(node, size), r + 12);
+    }
+    return out;
 }
 
 void MapView::drawNodes(QPainter& painter, const QSizeF& size, const std::vector<NodeView>& nodes) const
@@ -459,6 +536,9 @@ void MapView::refresh()
 void MapView::refreshGlitch()
 {
     glitch_->setAmount(glitchAmount());
+    // A calm effect draws the map untouched; switched off it also lets a frame redraw only the
+    // parts that moved instead of the whole map.
+    glitch_->setEnabled(glitch_->amount() >= GlitchEffect::threshold);
 }
 
 void MapView::refreshTimer()

@@ -60,9 +60,11 @@ public:
     static QPointF centre(const NodeView& node, const QSizeF& size);
     // A gateway is drawn larger.
     static double radius(const NodeView& node);
-    // The links the map draws, as pairs of list positions: between known nodes only, each once,
-    // from the node whose address sorts first.
+    // The links the map draws, as pairs of list positions: between known nodes only, each once
+    // whichever end lists it, from the node whose address sorts first.
     static std::vector<std::pair<std::size_t, std::size_t>> links(const std::vector<NodeView>& nodes);
+    // The node VORAVEVI's rings spread from: the first gateway, and only once it is known.
+    static std::optional<std::size_t> sweepCentre(const std::vector<NodeView>& nodes);
     // The node a tap at `point` reaches: the first known node in list order within tapReach.
     static std::optional<std::size_t> nodeAt(const std::vector<NodeView>& nodes, const QSizeF& size, const QPointF& point);
 
@@ -70,6 +72,16 @@ public:
     // The moving layer at `time` seconds (0 with effects off).
     void drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes) const;
     void drawNodes(QPainter& painter, const QSizeF& size, const std::vector<NodeView>& nodes) const;
+    // Where the moving layer draws at `time`: the parts of the map a frame must draw again, the
+    // halos' included when `halos`.
+    std::vector<QRect> motionArea(const QSizeF& size, double time, const std::vector<NodeView>& nodes,
+                                  bool halos = true) const;
+    // Where the known nodes' names and addresses are written: links pass behind them.
+    QRegion labelArea(const QSizeF& size, const std::vector<NodeView>& nodes) const;
+    // The halos breathe a few pixels over seconds: they move on this many times a second.
+    static constexpr double haloRate = 5;
+    // The time a halo is drawn at: `time` held to the halos' own frames.
+    static double haloTime(double time);
 
     // The game's stage lets RAVI see the network.
     bool seeing() const;

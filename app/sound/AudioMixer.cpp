@@ -7,33 +7,54 @@
 
 namespace halvane {
 
-AudioMixer::AudioMixer()
+AudioMixer::AudioMixer(bool held)
     : random_(std::random_device{}())
 {
     readyVectorUnit();
-    for (Sfx s : sfx::allCases) {
-        auto& list = buffers_[sfx::ordinal(s)];
-        for (int v = 0; v < sfx::variantCount(s); ++v) list.push_back(SoundSynth::render(s, v));
-    }
+    held_.store(held);
+    renderer_ = std::thread([this] {
+        held_.wait(true);
+        for (Sfx s : sfx::allCases) {
+            auto& list = buffers_[sfx::ordinal(s)];
+            for (int v = 0; v < sfx::variantCount(s); ++v) list.push_back(SoundSynth::render(s, v));
+        }
+        ready_.store(true, std::memory_order_release);
+    });
+}
+
+AudioMixer::~AudioMixer()
+{
+    release();
+    waitUntilReady();
+}
+
+void AudioMixer::release()
+{
+    held_.store(false);
+    held_.notify_all();
+}
+
+void AudioMixer::waitUntilReady() const
+{
+    if (renderer_.joinable()) renderer_.join();
 }
 
 bool AudioMixer::play(Sfx sfx, std::optional<int> variant, double minGap, double now)
 {
-    const auto& list = buffers_[sfx::ordinal(sfx)];
-    if (list.empty()) return false;
+    const int count = sfx::variantCount(sfx);
+    if (count <= 0) return false;
     auto& last = lastPlay_[sfx::ordinal(sfx)];
     if (minGap > 0 && last && now - *last < minGap) return false;
     last = now;
 
-    const int count = static_cast<int>(list.size());
     int index = 0;
     if (variant) index = ((*variant % count) + count) % count;
     else index = std::uniform_int_distribution<int>(0, count - 1)(random_);
 
     const std::size_t player = next_;
     next_ = (next_ + 1) % playerCount;
-    const auto& samples = list[static_cast<std::size_t>(index)];
-    starts_.push({player, samples.data(), samples.size()});
+    // Before the effects are ready the start waits in the queue; a full queue drops it whole.
+    starts_.push({player, sfx::ordinal(sfx), static_cast<std::size_t>(index)});
     return true;
 }
 
@@ -63,7 +84,11 @@ void AudioMixer::setAmbient(std::int64_t stage, double danger)
 void AudioMixer::pull(float* out, std::size_t frames)
 {
     Start start;
-    while (starts_.pop(start)) players_[start.player] = {start.samples, start.length, 0};
+    // Effects asked for before they were rendered start with the first pull after.
+    while (ready() && starts_.pop(start)) {
+        const auto& samples = buffers_[start.sfx][start.variant];
+        players_[start.player] = {samples.data(), samples.size(), 0};
+    }
 
     const float master = masterGain_.load(std::memory_order_relaxed);
     const float music = musicGain_.load(std::memory_order_relaxed);

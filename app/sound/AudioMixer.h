@@ -2,6 +2,10 @@
 // Everything the game hears, mixed in one place: the drone at the music level, eight effect
 // players in strict rotation at the effects level, and the master level over both. The main
 // thread starts effects and sets levels; the audio thread pulls samples. No Qt, no device.
+//
+// The effects are rendered on a thread of their own while the game starts. An effect asked for
+// before they are ready waits and plays, from its beginning, as soon as they are; the drone
+// plays from the first pull.
 
 #include "sound/AudioVolumes.h"
 #include "sound/Drone.h"
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace halvane {
@@ -22,10 +27,19 @@ class AudioMixer {
 public:
     static constexpr std::size_t playerCount = 8;
 
-    // Renders every effect in all its variants (22 buffers) and creates the drone.
-    AudioMixer();
+    // Starts rendering every effect in all its variants (22 buffers) and creates the drone. A
+    // mixer made `held` renders nothing until released.
+    explicit AudioMixer(bool held = false);
+    ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
+
+    // Lets a held mixer render its effects.
+    void release();
+    // Every effect is rendered.
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
+    // Waits until every effect is rendered.
+    void waitUntilReady() const;
 
     // --- Main thread ---
 
@@ -53,9 +67,10 @@ public:
 
     const std::vector<float>& buffer(Sfx sfx, int variant) const
     {
+        waitUntilReady();
         return buffers_[sfx::ordinal(sfx)][static_cast<std::size_t>(variant)];
     }
-    int variants(Sfx sfx) const { return static_cast<int>(buffers_[sfx::ordinal(sfx)].size()); }
+    int variants(Sfx sfx) const { return sfx::variantCount(sfx); }
     const SoundSynth::Drone& drone() const { return drone_; }
 
     // --- Audio thread ---
@@ -69,8 +84,8 @@ private:
 
     struct Start {
         std::size_t player = 0;
-        const float* samples = nullptr;
-        std::size_t length = 0;
+        std::size_t sfx = 0;
+        std::size_t variant = 0;
     };
 
     struct Player {
@@ -79,8 +94,11 @@ private:
         std::size_t position = 0;
     };
 
-    // Immutable after construction: the audio thread reads them through `Start` requests.
+    // Written by the rendering thread, then immutable once `ready_` is set.
     std::array<std::vector<std::vector<float>>, sfx::count> buffers_;
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> held_{false};
+    mutable std::thread renderer_;
 
     // Main thread.
     std::array<std::optional<double>, sfx::count> lastPlay_{};

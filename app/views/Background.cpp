@@ -21,10 +21,13 @@ constexpr double referenceDate = 978307200.0;
 
 Background::Background(QWidget* parent) : QWidget(parent)
 {
-    DecorationAccessible::decorate(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     frames_.setInterval(frameInterval);
-    connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        time_ = now();
+        update();
+    });
+    DecorationAccessible::decorate(*this);
 }
 
 Background::~Background()
@@ -105,17 +108,56 @@ void Background::paint(QPainter& painter, const QRectF& rect, const Theme& theme
     }
 }
 
-void Background::paintEvent(QPaintEvent*)
+int Background::driftInterval(double width)
+{
+    // The fastest glow: the second, 0.08 of the width on a period of 10 pi seconds.
+    const double speed = std::max(0.05 * 0.25, 0.08 / 5) * std::max(1.0, width);  // pixels a second
+    return std::clamp(int(shadeStep / speed * 1000), frameInterval, 2000);
+}
+
+const QPixmap& Background::picture()
+{
+    // Still backdrops are drawn at their resting place; a drifting one at the frame's time.
+    const Drawn wanted{theme_, dangerLevel_, animates() ? time_ : 0.0, size(), devicePixelRatioF()};
+    if (picture_.isNull() || !(wanted == drawn_)) {
+        // Danger eases in at up to 60 frames a second: the drift's time holds still meanwhile.
+        if (picture_.size() != wanted.size * wanted.ratio) {
+            picture_ = QPixmap(wanted.size * wanted.ratio);
+            picture_.setDevicePixelRatio(wanted.ratio);
+        }
+        QPainter painter(&picture_);
+        paint(painter, QRectF(QPointF(0, 0), QSizeF(wanted.size)), theme_, dangerLevel_, wanted.t);
+        drawn_ = wanted;
+    }
+    return picture_;
+}
+
+void Background::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    // Still backdrops are drawn at their resting place.
-    paint(painter, QRectF(rect()), theme_, dangerLevel_, animates() ? now() : 0.0);
+    const QPixmap& shown = picture();
+    // One rectangle at a time, each its own clip: a plain copy rather than a clipped fill.
+    for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
+        painter.drawPixmap(r, shown, QRectF(QPointF(r.topLeft()) * shown.devicePixelRatio(),
+                                             QSizeF(r.size()) * shown.devicePixelRatio()));
+    }
+}
+
+void Background::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    frames_.setInterval(driftInterval(width()));
 }
 
 void Background::sync()
 {
     const bool run = animates() && live_.live();
-    if (run && !frames_.isActive()) frames_.start();
+    if (run && !frames_.isActive()) {
+        time_ = now();
+        frames_.start(driftInterval(width()));
+        update();
+    }
     if (!run) frames_.stop();
 }
 

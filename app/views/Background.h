@@ -2,10 +2,15 @@
 // The window's backdrop behind every screen: the background colour, soft glows in the palette's
 // colours once the story has woken (stage 1), slowly drifting from stage 3, and a red glow that
 // swells while VORAVEVI is dangerous. It takes no input and only redraws while it drifts.
+//
+// The drift is slow (a few pixels a second) and the glows are faint, so a frame is drawn only
+// when the glows have moved far enough to change a shade: about once a second, never more than
+// 15 times. Each frame is drawn once into a picture that every repaint above it reuses.
 
 #include "platform/LiveWatch.h"
 #include "settings/Theme.h"
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,6 +43,11 @@ public:
     bool animates() const;
     // The frame timer runs.
     bool drifting() const { return frames_.isActive(); }
+    // Milliseconds between two frames of the drift in a backdrop `width` pixels wide: as long as
+    // the fastest glow takes to move `shadeStep` pixels, within 1/15 s and 2 s.
+    static int driftInterval(double width);
+    // How far a glow may move between frames: a fraction of one shade of its faint gradient.
+    static constexpr double shadeStep = 20;
 
     // One radial glow: its colour at the centre, fading to nothing at `radius`.
     struct Glow {
@@ -54,8 +64,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The backdrop as it is now, drawn again only when it changed.
+    const QPixmap& picture();
     // Starts the frame timer while the glows drift and the window is active; stops it otherwise.
     void sync();
 
@@ -64,6 +77,18 @@ private:
     double dangerLevel_ = 0;
     QVariantAnimation* dangerAnimation_ = nullptr;
     QTimer frames_;
+    // The drift's time at the last frame.
+    double time_ = 0;
+    // The drawn backdrop and what it was drawn for.
+    QPixmap picture_;
+    struct Drawn {
+        Theme theme;
+        double danger = -1;
+        double t = 0;
+        QSize size;
+        qreal ratio = 0;
+        bool operator==(const Drawn&) const = default;
+    } drawn_;
     LiveWatch live_{*this, [this] { sync(); }};
 };
 

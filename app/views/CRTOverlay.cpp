@@ -62,10 +62,23 @@ void CRTOverlay::paint(QPainter& painter, const QRectF& rect, std::int64_t stage
     painter.restore();
 }
 
-void CRTOverlay::paintEvent(QPaintEvent*)
+void CRTOverlay::paintEvent(QPaintEvent* event)
 {
+    const qreal ratio = devicePixelRatioF();
+    if (picture_.isNull() || pictureStage_ != stage_ || picture_.size() != size() * ratio) {
+        picture_ = QPixmap(size() * ratio);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent);
+        QPainter on(&picture_);
+        paint(on, QRectF(rect()), stage_);
+        pictureStage_ = stage_;
+    }
     QPainter painter(this);
-    paint(painter, QRectF(rect()), stage_);
+    // One rectangle at a time, each its own clip: a plain blend rather than a clipped fill.
+    for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
+        painter.drawPixmap(r, picture_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    }
 }
 
 }  // namespace halvane

@@ -1,8 +1,10 @@
 #pragma once
 // The old monitor's glass laid over the whole window: dark scanlines every third row and a dark
 // vignette towards the corners. Darker lines at the first stage. It never takes input or focus
-// and redraws only when its size or the stage changes.
+// and redraws only when its size or the stage changes: the glass is drawn once into a picture
+// that every repaint beneath it reuses.
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdint>
@@ -32,6 +34,8 @@ protected:
 
 private:
     std::int64_t stage_ = 0;
+    QPixmap picture_;
+    std::int64_t pictureStage_ = -1;
 };
 
 }  // namespace halvane

@@ -42,6 +42,11 @@ QWidget* divider(QWidget* parent)
 
 TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
 {
+    settleSoon_.setSingleShot(true);
+    settleSoon_.setInterval(50);
+    settleLate_.setSingleShot(true);
+    settleLate_.setInterval(200);
+    for (QTimer* later : {&settleSoon_, &settleLate_}) connect(later, &QTimer::timeout, this, &TerminalView::scrollNow);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -55,8 +60,10 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     transcript_ = new Transcript(vm_);
-    glitch_ = new GlitchEffect(transcript_);
-    transcript_->setGraphicsEffect(glitch_);
+    // The glitch tears the transcript as it shows through the view: only the visible part of a
+    // long session is ever drawn into the effect's picture.
+    glitch_ = new GlitchEffect(scroll_->viewport());
+    scroll_->viewport()->setGraphicsEffect(glitch_);
     scroll_->setWidget(transcript_);
     column->addWidget(scroll_, 1);
 
@@ -220,6 +227,8 @@ void TerminalView::refreshChips()
 void TerminalView::refreshGlitch()
 {
     glitch_->setAmount(glitchAmount());
+    // Calm, the effect stands aside: a typed character then redraws its own row only.
+    glitch_->setEnabled(glitch_->amount() >= GlitchEffect::threshold);
 }
 
 void TerminalView::chipPressed(const std::string& command)
@@ -240,8 +249,9 @@ void TerminalView::scrollNow()
 void TerminalView::scrollToEnd()
 {
     scrollNow();
-    QTimer::singleShot(50, this, &TerminalView::scrollNow);
-    QTimer::singleShot(200, this, &TerminalView::scrollNow);
+    // A restored session appends thousands of lines at once: they share the two later scrolls,
+    // which run once the last of them has settled.
+    for (QTimer* later : {&settleSoon_, &settleLate_}) later->start();
 }
 
 bool TerminalView::takeTab(const QKeyEvent& key, QWidget* target)

@@ -6,6 +6,7 @@
 #include "platform/KeyHold.h"
 #include "settings/Theme.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -79,6 +80,9 @@ private:
     QLabel* prompt_ = nullptr;
     CommandField* field_ = nullptr;
     QWidget* dividers_[2] = {nullptr, nullptr};
+    // The scrolls to the newest line after the layout settles: 50 and 200 ms after the last line.
+    QTimer settleSoon_;
+    QTimer settleLate_;
     KeyHold keys_{*this, [this](const QKeyEvent& key, QWidget* target) {
         return takeTab(key, target) || takeCopy(key, target);
     }};

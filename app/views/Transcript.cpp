@@ -4,7 +4,10 @@
 #include "settings/AppSettings.h"
 #include "views/TranscriptAccessible.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -77,13 +80,21 @@ QRect Transcript::rowRect(std::size_t index) const
 
 std::size_t Transcript::rowCount() const
 {
-    return std::min(vm_.lines().size(), tops_.size());
+    return std::min(vm_.lines().size(), tops_.size() - unplaced_);
 }
 
 Transcript::Transcript(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setCursor(Qt::IBeamCursor);
+    settling_.setSingleShot(true);
+    settling_.setInterval(0);
+    connect(&settling_, &QTimer::timeout, this, [this] {
+        appendsThisTurn_ = 0;
+        placeWaiting();
+        settleInView();
+        settleSome();
+    });
     TranscriptAccessible::install();
 }
 
@@ -163,20 +174,137 @@ void Transcript::relayout()
         // otherwise be laid out once at a width that is about to change.
         tops_.clear();
         heights_.clear();
+        exact_.clear();
+        waiting_ = 0;
+        unplaced_ = 0;
         laidOutWidth_ = -1;
         return;
     }
-    tops_.assign(lines.size(), 0);
-    heights_.assign(lines.size(), 0);
-    int y = padding;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        tops_[i] = y;
-        heights_[i] = measure(i);
-        y += heights_[i] + spacing();
-    }
     laidOutWidth_ = width();
+    heights_.resize(lines.size());
+    tops_.resize(lines.size());
+    exact_.assign(lines.size(), 0);
+    waiting_ = lines.size();
+    unplaced_ = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) heights_[i] = estimate(i);
+    place(0);
+    settleInView();
     updateHeight();
     update();
+    if (waiting_) settling_.start();
+}
+
+void Transcript::placeWaiting()
+{
+    if (!unplaced_) return;
+    const std::size_t from = tops_.size() - unplaced_;
+    for (std::size_t i = from; i < tops_.size(); ++i) heights_[i] = estimate(i);
+    unplaced_ = 0;
+    place(from);
+    updateHeight();
+    update();
+}
+
+void Transcript::place(std::size_t from)
+{
+    for (std::size_t i = from; i < tops_.size(); ++i)
+        tops_[i] = i == 0 ? padding : tops_[i - 1] + heights_[i - 1] + spacing();
+}
+
+int Transcript::estimate(std::size_t index) const
+{
+    const DisplayLine& line = vm_.lines()[index];
+    // Each style's metrics are read once per look.
+    auto& known = styleMetrics_[std::size_t(line.style)];
+    if (!known || known->theme != theme_) {
+        const QFontMetrics metrics(theme_.font(line.style));
+        known = StyleMetrics{theme_, metrics.lineSpacing(), std::max(1, metrics.horizontalAdvance(QLatin1Char('0')))};
+    }
+    const int columns = std::max(1, textWidth(index) / known->advance);
+    int rows = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(line.text.find('\n', start), line.text.size());
+        const auto length = int(QString::fromUtf8(line.text.data() + start, qsizetype(end - start)).size());
+        rows += std::max(1, (length + columns - 1) / columns);
+        if (end >= line.text.size()) break;
+        start = end + 1;
+    }
+    return rows * known->lineSpacing + (rows - 1) * rowGap() + 2 * verticalPadding(line.style);
+}
+
+bool Transcript::settleRows(std::size_t from, std::size_t to)
+{
+    std::size_t moved = tops_.size();
+    for (std::size_t i = from; i < std::min(to, exact_.size()); ++i) {
+        if (exact_[i]) continue;
+        exact_[i] = 1;
+        --waiting_;
+        const int height = measure(i);
+        if (height == heights_[i]) continue;
+        heights_[i] = height;
+        moved = std::min(moved, i);
+    }
+    if (moved == tops_.size()) return false;
+    place(moved + 1);
+    return true;
+}
+
+void Transcript::settleInView()
+{
+    if (!waiting_ || tops_.empty()) return;
+    const QWidget* port = parentWidget();
+    const int screen = port ? std::max(port->height(), 100) : 800;
+    // The rows in view and a screen on either side.
+    const QRect seen = visibleRegion().boundingRect().adjusted(0, -screen, 0, screen);
+    if (!seen.isEmpty()) {
+        const auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.end(), seen.top()) - tops_.begin());
+        const auto last = std::size_t(std::upper_bound(tops_.begin(), tops_.end(), seen.bottom()) - tops_.begin());
+        if (settleRows(first > 0 ? first - 1 : 0, last)) updateHeight();
+    }
+    // The newest rows, where the view goes after every line.
+    std::size_t from = tops_.size();
+    for (int reach = 0; from > 0 && reach < 2 * screen;) reach += heights_[--from] + spacing();
+    if (settleRows(from, tops_.size())) updateHeight();
+}
+
+void Transcript::settleSome()
+{
+    if (!waiting_) return;
+    auto* area = parentWidget() ? qobject_cast<QScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    QScrollBar* bar = area ? area->verticalScrollBar() : nullptr;
+    const bool atEnd = !bar || bar->value() >= bar->maximum();
+    // The row at the top of the view, and how far into it the view starts.
+    const int top = bar ? bar->value() : 0;
+    auto anchor = std::size_t(std::upper_bound(tops_.begin(), tops_.end(), top) - tops_.begin());
+    if (anchor > 0) --anchor;
+    const int into = anchor < tops_.size() ? top - tops_[anchor] : 0;
+
+    QElapsedTimer slice;
+    slice.start();
+    std::size_t lowest = tops_.size();
+    for (std::size_t i = exact_.size(); i-- > 0 && waiting_ && slice.elapsed() < 4;) {
+        if (exact_[i]) continue;
+        exact_[i] = 1;
+        --waiting_;
+        const int height = measure(i);
+        if (height == heights_[i]) continue;
+        heights_[i] = height;
+        lowest = i;
+    }
+    const bool moved = lowest < tops_.size();
+    if (moved) place(lowest + 1);
+    if (moved) {
+        updateHeight();
+        if (area) {
+            // The scroll range follows the new height at once, then the view goes back where it was.
+            resize(width(), std::max(minimumHeight(), area->viewport()->height()));
+            if (atEnd) bar->setValue(bar->maximum());
+            else if (anchor < tops_.size()) bar->setValue(tops_[anchor] + into);
+        }
+        update();
+    }
+    if (waiting_) settling_.start();
 }
 
 void Transcript::lineUpdated(int index)
@@ -188,18 +316,35 @@ void Transcript::lineUpdated(int index)
     }
     rendered_.remove(vm_.lines()[i].id);
     if (i == tops_.size()) {
-        const int top = i == 0 ? padding : tops_[i - 1] + heights_[i - 1] + spacing();
-        tops_.push_back(top);
+        // A few lines at a time are laid out as they come; a flood of them waits its turn, and
+        // even its rows' first guesses are made together once it is over.
+        if (++appendsThisTurn_ > eagerAppends || unplaced_) {
+            tops_.push_back(0);
+            heights_.push_back(0);
+            exact_.push_back(0);
+            ++waiting_;
+            ++unplaced_;
+            if (!settling_.isActive()) settling_.start();
+            return;
+        }
+        tops_.push_back(i == 0 ? padding : tops_[i - 1] + heights_[i - 1] + spacing());
         heights_.push_back(measure(i));
+        exact_.push_back(1);
+        if (!settling_.isActive()) settling_.start();
         updateHeight();
         update(rowArea(i));
         return;
     }
+    placeWaiting();
     const int height = measure(i);
+    if (!exact_[i]) {
+        exact_[i] = 1;
+        --waiting_;
+    }
     if (height != heights_[i]) {
         // The line wrapped onto a new row: everything below moves.
         heights_[i] = height;
-        for (std::size_t j = i + 1; j < tops_.size(); ++j) tops_[j] = tops_[j - 1] + heights_[j - 1] + spacing();
+        place(i + 1);
         updateHeight();
         const int from = rowArea(i).top();
         update(0, from, width(), this->height() - from);
@@ -270,6 +415,7 @@ QPixmap Transcript::renderRow(std::size_t index) const
 
 void Transcript::paintEvent(QPaintEvent* event)
 {
+    placeWaiting();
     QPainter painter(this);
     const auto& lines = vm_.lines();
     const QRect dirty = event->rect();
@@ -279,6 +425,15 @@ void Transcript::paintEvent(QPaintEvent* event)
     // Rows are in order: find the first that reaches the dirty rectangle (its halo included).
     auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), dirty.top() - r) - tops_.begin());
     if (first > 0) --first;
+    if (waiting_) {
+        // Rows scrolled into view before their turn are laid out now; if they grew, the rows
+        // below move and are drawn where they now are.
+        const auto last = std::size_t(std::upper_bound(tops_.begin(), tops_.begin() + long(count), dirty.bottom() + r) - tops_.begin());
+        if (settleRows(first, last)) {
+            updateHeight();
+            settling_.start();
+        }
+    }
     for (std::size_t i = first; i < count; ++i) {
         if (tops_[i] - r > dirty.bottom()) break;
         const DisplayLine& line = lines[i];

@@ -2,14 +2,20 @@
 // The terminal's record of the session: every line the game printed, in its speaker's colour and
 // size, glowing faintly once the story has woken, with file excerpts set in behind a bar. While a
 // line types itself out only that line is redrawn.
+//
+// A long session (a restored game, a new width) is not laid out all at once: every row first
+// takes the height its length promises, the rows in view are laid out at once, and the rest are
+// laid out a few milliseconds at a time afterwards, newest first, the view held still meanwhile.
 
 #include "settings/Theme.h"
 
 #include <QCache>
+#include <QTimer>
 #include <QPixmap>
 #include <QUuid>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +44,10 @@ public:
     void relayout();
     // The line at `index` was appended or grew.
     void lineUpdated(int index);
+    // Lines appended in one turn of the event loop beyond this many wait for their layout.
+    static constexpr int eagerAppends = 64;
+    // Rows whose layout is still to come.
+    std::size_t rowsWaiting() const { return waiting_; }
 
     QSize sizeHint() const override;
 
@@ -90,18 +100,43 @@ private:
     int spacing() const;
     int rowGap() const;
     void updateHeight();
+    // The height line `index` will likely take: its length in the font's columns.
+    int estimate(std::size_t index) const;
+    // Lays out rows [from, to) that wait; true when any height changed (the rows below move).
+    bool settleRows(std::size_t from, std::size_t to);
+    // Tops again from row `from` on.
+    void place(std::size_t from);
+    // Gives the rows appended in a flood their first guess and their place.
+    void placeWaiting();
+    // The rows in view and a screen's worth around them, then the newest rows, laid out now.
+    void settleInView();
+    // One slice of the waiting rows, newest first; the view holds still while rows above it grow.
+    void settleSome();
 
     GameViewModel& vm_;
     Theme theme_;
     // Top and height of each row.
     std::vector<int> tops_;
     std::vector<int> heights_;
+    // Whether each row's height is its laid-out height, or still a guess.
+    std::vector<char> exact_;
+    std::size_t waiting_ = 0;
+    // Rows at the end appended in a flood, not yet given a place.
+    std::size_t unplaced_ = 0;
+    int appendsThisTurn_ = 0;
+    QTimer settling_;
+    struct StyleMetrics {
+        Theme theme;
+        int lineSpacing;
+        int advance;
+    };
+    mutable std::array<std::optional<StyleMetrics>, 16> styleMetrics_;
     int laidOutWidth_ = -1;
     // Where a mouse selection started and where it reaches now.
     std::optional<Spot> anchor_;
     std::optional<Spot> focus_;
-    // Drawn rows by line id, costed in kilobytes: enough for several screens of lines.
-    mutable QCache<QUuid, QPixmap> rendered_{48 * 1024};
+    // Drawn rows by line id, costed in kilobytes: enough for two or three screens of lines.
+    mutable QCache<QUuid, QPixmap> rendered_{16 * 1024};
 };
 
 }  // namespace halvane

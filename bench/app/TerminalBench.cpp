@@ -37,15 +37,6 @@ using namespace halvane;
 
 namespace {
 
-// Sound that plays nothing: the benchmarks measure the screen.
-class Mute final : public Sound {
-public:
-    void play(Sfx, std::optional<int>, double) override {}
-    void setSilenced(bool) override {}
-    void setAmbient(std::int64_t, double) override {}
-    void apply(const AudioVolumes&) override {}
-};
-
 // Adds up the area of every paint the transcript receives.
 class PaintMeter final : public QObject {
 public:
@@ -100,7 +91,7 @@ struct Screen {
         clock = virtualClock.get();
         platform.scheduler = std::move(virtualClock);
         platform.announcer = std::make_unique<bench::SilentAnnouncer>();
-        platform.sound = std::make_unique<Mute>();
+        platform.sound = std::make_unique<bench::MuteSound>();
         vm = std::make_unique<GameViewModel>(*settings, std::move(platform));
         vm->game().story.stageFloor = 2;  // the story awake: every line glows
         vm->render(lines(2000));
@@ -175,13 +166,6 @@ void ScrolledRepaint(benchmark::State& state)
     for (auto _ : state) transcript.repaint(transcript.visibleRegion());
 }
 
-double processCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // One second of the event loop with the game on screen and nothing playing.
 void IdleSecond(benchmark::State& state)
 {
@@ -190,12 +174,12 @@ void IdleSecond(benchmark::State& state)
     s.clock->advanceUntilIdle();
     s.settle();
     for (auto _ : state) {
-        const double before = processCpuMs();
+        const double before = bench::processCpuMs();
         QEventLoop loop;
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec();
         state.SetIterationTime(1.0);
-        state.counters["cpu ms/s"] = processCpuMs() - before;
+        state.counters["cpu ms/s"] = bench::processCpuMs() - before;
     }
     state.counters["waits"] = double(s.clock->pending());
 }

@@ -28,6 +28,14 @@ std::string mapWith(std::string_view s, int options)
     return result;
 }
 
+// Plain ASCII: nothing to repair, decompose or compose (most of what a save holds).
+bool ascii(std::string_view s)
+{
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 template <class Pred>
 std::string trimWith(std::string_view s, Pred isBlank)
 {
@@ -42,6 +50,7 @@ std::string trimWith(std::string_view s, Pred isBlank)
 
 std::string sanitize(std::string_view bytes)
 {
+    if (ascii(bytes) && bytes.find('\0') == std::string_view::npos) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     std::size_t i = 0;
@@ -62,6 +71,7 @@ std::string sanitize(std::string_view bytes)
 
 std::string nfc(std::string_view s)
 {
+    if (ascii(s)) return std::string(s);
     return mapWith(s, UTF8PROC_STABLE | UTF8PROC_COMPOSE);
 }
 

@@ -72,6 +72,7 @@ private slots:
     void rendersEveryVariantUpFront()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         int total = 0;
         for (Sfx s : sfx::allCases) total += mixer.variants(s);
         QCOMPARE(total, 22);
@@ -83,6 +84,7 @@ private slots:
     void eightPlayersSoundTogetherInRotation()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.apply(effectsOnly());
         const Sfx eight[] = {Sfx::fragment, Sfx::enter, Sfx::tick, Sfx::done, Sfx::error, Sfx::alarm, Sfx::ping, Sfx::win};
         std::vector<const std::vector<float>*> playing;
@@ -98,6 +100,7 @@ private slots:
     void theNinthCutsOffTheOldest()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.apply(effectsOnly());
         const Sfx first[] = {Sfx::fragment, Sfx::stageUp, Sfx::stageDown, Sfx::win, Sfx::purge, Sfx::impact, Sfx::alarm, Sfx::glitch};
         for (Sfx s : first) mixer.play(s, 0, 0, 1.0);
@@ -119,6 +122,7 @@ private slots:
     void finishedEffectsFallSilent()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.apply(effectsOnly());
         mixer.play(Sfx::tick, 0, 0, 1.0);
         const auto out = pull(mixer, 1000);
@@ -126,9 +130,30 @@ private slots:
         QVERIFY(std::all_of(out.begin() + 352, out.end(), [](float x) { return x == 0.0f; }));
     }
 
+    void anEffectAskedForBeforeTheyAreRenderedPlaysWholeOnceTheyAre()
+    {
+        // Start-up renders the effects on a thread of their own; the first sound of the game
+        // may come first. It is neither lost nor cut: it waits, then plays from its beginning.
+        AudioMixer mixer(true);
+        mixer.apply(effectsOnly());
+        QVERIFY(!mixer.ready());
+        QVERIFY(mixer.play(Sfx::enter, 0, 0, 1.0));
+        const auto waiting = pull(mixer, 512);
+        QVERIFY(std::all_of(waiting.begin(), waiting.end(), [](float x) { return x == 0.0f; }));
+        QVERIFY(!mixer.ready());
+
+        mixer.release();
+        mixer.waitUntilReady();
+        QVERIFY(mixer.ready());
+        const auto& enter = mixer.buffer(Sfx::enter, 0);
+        const auto out = pull(mixer, enter.size() + 64);
+        QVERIFY(same(out, expected({&enter}, enter.size() + 64)));
+    }
+
     void minGapDropsQuickRepeats()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         QVERIFY(mixer.play(Sfx::key, 0, 0.025, 10.000));
         QVERIFY(!mixer.play(Sfx::key, 0, 0.025, 10.010));
         QCOMPARE(mixer.lastPlay(Sfx::key), std::optional<double>(10.000));
@@ -163,6 +188,7 @@ private slots:
         QFETCH(int, given);
         QFETCH(int, played);
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.apply(effectsOnly());
         const Sfx s = Sfx(sfx);
         QVERIFY(mixer.play(s, given, 0, 1.0));
@@ -173,6 +199,7 @@ private slots:
     void noVariantPicksOneOfThem()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.apply(effectsOnly());
         std::vector<int> seen(5, 0);
         for (int round = 0; round < 60; ++round) {
@@ -190,12 +217,14 @@ private slots:
     void volumesScaleTheirLayers()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.apply({true, 0.5, 0.0, 0.5});
         mixer.play(Sfx::impact, 0, 0, 1.0);
         QVERIFY(same(pull(mixer, 4000), expected({&mixer.buffer(Sfx::impact, 0)}, 4000, 0.25f)));
 
         // The drone alone, at master × music, against a twin drone pulled in the same blocks.
         AudioMixer music;
+        music.waitUntilReady();
         music.apply({true, 0.8, 0.5, 1.0});
         music.setAmbient(2, 0.5);
         SoundSynth::Drone twin;
@@ -232,6 +261,7 @@ private slots:
         QFETCH(float, mainGain);
         QFETCH(bool, droneSilent);
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.apply({sound, master, music, effects});
         QCOMPARE(mixer.masterGain(), mainGain);
         QCOMPARE(mixer.volume(), mainGain);
@@ -243,6 +273,7 @@ private slots:
     void silencingHoldsTheOutputAtZero()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.apply({true, 0.9, 0.7, 1.0});
         mixer.setAmbient(3, 1);
         mixer.setSilenced(true);
@@ -263,6 +294,7 @@ private slots:
     void ambientDangerIsClamped()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         const std::pair<double, float> cases[] = {{-0.5, 0.0f}, {0.42, 0.42f}, {1.7, 1.0f}, {std::nan(""), 0.0f}};
         for (auto [given, kept] : cases) {
             mixer.setAmbient(1, given);
@@ -275,6 +307,7 @@ private slots:
     void theMixIsClampedToFullScale()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.apply(effectsOnly());
         for (int i = 0; i < 8; ++i) mixer.play(Sfx::glitch, 0, 0, 1.0);
         const auto out = pull(mixer, 14112);
@@ -288,6 +321,7 @@ private slots:
         // The main thread starts effects and moves every level while another thread pulls,
         // as the sound card's thread does. Everything that comes out stays a finite sample.
         AudioMixer mixer;
+        mixer.waitUntilReady();
         std::atomic<bool> stop{false};
         std::atomic<bool> bad{false};
         std::thread audio([&] {
@@ -314,6 +348,7 @@ private slots:
     void pullingNeverAllocates()
     {
         AudioMixer mixer;
+        mixer.waitUntilReady();
         mixer.setAmbient(3, 1);
         std::vector<float> out(4096);
         for (Sfx s : sfx::allCases) mixer.play(s, 0, 0, 1.0);

@@ -122,6 +122,46 @@ private slots:
         GameFont::registerFonts(HALVANE_FONT_DIR);
     }
 
+    void windowTextStaysInsideItsWindow_data()
+    {
+        QTest::addColumn<int>("vision");
+        QTest::newRow("dim text") << 2;
+        QTest::newRow("coloured, with a button") << 3;
+    }
+
+    void windowTextStaysInsideItsWindow()
+    {
+        // A small window with more rows than fit and a word longer than its width: nothing of
+        // the text is drawn on or past the frame.
+        QFETCH(int, vision);
+        Bench bench;
+        DesktopView desk = deskAt(vision);
+        WindowView notes = desk.windows[0];
+        const std::string word = "do-lab!!-remember-the-badge-and-the-door-code-4412";
+        notes.elements = {element("a", ElementKind::text, word), element("b", ElementKind::text, "second row"),
+                          element("c", ElementKind::text, "third row"), element("d", ElementKind::text, "fourth row"),
+                          element("go", ElementKind::button, "Go"), element("e", ElementKind::list, word)};
+        const Theme theme(3, bench.model().settings());
+        const auto render = [&](const WindowView& shown) {
+            DesktopWindow window(bench.model());
+            window.resize(120, 64);
+            window.setWindow(shown, desk, theme);
+            return std::pair(window.grab().toImage(), window.contentArea());
+        };
+        WindowView empty = notes;
+        empty.elements.clear();
+        const auto [full, inside] = render(notes);
+        const QImage bare = render(empty).first;
+        int changed = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x) {
+                if (full.pixel(x, y) == bare.pixel(x, y)) continue;
+                ++changed;
+                QVERIFY2(inside.contains(QPointF(x + 0.5, y + 0.5)), qPrintable(QString("text at %1, %2").arg(x).arg(y)));
+            }
+        QVERIFY(changed > 50);
+    }
+
     void thePictureFollowsPresenceAndVision_data()
     {
         QTest::addColumn<bool>("here");

@@ -118,6 +118,13 @@ struct Bench {
     MapView* map = nullptr;
 };
 
+QImage blankImage(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 }  // namespace
 
 class MapViewTest : public QObject {
@@ -187,14 +194,100 @@ private slots:
             return view;
         };
         const std::vector<NodeView> nodes{
-            node("b", {"a", "c", "ghost"}),  // b–a only from a; b–c from b; ghost names no node
+            node("b", {"a", "c", "ghost"}),  // b–a listed by both, runs from a; ghost names no node
             node("a", {"b", "d"}),           // a–d is unknown to the player
             node("c", {"b"}),                // listed by both ends: drawn once, from b
             node("d", {"a"}, false),
-            node("e", {"c"}),                // listed only by the end that sorts later
+            node("e", {"c"}),                // listed only by the end that sorts later: still drawn
+            node("f", {}),                   // listed only by g, which sorts later
+            node("g", {"f", "g"}),           // a node naming itself draws nothing
         };
         using Links = std::vector<std::pair<std::size_t, std::size_t>>;
-        QCOMPARE(MapView::links(nodes), (Links{{0, 2}, {1, 0}}));
+        QCOMPARE(MapView::links(nodes), (Links{{1, 0}, {0, 2}, {2, 4}, {5, 6}}));
+    }
+
+    void ringsSpreadOnlyFromAKnownGateway_data()
+    {
+        QTest::addColumn<std::vector<bool>>("gateways");
+        QTest::addColumn<std::vector<bool>>("known");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("no gateway") << std::vector{false, false} << std::vector{true, true} << -1;
+        QTest::newRow("the first gateway, known") << std::vector{false, true, true} << std::vector{true, true, true} << 1;
+        QTest::newRow("the first gateway unknown") << std::vector{true, true} << std::vector{false, true} << -1;
+    }
+
+    void ringsSpreadOnlyFromAKnownGateway()
+    {
+        QFETCH(std::vector<bool>, gateways);
+        QFETCH(std::vector<bool>, known);
+        QFETCH(int, expected);
+        std::vector<NodeView> nodes(gateways.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            nodes[i].id = "10.0.0." + std::to_string(i + 1);
+            nodes[i].gateway = gateways[i];
+            nodes[i].discovered = known[i];
+        }
+        const auto centre = MapView::sweepCentre(nodes);
+        QCOMPARE(centre ? int(*centre) : -1, expected);
+    }
+
+    void anUnknownGatewayGivesNothingAway()
+    {
+        // Chapter 1 with VORAVEVI awake before the first gateway is found: the motion layer
+        // draws no ring anywhere on the map.
+        Bench bench;
+        setNetwork(bench.game(), {{"10.0.0.1", 0.5, 0.5, {}, false}, {"10.0.0.2", 0.1, 0.1, {}, true, false}});
+        bench.game().story.nodes[0].gateway = true;
+        bench.game().nodes["10.0.0.1"].data.gateway = true;
+        bench.game().current = "none";
+        bench.game().sentinelAwake = true;
+        bench.setStage(2);
+        MapView map(bench.model());
+        const QSize size(300, 300);
+        const auto motion = [&] {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            map.drawMotion(painter, size, 1.0, bench.game().nodeList());
+            return image;
+        };
+        QCOMPARE(motion(), blankImage(size));
+        bench.game().nodes["10.0.0.1"].discovered = true;
+        QVERIFY(motion() != blankImage(size));
+    }
+
+    void linksPassBehindTheLabels()
+    {
+        // A link runs straight through the name of a node sitting just above it: the name stays
+        // clear, the link shows on either side of it.
+        Bench bench;
+        const QSize size(400, 300);
+        const double below = 19.0 / (size.height() - 64);  // the name's centre, r + 12 under the node
+        setNetwork(bench.game(), {{"10.0.0.1", 0.1, 0.5, {"10.0.0.3"}},
+                                  {"10.0.0.2", 0.5, 0.5 - below},
+                                  {"10.0.0.3", 0.9, 0.5}});
+        bench.game().current = "none";
+        bench.setStage(2);
+        MapView map(bench.model());
+        const auto nodes = bench.game().nodeList();
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            map.drawMotion(painter, size, 0, nodes);
+        }
+        const QRegion labels = map.labelArea(size, nodes);
+        const int y = int(MapView::centre(nodes[0], size).y());
+        QVERIFY(labels.contains(QPoint(size.width() / 2, y)));
+        int underLabels = 0;
+        int elsewhere = 0;
+        for (int x = 0; x < size.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0) continue;
+            if (labels.contains(QPoint(x, y))) ++underLabels;
+            else ++elsewhere;
+        }
+        QCOMPARE(underLabels, 0);
+        QVERIFY(elsewhere > 50);
     }
 
     void hatchingStaysInsideAClosedNode()

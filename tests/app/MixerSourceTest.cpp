@@ -25,6 +25,7 @@ QAudioFormat format(int channels, QAudioFormat::SampleFormat sample)
 // The drone at stage 3 under danger, and a few effects on top: the same in every mixer made here.
 void setUp(AudioMixer& mixer)
 {
+    mixer.waitUntilReady();
     mixer.apply({true, 1.0, 1.0, 1.0});
     mixer.setAmbient(3, 1);
     mixer.play(Sfx::impact, 0, 0, 1.0);

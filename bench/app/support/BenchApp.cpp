@@ -2,11 +2,13 @@
 
 #include "platform/GameFont.h"
 #include "story/Bundle.h"
+#include "support/Goals.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -64,6 +66,13 @@ void keepUntilShutdown(std::shared_ptr<void> fixture)
     process().fixtures.push_back(std::move(fixture));
 }
 
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 }  // namespace halvane::bench
 
 int main(int argc, char** argv)
@@ -73,5 +82,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     halvane::bench::running.reset();
+    halvane::bench::printGoals();
     return 0;
 }

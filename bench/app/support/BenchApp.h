@@ -4,6 +4,7 @@
 // saves and settings never touch the player's own. The benchmarks' own main runs them, then
 // destroys what they kept and the application while Qt is still whole.
 
+#include "model/Sound.h"
 #include "platform/Announcer.h"
 
 #include <QApplication>
@@ -35,5 +36,17 @@ public:
     bool screenReaderRunning() const override { return false; }
     void announce(const QString&) override {}
 };
+
+// Sound that plays nothing: the benchmarks measure the screen.
+class MuteSound final : public Sound {
+public:
+    void play(Sfx, std::optional<int>, double) override {}
+    void setSilenced(bool) override {}
+    void setAmbient(std::int64_t, double) override {}
+    void apply(const AudioVolumes&) override {}
+};
+
+// CPU time the whole process has used, in milliseconds.
+double processCpuMs();
 
 }  // namespace halvane::bench

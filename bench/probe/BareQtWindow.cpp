@@ -1,0 +1,30 @@
+// The floor the game's start-up is measured against: a bare Qt Widgets window showing one label
+// and a line edit at the game's window size. Prints when its first frame is on screen and its
+// peak memory, then quits.
+
+#include "FirstFrame.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(new QLabel(QStringLiteral("RAVI://TERMINAL")));
+    column->addWidget(new QLineEdit);
+    window.resize(1280, 800);
+    window.winId();
+    halvane::probe::FirstFrame first(window.windowHandle(), [] {
+        std::printf("rss %ld\n", halvane::probe::peakRssKb());
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    window.show();
+    return app.exec();
+}

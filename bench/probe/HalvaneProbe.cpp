@@ -1,0 +1,92 @@
+// The game started as its entry starts it (fonts, update service, settings, view model, the one
+// window), timed to its first painted frame. `title`: prints the moment and quits. `play`: then
+// plays the first chapter through from its walkthrough and prints the peak memory. `prepare`:
+// only records the player as onboarded, so later runs open on the title screen.
+
+#include "FirstFrame.h"
+
+#include "model/GameViewModel.h"
+#include "platform/AppWindow.h"
+#include "platform/GameFont.h"
+#include "platform/KeyRouter.h"
+#include "platform/Updater.h"
+#include "settings/AppSettings.h"
+#include "story/Bundle.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using namespace halvane;
+
+namespace {
+
+void settle(GameViewModel& vm)
+{
+    do {
+        vm.fastForward();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (vm.busy());
+}
+
+void playChapter(GameViewModel& vm)
+{
+    vm.enter("chapter1", true, std::nullopt);
+    settle(vm);
+    std::ifstream walk(HALVANE_FIXTURES_DIR "/../walkthroughs/chapter1.txt");
+    for (std::string line; std::getline(walk, line);) {
+        vm.submit(line);
+        settle(vm);
+    }
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// With HALVANE_PROBE_STEPS set, each step of the start-up prints the moment it ends.
+void step(const char* name)
+{
+    if (qEnvironmentVariableIsSet("HALVANE_PROBE_STEPS")) std::printf("step %s %lld\n", name, probe::monotonicNs());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "title";
+    setBundleDirectory(HALVANE_APP_CONTENT_DIR);
+
+    step("main");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Halvane");
+    QApplication::setOrganizationName("Halvane");
+    step("application");
+    KeyRouter::shared();
+    GameFont::registerFonts();
+    step("fonts");
+    Updater::shared();
+    AppSettings settings;
+    step("settings");
+    if (mode == "prepare") {
+        settings.setLanguage(Language::en);
+        settings.setOnboarded(true);
+        return 0;
+    }
+    GameViewModel vm(settings);
+    step("model");
+    AppWindow window(settings, vm);
+    window.winId();
+    step("window");
+    probe::FirstFrame first(window.windowHandle(), [&] {
+        QTimer::singleShot(0, qApp, [&] {
+            if (mode == "play") playChapter(vm);
+            std::printf("rss %ld\nlines %zu\n", probe::peakRssKb(), vm.lines().size());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    });
+    window.show();
+    return app.exec();
+}

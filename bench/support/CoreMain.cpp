@@ -1,0 +1,15 @@
+// The core benchmarks' entry: Google Benchmark's run, then the table of goals they reported.
+
+#include "support/Goals.h"
+
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    halvane::bench::printGoals();
+    return 0;
+}
