@@ -232,6 +232,8 @@ void FeedView::rebuild()
         rows_.push_back(row);
     }
     relayout();
+    // A feed shown afresh (a restored game, a new panel) opens on its newest message.
+    scrollToEnd();
 }
 
 void FeedView::append(int index)

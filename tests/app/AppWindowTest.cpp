@@ -4,6 +4,7 @@
 // a picture of the whole window is kept to look at.
 
 #include "support/Animations.h"
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -12,12 +13,16 @@
 #include "platform/GameCommands.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "settings/PanelFrame.h"
+#include "views/FeedView.h"
+#include "views/GameView.h"
 #include "views/RootView.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace halvane;
@@ -52,6 +57,52 @@ struct Bench {
         QApplication::processEvents();
     }
     QAction* action(const char* key) const { return window->commands().action(key); }
+    // Chapter 2 on the board, its remote desktop on top, with a feed long enough to scroll.
+    void startDesktopChapter()
+    {
+        model().enter("chapter2", true, std::nullopt);
+        rig.settle();
+        std::vector<Event> feed;
+        for (int i = 1; i <= 8; ++i)
+            feed.push_back(Event::feed("ti.suporte", "message " + std::to_string(i) + ": reimage of nb-marina at 10:30",
+                                       FeedStyle::normal, 0));
+        model().render(feed);
+        finishAnimations(*window);
+        QApplication::processEvents();
+    }
+    // Every panel of the game screen lies inside the window, and the feed's newest message shows
+    // inside the feed's own frame.
+    void checkSideColumnInside()
+    {
+        QApplication::processEvents();
+        GameView* view = window->root().gameView();
+        QVERIFY(view && view->showsBoard());
+        const QRect inWindow(view->mapTo(window.get(), QPoint()), view->size());
+        QVERIFY2(window->rect().contains(inWindow), "the game screen lies inside the window");
+        const QRect screen = view->rect().adjusted(GameView::padding, GameView::padding, -GameView::padding,
+                                                   -GameView::padding);
+        int bottom = -1;
+        for (auto slot : {GameView::Slot::desktop, GameView::Slot::status, GameView::Slot::feed}) {
+            PanelFrame* panel = view->panel(slot);
+            QVERIFY(panel);
+            const QRect at = panel->geometry();
+            QVERIFY2(screen.contains(at), qPrintable(QString("panel %1 at %2,%3 %4x%5 runs past the window")
+                                                         .arg(int(slot)).arg(at.x()).arg(at.y())
+                                                         .arg(at.width()).arg(at.height())));
+            QVERIFY2(at.top() > bottom, "the column's panels don't overlap");
+            bottom = at.bottom();
+        }
+        PanelFrame* frame = view->panel(GameView::Slot::feed);
+        QVERIFY(frame->height() >= GameView::feedMinHeight || frame->height() == screen.height());
+        auto* feed = qobject_cast<FeedView*>(frame->content());
+        QVERIFY(feed && !feed->rows().empty());
+        QWidget* viewport = feed->scrollArea().viewport();
+        const QRect seen(viewport->mapTo(view, QPoint()), viewport->size());
+        QVERIFY2(frame->geometry().contains(seen), "the feed's list lies inside its frame");
+        FeedRow* newest = feed->rows().back();
+        const QRect row(newest->mapTo(view, QPoint()), newest->size());
+        QVERIFY2(seen.contains(row), "the newest feed message is in view");
+    }
 
     ViewModelRig rig;
     std::unique_ptr<AppWindow> window;
@@ -197,6 +248,40 @@ private slots:
         for (QMenu* menu : bench.window->commands().menus()) titles << menu->title();
         QVERIFY(titles.contains(label("menu.reading")));
         QVERIFY(titles.contains(label("menu.fileMenu")));
+    }
+
+    void sideColumnStaysInsideTheWindow_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("text 1.0") << 1.0 << QSize(1280, 800);
+        QTest::newRow("text 1.2") << 1.2 << QSize(1280, 800);
+        QTest::newRow("text 1.45") << 1.45 << QSize(1280, 800);
+        QTest::newRow("smallest window") << 1.0 << QSize(1000, 640);
+        QTest::newRow("smallest window, text 1.45") << 1.45 << QSize(1000, 640);
+    }
+
+    void sideColumnStaysInsideTheWindow()
+    {
+        QFETCH(double, scale);
+        QFETCH(QSize, size);
+        Bench bench;
+        bench.rig.settings->setTextScale(scale);
+        bench.startDesktopChapter();
+        bench.window->resize(size);
+        QApplication::processEvents();
+        bench.checkSideColumnInside();
+    }
+
+    void pictureOfTheDesktopChapter()
+    {
+        Bench bench;
+        bench.rig.settings->setTextScale(1.2);
+        bench.startDesktopChapter();
+        bench.window->resize(1280, 800);
+        QTest::qWait(300);
+        bench.checkSideColumnInside();
+        QVERIFY(keepPicture(bench.window->grab(), "chapter2-text-1.2.png"));
     }
 
     void updatesGreyedOutAndAboutShowsTheMaker()
