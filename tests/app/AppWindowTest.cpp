@@ -57,6 +57,18 @@ struct Bench {
         QApplication::processEvents();
     }
     QAction* action(const char* key) const { return window->commands().action(key); }
+    // Types `text` into the window as a player would, wherever the keyboard is, and presses Return
+    // when asked.
+    void type(const QString& text, bool enter = true)
+    {
+        for (QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
+        if (enter) QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QApplication::processEvents();
+        rig.settle();
+        finishAnimations(*window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
     // Chapter 2 on the board, its remote desktop on top, with a feed long enough to scroll.
     void startDesktopChapter()
     {
@@ -192,6 +204,40 @@ private slots:
         // A new game with progress asks first.
         bench.press(QKeySequence("Ctrl+N"));
         QVERIFY(model.confirm());
+    }
+
+    void commandLineKeepsTheKeyboardWhenTheScreenIsReplaced_data()
+    {
+        QTest::addColumn<TextSpeed>("speed");
+        QTest::newRow("instant") << TextSpeed::instant;
+        QTest::newRow("fast") << TextSpeed::fast;
+    }
+
+    void commandLineKeepsTheKeyboardWhenTheScreenIsReplaced()
+    {
+        QFETCH(TextSpeed, speed);
+        Bench bench;
+        bench.rig.settings->setTextSpeed(speed);
+        bench.start();
+        GameViewModel& model = bench.model();
+        // The prologue answered, then the chapter started over: the board gives way to the
+        // prologue's panel with a new command line.
+        bench.type("skip");
+        QVERIFY(model.showBoard());
+        bench.type("restart");
+        bench.type("y");
+        QVERIFY(!model.showBoard());
+        bench.type("abc", false);
+        QCOMPARE(model.input(), std::string("abc"));
+        bench.type("", true);
+
+        // A language switch mid-game replaces the whole transcript.
+        bench.type("skip");
+        bench.type("set lang pt");
+        bench.rig.settle();
+        QCOMPARE(model.game().language(), Language::ptBR);
+        bench.type("xyz", false);
+        QCOMPARE(model.input(), std::string("xyz"));
     }
 
     void textSizeStepsAlongItsLadder()
