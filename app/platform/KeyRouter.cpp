@@ -23,11 +23,20 @@ KeyRouter& KeyRouter::shared()
     return *router;
 }
 
-KeyRouter::Handle KeyRouter::push(Handler handler)
+KeyRouter::Handle KeyRouter::push(Handler handler, const QWidget* owner)
 {
     const std::uint64_t id = nextId_++;
-    entries_.push_back({id, std::make_shared<Handler>(std::move(handler))});
+    entries_.push_back({id, std::make_shared<Handler>(std::move(handler)), owner != nullptr, owner});
     return Handle{id};
+}
+
+bool KeyRouter::hears(const Entry& entry, const QWidget* target)
+{
+    if (!entry.owned) return true;
+    if (!entry.owner) return false;
+    if (!target) return true;
+    // A menu or popup is a window of its own, and so is a dialog: keys aimed there stay there.
+    return target->window() == entry.owner->window();
 }
 
 void KeyRouter::remove(Handle handle)
@@ -49,7 +58,7 @@ bool KeyRouter::dispatch(const QKeyEvent& key, QWidget* target)
     // held by its own reference while it runs, even if it removes itself.
     const std::vector<Entry> snapshot = entries_;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-        if (!contains(Handle{it->id})) continue;
+        if (!contains(Handle{it->id}) || !hears(*it, target)) continue;
         const std::shared_ptr<Handler> handler = it->handler;
         if (*handler && (*handler)(key, target)) return true;
     }
@@ -79,10 +88,17 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
     }
 
     QWidget* target = nullptr;
-    if (auto* window = qobject_cast<QWindow*>(watched))
-        target = qobject_cast<QWidget*>(window->focusObject());
-    else
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        // The window passes the key on the way Qt does: to a widget grabbing the keyboard, else
+        // to an open popup (a menu), else to its own focus.
+        target = QWidget::keyboardGrabber();
+        if (!target)
+            if (QWidget* popup = QApplication::activePopupWidget())
+                target = popup->focusWidget() ? popup->focusWidget() : popup;
+        if (!target) target = qobject_cast<QWidget*>(window->focusObject());
+    } else {
         target = static_cast<QWidget*>(watched);
+    }
 
     const auto* key = static_cast<const QKeyEvent*>(event);
     bool kept = false;
