@@ -216,6 +216,8 @@ void FeedView::restyle()
                       theme.palette == theme_.palette && theme.textScale == theme_.textScale &&
                       theme.systemFont == theme_.systemFont && theme.effects == theme_.effects;
     theme_ = theme;
+    const QString scrollStyle = theme_.scrollStyle();
+    if (scroll_->styleSheet() != scrollStyle) scroll_->setStyleSheet(scrollStyle);
     if (!same)
         for (FeedRow* row : rows_) row->setTheme(theme_);
     relayout();
