@@ -72,9 +72,15 @@ bool KeyRouter::alreadyOffered(QObject* watched, const QEvent* event) const
     if (!widget) return false;
     // From the window to the widget it forwards the key to.
     if (lastReceiver_->isWindowType()) return true;
-    // From a widget that ignored the key to one of its parents.
+    // From a widget that ignored the key to one of its parents, and from an open menu to the
+    // menu bar it drops from (a menu hands Left and Right on to its bar).
     auto* last = qobject_cast<QWidget*>(lastReceiver_.data());
-    return last && widget != last && widget->isAncestorOf(last);
+    if (!last || widget == last) return false;
+    if (widget->isAncestorOf(last)) return true;
+    if (last->windowType() != Qt::Popup) return false;
+    for (QWidget* up = last->parentWidget(); up; up = up->parentWidget())
+        if (up == widget) return true;
+    return false;
 }
 
 bool KeyRouter::eventFilter(QObject* watched, QEvent* event)

@@ -356,7 +356,7 @@ private slots:
 
         // The About box: Return and the arrows pressed there are the box's own.
         bench.action("menu.about")->trigger();
-        QMessageBox* about = bench.window->commands().aboutBox();
+        QPointer<QMessageBox> about = bench.window->commands().aboutBox();  // it goes when closed
         QVERIFY(about && about->isVisible());
         QWidget* inBox = about->focusWidget() ? about->focusWidget() : about;
         QTest::keyClick(inBox, Qt::Key_Down);

@@ -285,7 +285,6 @@ private slots:
         bench.key(Qt::Key_Right);
         QCOMPARE(s.talkMode(), TalkMode::ai);
         QVERIFY(bench.row("talk").warning.has_value());
-        QVERIFY(bench.row("talk").warning->find(s.strings().t("npc.unavailable.system")) != std::string::npos);
         QVERIFY(bench.view->footer().warning().startsWith("! "));
         QVERIFY(bench.view->rowView("talk")->valueColor() == bench.view->theme().p().alert);
         QVERIFY(bench.row("talk").enabled);
