@@ -192,7 +192,7 @@ std::map<GameView::Slot, QRect> GameView::place(const Plan& plan, QSize size)
     statusHeight = std::clamp(statusHeight, 0, std::max(0, rest - feedHeight - std::min(topLeast, rest - feedHeight)));
     const int left = std::max(0, rest - statusHeight - feedHeight);
     int topHeight = 0;
-    if (top) topHeight = plan.spacer ? left / 2 : left;
+    if (top) topHeight = plan.spacer ? std::max(left / 2, std::min(topLeast, left)) : left;
 
     int y = column_.top();
     const auto row = [&](Slot slot, int height) {
