@@ -48,6 +48,14 @@ std::vector<std::string> walkthrough(const char* chapter)
     return lines;
 }
 
+// The rows of a test run at the instant speed, where a line answers at once, and at another.
+void speeds()
+{
+    QTest::addColumn<TextSpeed>("speed");
+    QTest::newRow("instant") << TextSpeed::instant;
+    QTest::newRow("fast") << TextSpeed::fast;
+}
+
 bool has(const std::vector<std::string>& list, const std::string& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -248,12 +256,7 @@ private slots:
         QVERIFY(model.confirm());
     }
 
-    void commandLineKeepsTheKeyboardWhenTheScreenIsReplaced_data()
-    {
-        QTest::addColumn<TextSpeed>("speed");
-        QTest::newRow("instant") << TextSpeed::instant;
-        QTest::newRow("fast") << TextSpeed::fast;
-    }
+    void commandLineKeepsTheKeyboardWhenTheScreenIsReplaced_data() { speeds(); }
 
     void commandLineKeepsTheKeyboardWhenTheScreenIsReplaced()
     {
@@ -282,12 +285,7 @@ private slots:
         QCOMPARE(model.input(), std::string("xyz"));
     }
 
-    void languageSwitchPrintsItsLinesBeforeTheChapterReturns_data()
-    {
-        QTest::addColumn<TextSpeed>("speed");
-        QTest::newRow("instant") << TextSpeed::instant;
-        QTest::newRow("fast") << TextSpeed::fast;
-    }
+    void languageSwitchPrintsItsLinesBeforeTheChapterReturns_data() { speeds(); }
 
     void languageSwitchPrintsItsLinesBeforeTheChapterReturns()
     {
