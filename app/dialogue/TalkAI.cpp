@@ -73,6 +73,12 @@ std::optional<std::string> TalkAI::unavailableReason(Language)
     return std::string("npc.unavailable.system");
 }
 
+TalkMode TalkAI::defaultMode()
+{
+    // This platform has no on-device model, whatever the language or the machine.
+    return TalkMode::words;
+}
+
 QCoro::Task<std::optional<std::string>> TalkAI::ask(std::shared_ptr<TalkClassifier> classifier, std::string heard,
                                                     std::vector<TalkTopicInfo> topics, Language language,
                                                     std::chrono::milliseconds limit)

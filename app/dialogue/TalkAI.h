@@ -30,6 +30,10 @@ public:
     // None when the model can be used for the language; otherwise the string key of the reason.
     static std::optional<std::string> unavailableReason(Language language);
 
+    // The talk mode a fresh install starts on: keywords where no model can ever be offered, so
+    // the setting never opens on an option that can't work; the model where one may be.
+    static TalkMode defaultMode();
+
     // Asks `classifier` which of `topics` the message `heard` is about, waiting at most `limit`.
     // The answer is one of the topics' ids; a late, failed or unknown answer, "none" included,
     // gives none. A late answer is dropped when it comes.

@@ -20,6 +20,29 @@ namespace halvane {
 
 void GameViewModel::enter(const std::string& chapter, bool fresh, const std::optional<std::string>& note)
 {
+    clearScreen();
+    bool restoreFailed = false;
+    if (!fresh && canContinue(chapter)) {
+        if (restoreSave(saves_.at(chapter), note, true)) return;
+        // The save's chapter doesn't load. Rather than leave an empty screen on the chapter
+        // before, the chapter starts over (or the first chapter, when it can't load at all);
+        // the save stays on disk until the new game is saved over it.
+        restoreFailed = true;
+    }
+
+    if (!restoreFailed) deleteSave(chapter);
+    install(makeGame(chapter));
+    history_.clear();
+    historyIndex_ = 0;
+    setShowBoard(game_->phase != Phase::prologue);
+    if (restoreFailed) appendLine(LineStyle::sys, settings_.strings().t("ui.restoreFailed"));
+    bumpVersion();
+    updateAmbient();
+    playIntro();
+}
+
+void GameViewModel::clearScreen()
+{
     recordedWin_ = false;
     creditsShown_ = false;
     setBlackout(false);
@@ -30,48 +53,46 @@ void GameViewModel::enter(const std::string& chapter, bool fresh, const std::opt
     setGlitch(0);
     setBusy(false);
     setStarted(true);
+}
 
+bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::string>& note, bool keep)
+{
     const Strings& strings = settings_.strings();
-    bool restoreFailed = false;
-    if (!fresh && canContinue(chapter)) {
-        const SaveGame save = saves_.at(chapter);
-        const std::optional<SaveGame> translated = save.translated(settings_.language());
-        const SaveGame& use = translated ? *translated : save;
-        if (translated && *translated != save) {
-            SaveStore::write(*translated);
-            putSave(*translated);
-        }
-        try {
-            auto [game, transcript] = Game::restore(use, settings_.hints());
-            install(std::make_unique<Game>(std::move(game)));
-            setShowBoard(false);
-            render(transcript);
-            appendLine(LineStyle::sys, note ? *note : strings.t("ui.restored"));
-            if (!translated)
-                appendLine(LineStyle::sys,
-                           strings.t("ui.languageKept", {std::string(language::displayName(save.language))}));
-            history_ = use.commands;
-            historyIndex_ = history_.size();
-            bumpVersion();
-            updateAmbient();
-            return;
-        } catch (const std::exception&) {
-            // The save's chapter doesn't load. Rather than leave an empty screen on the chapter
-            // before, the chapter starts over (or the first chapter, when it can't load at all);
-            // the save stays on disk until the new game is saved over it.
-            restoreFailed = true;
-        }
+    const std::optional<SaveGame> translated = save.translated(settings_.language());
+    const SaveGame& use = translated ? *translated : save;
+    if (keep && translated && *translated != save) {
+        SaveStore::write(*translated);
+        putSave(*translated);
     }
+    try {
+        auto [game, transcript] = Game::restore(use, settings_.hints());
+        install(std::make_unique<Game>(std::move(game)));
+        setShowBoard(false);
+        render(transcript);
+        appendLine(LineStyle::sys, note ? *note : strings.t("ui.restored"));
+        if (!translated)
+            appendLine(LineStyle::sys, strings.t("ui.languageKept", {std::string(language::displayName(save.language))}));
+        history_ = use.commands;
+        historyIndex_ = history_.size();
+        bumpVersion();
+        updateAmbient();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
-    if (!restoreFailed) deleteSave(chapter);
-    install(makeGame(chapter));
-    history_.clear();
-    historyIndex_ = 0;
-    setShowBoard(game_->phase != Phase::prologue);
-    if (restoreFailed) appendLine(LineStyle::sys, strings.t("ui.restoreFailed"));
-    bumpVersion();
-    updateAmbient();
-    playIntro();
+bool GameViewModel::enterFinished(const std::optional<std::string>& note)
+{
+    const SaveGame record = game_->wholeRecord();
+    const std::string chapter = game_->chapterId;
+    clearScreen();
+    // A won chapter keeps no save: its record is replayed in the new language, not written.
+    if (!restoreSave(record, note, false)) return false;
+    // The win is in the campaign already, and the credits, if any, were shown.
+    recordedWin_ = game_->phase == Phase::won;
+    creditsShown_ = true;
+    return true;
 }
 
 QCoro::Task<> GameViewModel::playIntro()
@@ -158,6 +179,26 @@ void GameViewModel::persist()
     }
     if (changed) SaveStore::writeCampaign(campaign);
     setCampaign(std::move(campaign));
+}
+
+void GameViewModel::eraseSave(const std::string& chapter)
+{
+    deleteSave(chapter);
+    if (game_->chapterId != chapter) return;
+    // The game in hand is the one just erased: saving it again would bring the save back. It
+    // gives way to a fresh game of the chapter that has nothing to save, and a chapter on screen
+    // goes back to the title screen, where the chapter now starts from its beginning.
+    ++generation_;
+    setBusy(false);
+    if (started_) {
+        setSkipIntro(true);
+        animate(settings_.reduceEffects() ? Transition::none() : Transition::easeInOut(0.6), [&] { setStarted(false); });
+    }
+    install(makeGame(chapter));
+    history_.clear();
+    historyIndex_ = 0;
+    bumpVersion();
+    updateAmbient();
 }
 
 void GameViewModel::deleteSave(const std::string& chapter)

@@ -171,6 +171,9 @@ public:
     // Saves the game and records a win and new achievements in the campaign.
     void persist();
     void deleteSave(const std::string& chapter);
+    // The player deletes a chapter's save (the settings' data tab). It stays deleted: when the
+    // chapter is the one in hand, its game is dropped, and if it is on screen the title comes back.
+    void eraseSave(const std::string& chapter);
 
     // ---- Typed lines, history and completion (Submit.cpp) ----
 
@@ -293,6 +296,14 @@ private:
     // ---- Chapter entry (ChapterFlow.cpp) ----
 
     QCoro::Task<> playIntro();
+    // Leaves whatever the game screen showed: nothing plays, waits or shows any more.
+    void clearScreen();
+    // Puts `save` on screen in the interface language, its transcript shown at once and `note`
+    // after it; `keep` writes a translated save over the old one. False when it doesn't load.
+    bool restoreSave(const SaveGame& save, const std::optional<std::string>& note, bool keep);
+    // The won chapter in play again, in the interface language, finished as it was: its ending
+    // and the way on stay. False when it doesn't load.
+    bool enterFinished(const std::optional<std::string>& note);
 
     // ---- Language-model hooks (LanguageHooks.cpp) ----
 

@@ -90,14 +90,19 @@ void GameViewModel::languageChanged()
     // During play the chapter is saved in its old language and entered again in the new one; the
     // restore carries the save over. A moment's wait lets the settings screen close first.
     [](GameViewModel* self, int gen) -> QCoro::Task<> {
+        // Even without a wait the switch comes after the line that asked for it has finished,
+        // so what that line prints lands before the chapter is entered again, as it does with one.
         const bool instant = self->settings_.textSpeed() == TextSpeed::instant;
-        co_await self->platform_.scheduler->sleepSeconds(instant ? 0 : 1.2, self);
+        co_await self->platform_.scheduler->afterSeconds(instant ? 0 : 1.2, self);
         if (self->generation_ != gen || self->game_->language() == self->settings_.language()) co_return;
         self->rebuildCatalog();
+        // A won chapter stays won: its ending and the way on are kept in the new language.
+        const std::string note = self->settings_.strings().t("ui.languageSwitched");
+        if (self->game_->phase == Phase::won && self->enterFinished(note)) co_return;
         self->persist();
         const std::string chapter = self->game_->chapterId;
         if (self->canContinue(chapter))
-            self->enter(chapter, false, self->settings_.strings().t("ui.languageSwitched"));
+            self->enter(chapter, false, note);
         else
             self->enter(chapter, true, std::nullopt);
     }(this, generation_);

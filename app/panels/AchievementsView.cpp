@@ -40,18 +40,6 @@ QString shortDate(Timestamp at)
     return locale.toString(day, QLocale::ShortFormat);
 }
 
-// A thin bar in the panel's border colour on a clear groove.
-QString scrollBarStyle(const Theme& theme)
-{
-    const QColor handle = theme.border();
-    return QString("QScrollArea { background: transparent; }"
-                   "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px 4px 0; }"
-                   "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
-                   "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                   "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-        .arg(handle.name(QColor::HexArgb));
-}
-
 }  // namespace
 
 // One achievement's row: its mark, its name over what it asks for, and the day it was earned at
@@ -244,7 +232,7 @@ void AchievementsView::refresh()
         rows_.push_back(rowOf(achievement, vm_.campaign(), strings));
     for (std::size_t i = 0; i < views_.size(); ++i) views_[i]->set(rows_[i], theme(), int(i) == focus_);
     setTrailing(counter(vm_.campaign()));
-    scroll_->setStyleSheet(scrollBarStyle(theme()));
+    scroll_->setStyleSheet(theme().scrollStyle());
 }
 
 void AchievementsView::step(int step)

@@ -2,6 +2,7 @@
 
 #include "model/GameViewModel.h"
 #include "platform/GameCommands.h"
+#include "settings/Palette.h"
 #include "views/RootView.h"
 
 #include <QMenuBar>
@@ -36,6 +37,20 @@ void AppWindow::restyle()
     palette.setColor(QPalette::Highlight, theme.border());
     palette.setColor(QPalette::HighlightedText, ink);
     menuBar()->setPalette(palette);
+    // The menus drop down in the game's colours too; the sheet reaches every menu and submenu,
+    // all of them children of the bar.
+    const QString sheet =
+        QString("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px 0; }"
+                "QMenu::item { padding: 4px 24px 4px 24px; background: transparent; }"
+                "QMenu::item:selected { background: %4; color: %2; }"
+                "QMenu::item:disabled { color: %5; }"
+                "QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }"
+                "QMenu::indicator { width: 12px; height: 12px; left: 6px; }"
+                "QMenu::indicator:checked { background: %2; border-radius: 3px; }")
+            .arg(theme.bg().name(), ink.name(), theme.border().name(QColor::HexArgb),
+                 withOpacity(ink, theme.light ? 0.14 : 0.18).name(QColor::HexArgb),
+                 withOpacity(ink, 0.4).name(QColor::HexArgb));
+    if (menuBar()->styleSheet() != sheet) menuBar()->setStyleSheet(sheet);
 }
 
 void AppWindow::closeEvent(QCloseEvent* event)

@@ -115,6 +115,7 @@ GameCommands::GameCommands(AppSettings& settings, GameViewModel& vm, QMenuBar& b
 
     connect(&settings_, &AppSettings::stringsChanged, this, &GameCommands::relabel);
     connect(&settings_, &AppSettings::changed, this, &GameCommands::sync);
+    connect(&settings_, &AppSettings::onboardedChanged, this, &GameCommands::sync);
     relabel();
     sync();
 }
@@ -168,6 +169,9 @@ void GameCommands::sync()
         tick(action(optionKey("settings.appearance.", value)), settings_.appearance() == value);
     tick(action("settings.contrast"), settings_.highContrast());
     tick(action("settings.reduceEffects"), settings_.reduceEffects());
+    // The game's commands wait until the first-run form is done: nothing starts or opens behind it.
+    for (const char* key : {"menu.settings", "menu.newGame", "menu.skills", "menu.achievements", "menu.help"})
+        if (QAction* game = action(key)) game->setEnabled(settings_.onboarded());
 }
 
 void GameCommands::showAbout()

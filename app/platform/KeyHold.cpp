@@ -24,7 +24,7 @@ bool KeyHold::held() const
 void KeyHold::take()
 {
     release();
-    handle_ = KeyRouter::shared().push(handler_);
+    handle_ = KeyRouter::shared().push(handler_, &widget_);
 }
 
 void KeyHold::release()

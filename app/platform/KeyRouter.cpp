@@ -23,11 +23,20 @@ KeyRouter& KeyRouter::shared()
     return *router;
 }
 
-KeyRouter::Handle KeyRouter::push(Handler handler)
+KeyRouter::Handle KeyRouter::push(Handler handler, const QWidget* owner)
 {
     const std::uint64_t id = nextId_++;
-    entries_.push_back({id, std::make_shared<Handler>(std::move(handler))});
+    entries_.push_back({id, std::make_shared<Handler>(std::move(handler)), owner != nullptr, owner});
     return Handle{id};
+}
+
+bool KeyRouter::hears(const Entry& entry, const QWidget* target)
+{
+    if (!entry.owned) return true;
+    if (!entry.owner) return false;
+    if (!target) return true;
+    // A menu or popup is a window of its own, and so is a dialog: keys aimed there stay there.
+    return target->window() == entry.owner->window();
 }
 
 void KeyRouter::remove(Handle handle)
@@ -49,7 +58,7 @@ bool KeyRouter::dispatch(const QKeyEvent& key, QWidget* target)
     // held by its own reference while it runs, even if it removes itself.
     const std::vector<Entry> snapshot = entries_;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-        if (!contains(Handle{it->id})) continue;
+        if (!contains(Handle{it->id}) || !hears(*it, target)) continue;
         const std::shared_ptr<Handler> handler = it->handler;
         if (*handler && (*handler)(key, target)) return true;
     }
@@ -63,9 +72,15 @@ bool KeyRouter::alreadyOffered(QObject* watched, const QEvent* event) const
     if (!widget) return false;
     // From the window to the widget it forwards the key to.
     if (lastReceiver_->isWindowType()) return true;
-    // From a widget that ignored the key to one of its parents.
+    // From a widget that ignored the key to one of its parents, and from an open menu to the
+    // menu bar it drops from (a menu hands Left and Right on to its bar).
     auto* last = qobject_cast<QWidget*>(lastReceiver_.data());
-    return last && widget != last && widget->isAncestorOf(last);
+    if (!last || widget == last) return false;
+    if (widget->isAncestorOf(last)) return true;
+    if (last->windowType() != Qt::Popup) return false;
+    for (QWidget* up = last->parentWidget(); up; up = up->parentWidget())
+        if (up == widget) return true;
+    return false;
 }
 
 bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
@@ -79,10 +94,17 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
     }
 
     QWidget* target = nullptr;
-    if (auto* window = qobject_cast<QWindow*>(watched))
-        target = qobject_cast<QWidget*>(window->focusObject());
-    else
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        // The window passes the key on the way Qt does: to a widget grabbing the keyboard, else
+        // to an open popup (a menu), else to its own focus.
+        target = QWidget::keyboardGrabber();
+        if (!target)
+            if (QWidget* popup = QApplication::activePopupWidget())
+                target = popup->focusWidget() ? popup->focusWidget() : popup;
+        if (!target) target = qobject_cast<QWidget*>(window->focusObject());
+    } else {
         target = static_cast<QWidget*>(watched);
+    }
 
     const auto* key = static_cast<const QKeyEvent*>(event);
     bool kept = false;

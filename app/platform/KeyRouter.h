@@ -40,8 +40,10 @@ public:
     // application object goes.
     static KeyRouter& shared();
 
-    // Puts `handler` on top of the stack.
-    Handle push(Handler handler);
+    // Puts `handler` on top of the stack. A handler with an `owner` hears only the keys aimed at
+    // the owner's own window: a key going to an open menu, a popup or another window (a dialog)
+    // passes it by. Without an owner it hears every key of the program.
+    Handle push(Handler handler, const QWidget* owner = nullptr);
     // Takes the handler off the stack wherever it sits. Safe at any time, also from inside a
     // handler while a key is being offered; a removed handler hears no further key. Removing a
     // handle twice, or a default handle, does nothing.
@@ -60,7 +62,12 @@ private:
     struct Entry {
         std::uint64_t id;
         std::shared_ptr<Handler> handler;
+        bool owned = false;
+        QPointer<const QWidget> owner;
     };
+
+    // The entry hears a key going to `target`.
+    static bool hears(const Entry& entry, const QWidget* target);
 
     // True when `watched` receives a key press that was already offered: Qt hands one press from
     // the window to the focused widget and on up through the parents that ignore it.

@@ -20,17 +20,18 @@ class Scheduler {
 public:
     using Duration = std::chrono::milliseconds;
 
-    // The awaitable of one wait. A delay of zero or less does not suspend at all.
+    // The awaitable of one wait. A delay of zero or less does not suspend at all, unless the wait
+    // was asked to defer (afterSeconds).
     class Sleep {
     public:
-        bool await_ready() const noexcept { return delay_ <= Duration::zero(); }
+        bool await_ready() const noexcept { return !defer_ && delay_ <= Duration::zero(); }
         void await_suspend(std::coroutine_handle<> waiting);
         void await_resume() const noexcept {}
 
     private:
         friend class Scheduler;
-        Sleep(Scheduler& scheduler, Duration delay, const QObject* context)
-            : scheduler_(&scheduler), delay_(delay), context_(context), guarded_(context != nullptr)
+        Sleep(Scheduler& scheduler, Duration delay, const QObject* context, bool defer = false)
+            : scheduler_(&scheduler), delay_(delay), context_(context), guarded_(context != nullptr), defer_(defer)
         {
         }
 
@@ -38,6 +39,8 @@ public:
         Duration delay_;
         QPointer<const QObject> context_;
         bool guarded_;
+        // Waits for the next turn even with no delay.
+        bool defer_;
     };
 
     virtual ~Scheduler() = default;
@@ -61,6 +64,12 @@ public:
     [[nodiscard]] Sleep sleepSeconds(double seconds, const QObject* context = nullptr)
     {
         return Sleep(*this, fromSeconds(seconds), context);
+    }
+    // Like sleepSeconds, but a wait of no time still lets the work under way (the caller's
+    // caller) finish first: the coroutine goes on at the next turn.
+    [[nodiscard]] Sleep afterSeconds(double seconds, const QObject* context = nullptr)
+    {
+        return Sleep(*this, fromSeconds(seconds), context, true);
     }
 
     // Seconds as a whole number of milliseconds, rounded to the nearest. Negative, infinite or

@@ -1,5 +1,7 @@
 #include "settings/AppSettings.h"
 
+#include "dialogue/TalkAI.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -74,7 +76,7 @@ AppSettings::AppSettings(std::shared_ptr<Preferences> store, SystemOptions syste
     hints_ = readBool(s, "hints", true);
     suggestionMode_ = readChoice(s, "suggestionMode", SuggestionMode::basic);
     hintMode_ = readChoice(s, "hintMode", HintMode::limited);
-    talkMode_ = readChoice(s, "talkMode", TalkMode::ai);
+    talkMode_ = readChoice(s, "talkMode", TalkAI::defaultMode());
     onboarded_ = s.flag("onboarded");
     sound_ = readBool(s, "sound", true);
     masterVolume_ = readNumber(s, "masterVolume", 0.8, 0, 1);

@@ -136,7 +136,7 @@ private:
     bool hints_ = true;
     SuggestionMode suggestionMode_ = SuggestionMode::basic;
     HintMode hintMode_ = HintMode::limited;
-    TalkMode talkMode_ = TalkMode::ai;
+    TalkMode talkMode_ = TalkMode::words;
     bool onboarded_ = false;
     bool sound_ = true;
     double masterVolume_ = 0.8;

@@ -4,6 +4,7 @@
 #include "platform/Symbols.h"
 #include "settings/Palette.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -120,6 +121,7 @@ PanelFrame::PanelFrame(QWidget* content, QWidget* parent) : QWidget(parent), con
 
     border_ = new Border(*this);
     border_->raise();
+    if (content_) content_->installEventFilter(this);
     setAttribute(Qt::WA_TranslucentBackground);
     restyle();
 }
@@ -212,6 +214,24 @@ void PanelFrame::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     border_->setGeometry(rect());
     border_->raise();
+    clipContent();
+}
+
+bool PanelFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) clipContent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PanelFrame::clipContent()
+{
+    // Content that fills its rectangle would paint past the card's rounded corners: it is cut to
+    // the card, as the card's own fill is.
+    if (!content_ || content_->size().isEmpty()) return;
+    const QRect at = content_->geometry();
+    const QPainterPath shape = card(QRectF(rect())).translated(-at.topLeft());
+    const QRegion region = QRegion(shape.toFillPolygon().toPolygon()).intersected(QRect(QPoint(), at.size()));
+    if (content_->mask() != region) content_->setMask(region);
 }
 
 }  // namespace halvane

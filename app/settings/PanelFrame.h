@@ -59,12 +59,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Border;
     class SymbolButton;
 
     void restyle();
+    // Cuts the content to the rounded card.
+    void clipContent();
 
     Theme theme_;
     QWidget* header_ = nullptr;

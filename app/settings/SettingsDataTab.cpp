@@ -82,7 +82,7 @@ std::vector<SettingsView::Row> SettingsView::dataRows()
 
     Row deleteSave = confirmable("deleteSave", s.t("ui.settings.deleteSave"), s.t("ui.settings.erase"),
                                  s.t("ui.confirm.deleteSave.ok") + "?", s.t("ui.confirm.deleteSave.body"), true,
-                                 save != nullptr, [this] { vm_.deleteSave(vm_.game().chapterId); });
+                                 save != nullptr, [this] { vm_.eraseSave(vm_.game().chapterId); });
     Row resetAll = confirmable("resetAll", s.t("ui.settings.resetAll"), s.t("ui.settings.reset"),
                                s.t("ui.confirm.reset.ok") + "?", s.t("ui.confirm.reset.body"), false, true,
                                [this] { settings_.resetToDefaults(); });

@@ -387,19 +387,19 @@ bool SettingsView::key(int key, bool shift)
     static const int known[] = {Qt::Key_Up,    Qt::Key_Down,  Qt::Key_Left,   Qt::Key_Right,
                                 Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Tab,
                                 Qt::Key_Backtab, Qt::Key_Escape, Qt::Key_Home, Qt::Key_End};
-    if (std::find(std::begin(known), std::end(known), key) == std::end(known)) return false;
     if (key == Qt::Key_Escape) {
         closeScreen();
         return true;
     }
-    const std::vector<Row> shown = shownRows();
-    if (shown.empty()) return false;
-
-    // The pointer's row takes the keys.
+    // The pointer's row takes the keys: any key but Escape adopts it, also one that does nothing.
     if (hovered_) {
         selected_ = hovered_;
         hovered_.reset();
+        render();
     }
+    if (std::find(std::begin(known), std::end(known), key) == std::end(known)) return false;
+    const std::vector<Row> shown = shownRows();
+    if (shown.empty()) return false;
     const std::vector<std::string> list = focusList(shown);
     const auto at = selected_ ? std::find(list.begin(), list.end(), *selected_) : list.end();
     const std::size_t position = at != list.end() ? std::size_t(at - list.begin()) : (onboarding_ ? 0 : 1);

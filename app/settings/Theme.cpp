@@ -95,6 +95,16 @@ QColor Theme::border() const
     return withOpacity(p().fg, 0.16);
 }
 
+QString Theme::scrollStyle() const
+{
+    return QString("QScrollArea { background: transparent; }"
+                   "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px 4px 0; }"
+                   "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                   "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                   "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(border().name(QColor::HexArgb));
+}
+
 QColor Theme::bright() const
 {
     if (monochrome()) return light ? rgb(0x1C2724) : rgb(0xC8D5CF);

@@ -11,6 +11,7 @@
 #include "settings/Palette.h"
 
 #include <QColor>
+#include <QString>
 #include <QFont>
 
 #include <cstdint>
@@ -63,6 +64,10 @@ struct Theme {
 
     // Glow radius of the stage's text: 0, 6, 7, 9 for stages 0 to 3 and beyond.
     double glow() const;
+
+    // The style of a scroll area inside a panel: a clear ground, and a thin bar in the border
+    // colour on a clear groove, never the desktop's stock bar.
+    QString scrollStyle() const;
 
     // Window backgrounds of the dark and the light appearance.
     static const QColor& darkBackground();

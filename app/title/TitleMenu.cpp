@@ -126,7 +126,7 @@ void SplashView::setTerminate(std::function<void()> terminate)
 void SplashView::installKeys()
 {
     removeKeys();
-    keyMonitor_ = KeyRouter::shared().push([this](const QKeyEvent& key, QWidget*) { return handleKey(key); });
+    keyMonitor_ = KeyRouter::shared().push([this](const QKeyEvent& key, QWidget*) { return handleKey(key); }, this);
 }
 
 void SplashView::removeKeys()

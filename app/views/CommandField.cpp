@@ -15,7 +15,9 @@ CommandField::CommandField(GameViewModel& vm, QWidget* parent) : QLineEdit(paren
     connect(this, &QLineEdit::textEdited, this, &CommandField::edited);
     connect(this, &QLineEdit::returnPressed, this, [this] {
         vm_.submit();
-        setFocus();
+        // The line may have replaced the screen, this field with it: a field on its way out
+        // leaves the keyboard to the one that took its place.
+        if (isVisible()) setFocus();
     });
     connect(&vm_, &GameViewModel::inputChanged, this, &CommandField::follow);
 }

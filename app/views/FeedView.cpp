@@ -216,6 +216,8 @@ void FeedView::restyle()
                       theme.palette == theme_.palette && theme.textScale == theme_.textScale &&
                       theme.systemFont == theme_.systemFont && theme.effects == theme_.effects;
     theme_ = theme;
+    const QString scrollStyle = theme_.scrollStyle();
+    if (scroll_->styleSheet() != scrollStyle) scroll_->setStyleSheet(scrollStyle);
     if (!same)
         for (FeedRow* row : rows_) row->setTheme(theme_);
     relayout();
@@ -232,6 +234,8 @@ void FeedView::rebuild()
         rows_.push_back(row);
     }
     relayout();
+    // A feed shown afresh (a restored game, a new panel) opens on its newest message.
+    scrollToEnd();
 }
 
 void FeedView::append(int index)

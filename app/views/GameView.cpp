@@ -163,29 +163,36 @@ std::map<GameView::Slot, QRect> GameView::place(const Plan& plan, QSize size)
     at[Slot::terminal] = QRect(inner.left(), inner.top(), std::max(0, inner.width() - width - spacing), inner.height());
 
     // The column shares its height the way a stack does: the status keeps its own height, the feed
-    // takes its share within its limits, and the top panel and the spacer split what is left.
+    // takes its share within its limits, and the top panel and the spacer split what is left. A
+    // desktop below its least height takes it back from the feed, down to the feed's least.
+    // Nothing is ever placed past the column's foot: when even the least heights don't fit, the
+    // status is cut first, then the top panel, and the feed, with the newest message, goes last.
     const bool top = plan.desktop || plan.map;
     const int rows = int(top) + int(plan.status) + int(plan.feed) + int(plan.spacer);
-    int rest = std::max(0, inner.height() - spacing * (rows - 1));
+    const int rest = std::max(0, inner.height() - spacing * (rows - 1));
     int statusHeight = 0;
     if (plan.status)
         if (const Item* status = item(Slot::status); status && status->frame) {
             PanelFrame* frame = status->frame;
             statusHeight = frame->hasHeightForWidth() ? frame->heightForWidth(width) : frame->sizeHint().height();
-            statusHeight = std::clamp(statusHeight, 0, rest);
+            statusHeight = std::max(statusHeight, 0);
         }
-    rest -= statusHeight;
     const int flexible = int(top) + int(plan.feed) + int(plan.spacer);
+    const int topLeast = plan.desktop ? desktopMinHeight : 0;
+    const int feedLeast = plan.feed ? std::min(feedMinHeight, rest) : 0;
     int feedHeight = 0;
     if (plan.feed) {
-        feedHeight = std::clamp(rest / std::max(flexible, 1), feedMinHeight, feedMaxHeight);
-        rest = std::max(0, rest - feedHeight);
+        feedHeight = std::clamp(std::max(0, rest - statusHeight) / std::max(flexible, 1), feedMinHeight, feedMaxHeight);
+        // The feed gives way to the desktop's least height before anything else has to.
+        const int over = statusHeight + feedHeight + topLeast - rest;
+        if (over > 0) feedHeight = std::max(feedLeast, feedHeight - over);
+        feedHeight = std::min(feedHeight, rest);
     }
+    // The status is cut to what the feed and the top panel's least height leave it.
+    statusHeight = std::clamp(statusHeight, 0, std::max(0, rest - feedHeight - std::min(topLeast, rest - feedHeight)));
+    const int left = std::max(0, rest - statusHeight - feedHeight);
     int topHeight = 0;
-    if (top) {
-        topHeight = plan.spacer ? rest / 2 : rest;
-        if (plan.desktop) topHeight = std::max(topHeight, desktopMinHeight);
-    }
+    if (top) topHeight = plan.spacer ? std::max(left / 2, std::min(topLeast, left)) : left;
 
     int y = column_.top();
     const auto row = [&](Slot slot, int height) {

@@ -115,7 +115,7 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
         dim_->setOpacity(vm_.busy() ? busyOpacity : 1.0);
         refreshChips();
         scrollToEnd();
-        if (!vm_.busy()) field_->setFocus();
+        if (!vm_.busy()) takeKeyboard();
     });
     for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged})
         connect(&vm_, signal, this, &TerminalView::restyle);
@@ -123,7 +123,7 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     for (auto signal : {&GameViewModel::showingSettingsChanged, &GameViewModel::showingSkillsChanged,
                         &GameViewModel::showingAchievementsChanged, &GameViewModel::confirmChanged})
         connect(&vm_, signal, this, [this] {
-            if (!vm_.showingPanel()) field_->setFocus();
+            if (!vm_.showingPanel()) takeKeyboard();
         });
     connect(&vm_.settings(), &AppSettings::lineSpacingChanged, this, [this] {
         transcript_->relayout();
@@ -231,9 +231,16 @@ void TerminalView::refreshGlitch()
     glitch_->setEnabled(glitch_->amount() >= GlitchEffect::threshold);
 }
 
+void TerminalView::takeKeyboard()
+{
+    // A terminal that has left the screen (its layout was replaced) hears the model a moment
+    // longer; it must not pull the keyboard away from the one that replaced it.
+    if (isVisible()) field_->setFocus();
+}
+
 void TerminalView::chipPressed(const std::string& command)
 {
-    field_->setFocus();
+    takeKeyboard();
     QTimer::singleShot(0, this, [this, command] {
         if (!command.empty() && command.back() == ' ') vm_.setInput(command);
         else vm_.submit(command);
@@ -276,7 +283,7 @@ bool TerminalView::takeCopy(const QKeyEvent& key, QWidget* target)
 void TerminalView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    field_->setFocus();
+    takeKeyboard();
     QTimer::singleShot(60, this, &TerminalView::scrollNow);
 }
 

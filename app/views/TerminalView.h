@@ -62,6 +62,8 @@ private:
     // Back to the newest line now, and again a little later once the layout has settled.
     void scrollToEnd();
     void scrollNow();
+    // The command line takes the keyboard, while this terminal is on screen.
+    void takeKeyboard();
     bool takeTab(const QKeyEvent& key, QWidget* target);
     bool takeCopy(const QKeyEvent& key, QWidget* target);
 

@@ -39,7 +39,7 @@ private slots:
         QCOMPARE(s->hints(), true);
         QCOMPARE(s->suggestionMode(), SuggestionMode::basic);
         QCOMPARE(s->hintMode(), HintMode::limited);
-        QCOMPARE(s->talkMode(), TalkMode::ai);
+        QCOMPARE(s->talkMode(), TalkMode::words);  // no on-device model can exist here
         QCOMPARE(s->onboarded(), false);
         QCOMPARE(s->sound(), true);
         QCOMPARE(s->masterVolume(), 0.8);
@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(s->highContrast(), true);          // follows the desktop again
         QCOMPARE(s->textScale(), 1.0);
         QCOMPARE(s->appearance(), Appearance::dark);
-        QCOMPARE(s->talkMode(), TalkMode::ai);
+        QCOMPARE(s->talkMode(), TalkMode::words);
         QCOMPARE(s->audioSignature(), std::string("true0.80.70.8"));
         QCOMPARE(s->strings().t("ui.cfg.header"), std::string("EN settings"));
         QCOMPARE(language.count(), 1);

@@ -4,6 +4,7 @@
 // a picture of the whole window is kept to look at.
 
 #include "support/Animations.h"
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -12,18 +13,53 @@
 #include "platform/GameCommands.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "progress/SaveSlots.h"
+#include "settings/PanelFrame.h"
+#include "settings/SettingsView.h"
+#include "title/SplashView.h"
+#include "views/FeedView.h"
+#include "views/GameView.h"
 #include "views/RootView.h"
+#include "views/SuggestionChip.h"
+#include "views/TerminalView.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace halvane;
 using namespace halvane::testing;
 
 namespace {
+
+// The commands that win a chapter, one a line.
+std::vector<std::string> walkthrough(const char* chapter)
+{
+    QFile file(QString(HALVANE_FIXTURES_DIR) + "/../walkthroughs/" + chapter + ".txt");
+    std::vector<std::string> lines;
+    if (!file.open(QIODevice::ReadOnly)) return lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty()) lines.push_back(line.trimmed().toStdString());
+    return lines;
+}
+
+// The rows of a test run at the instant speed, where a line answers at once, and at another.
+void speeds()
+{
+    QTest::addColumn<TextSpeed>("speed");
+    QTest::newRow("instant") << TextSpeed::instant;
+    QTest::newRow("fast") << TextSpeed::fast;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
 
 // The window on the real content, on the title screen.
 struct Bench {
@@ -52,6 +88,64 @@ struct Bench {
         QApplication::processEvents();
     }
     QAction* action(const char* key) const { return window->commands().action(key); }
+    // Types `text` into the window as a player would, wherever the keyboard is, and presses Return
+    // when asked.
+    void type(const QString& text, bool enter = true)
+    {
+        for (QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
+        if (enter) QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        QApplication::processEvents();
+        rig.settle();
+        finishAnimations(*window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    // Chapter 2 on the board, its remote desktop on top, with a feed long enough to scroll.
+    void startDesktopChapter()
+    {
+        model().enter("chapter2", true, std::nullopt);
+        rig.settle();
+        std::vector<Event> feed;
+        for (int i = 1; i <= 8; ++i)
+            feed.push_back(Event::feed("ti.suporte", "message " + std::to_string(i) + ": reimage of nb-marina at 10:30",
+                                       FeedStyle::normal, 0));
+        model().render(feed);
+        finishAnimations(*window);
+        QApplication::processEvents();
+    }
+    // Every panel of the game screen lies inside the window, and the feed's newest message shows
+    // inside the feed's own frame.
+    void checkSideColumnInside()
+    {
+        QApplication::processEvents();
+        GameView* view = window->root().gameView();
+        QVERIFY(view && view->showsBoard());
+        const QRect inWindow(view->mapTo(window.get(), QPoint()), view->size());
+        QVERIFY2(window->rect().contains(inWindow), "the game screen lies inside the window");
+        const QRect screen = view->rect().adjusted(GameView::padding, GameView::padding, -GameView::padding,
+                                                   -GameView::padding);
+        int bottom = -1;
+        for (auto slot : {GameView::Slot::desktop, GameView::Slot::status, GameView::Slot::feed}) {
+            PanelFrame* panel = view->panel(slot);
+            QVERIFY(panel);
+            const QRect at = panel->geometry();
+            QVERIFY2(screen.contains(at), qPrintable(QString("panel %1 at %2,%3 %4x%5 runs past the window")
+                                                         .arg(int(slot)).arg(at.x()).arg(at.y())
+                                                         .arg(at.width()).arg(at.height())));
+            QVERIFY2(at.top() > bottom, "the column's panels don't overlap");
+            bottom = at.bottom();
+        }
+        PanelFrame* frame = view->panel(GameView::Slot::feed);
+        QVERIFY(frame->height() >= GameView::feedMinHeight || frame->height() == screen.height());
+        auto* feed = qobject_cast<FeedView*>(frame->content());
+        QVERIFY(feed && !feed->rows().empty());
+        QWidget* viewport = feed->scrollArea().viewport();
+        const QRect seen(viewport->mapTo(view, QPoint()), viewport->size());
+        QVERIFY2(frame->geometry().contains(seen), "the feed's list lies inside its frame");
+        FeedRow* newest = feed->rows().back();
+        const QRect row(newest->mapTo(view, QPoint()), newest->size());
+        QVERIFY2(seen.contains(row), "the newest feed message is in view");
+    }
 
     ViewModelRig rig;
     std::unique_ptr<AppWindow> window;
@@ -104,6 +198,25 @@ private slots:
         QCOMPARE(bench.window->root().screen(), RootView::Screen::game);
     }
 
+    void gameCommandsWaitForTheFirstRunForm()
+    {
+        Bench bench;
+        GameViewModel& model = bench.model();
+        bench.rig.settings->setOnboarded(false);
+        QCOMPARE(bench.window->root().screen(), RootView::Screen::firstRun);
+        for (const char* keys : {"Ctrl+N", "Ctrl+K", "Ctrl+,", "Ctrl+J", "Ctrl+/"}) bench.press(QKeySequence(keys));
+        QVERIFY(!model.started());
+        QVERIFY(!model.showingPanel());
+        QVERIFY(!model.showingSkills() && !model.showingAchievements());
+        QCOMPARE(bench.window->root().screen(), RootView::Screen::firstRun);
+
+        // Done with the form: the title screen, and the commands work again.
+        bench.rig.settings->setOnboarded(true);
+        QCOMPARE(bench.window->root().screen(), RootView::Screen::title);
+        bench.press(QKeySequence("Ctrl+K"));
+        QVERIFY(model.showingAchievements());
+    }
+
     void shortcutsDuringAChapter()
     {
         Bench bench;
@@ -141,6 +254,174 @@ private slots:
         // A new game with progress asks first.
         bench.press(QKeySequence("Ctrl+N"));
         QVERIFY(model.confirm());
+    }
+
+    void commandLineKeepsTheKeyboardWhenTheScreenIsReplaced_data() { speeds(); }
+
+    void commandLineKeepsTheKeyboardWhenTheScreenIsReplaced()
+    {
+        QFETCH(TextSpeed, speed);
+        Bench bench;
+        bench.rig.settings->setTextSpeed(speed);
+        bench.start();
+        GameViewModel& model = bench.model();
+        // The prologue answered, then the chapter started over: the board gives way to the
+        // prologue's panel with a new command line.
+        bench.type("skip");
+        QVERIFY(model.showBoard());
+        bench.type("restart");
+        bench.type("y");
+        QVERIFY(!model.showBoard());
+        bench.type("abc", false);
+        QCOMPARE(model.input(), std::string("abc"));
+        bench.type("", true);
+
+        // A language switch mid-game replaces the whole transcript.
+        bench.type("skip");
+        bench.type("set lang pt");
+        bench.rig.settle();
+        QCOMPARE(model.game().language(), Language::ptBR);
+        bench.type("xyz", false);
+        QCOMPARE(model.input(), std::string("xyz"));
+    }
+
+    void languageSwitchPrintsItsLinesBeforeTheChapterReturns_data() { speeds(); }
+
+    void languageSwitchPrintsItsLinesBeforeTheChapterReturns()
+    {
+        QFETCH(TextSpeed, speed);
+        Bench bench;
+        bench.rig.settings->setTextSpeed(speed);
+        bench.start();
+        GameViewModel& model = bench.model();
+        bench.type("skip");
+        bench.type("ls");
+        bench.type("set lang pt");
+        QCOMPARE(model.game().language(), Language::ptBR);
+        // The restored transcript closes with the switch's note; nothing of the set line trails it.
+        const auto texts = bench.rig.texts();
+        QCOMPARE(texts.back(), model.settings().strings().t("ui.languageSwitched"));
+        QVERIFY(std::none_of(texts.begin(), texts.end(), [](const std::string& t) { return t.find("ravi.lang") != t.npos; }));
+        QVERIFY(has(texts, model.game().prompt() + " ls"));
+    }
+
+    void languageSwitchKeepsAWonChapterFinished()
+    {
+        Bench bench;
+        bench.rig.settings->setTextSpeed(TextSpeed::instant);
+        bench.start();
+        GameViewModel& model = bench.model();
+        const auto commands = walkthrough("chapter1");
+        QVERIFY(!commands.empty());
+        for (const std::string& line : commands) {
+            model.submit(line);
+            bench.rig.settle();
+        }
+        QCOMPARE(model.game().phase, Phase::won);
+        QVERIFY(has(model.suggestions(), "next"));
+        const auto endings = model.campaign().endings;
+
+        bench.type("set lang pt");
+        QCOMPARE(model.game().language(), Language::ptBR);
+        QCOMPARE(model.game().phase, Phase::won);
+        QVERIFY(model.showBoard());
+        QVERIFY(has(model.suggestions(), "next"));
+        GameView* view = bench.window->root().gameView();
+        QVERIFY(view && view->terminal());
+        const auto chips = view->terminal()->chips();
+        QVERIFY(std::any_of(chips.begin(), chips.end(), [](SuggestionChip* chip) { return chip->command() == "next"; }));
+        // The ending is on screen, in the new language, with the commands that led to it.
+        const auto texts = bench.rig.texts();
+        QCOMPARE(texts.back(), model.settings().strings().t("ui.languageSwitched"));
+        QVERIFY(std::any_of(texts.begin(), texts.end(),
+                            [&](const std::string& t) { return t.ends_with(" " + commands.back()); }));
+        QVERIFY(texts.size() > commands.size());
+        QCOMPARE(model.campaign().endings, endings);
+        QVERIFY(!model.canContinue("chapter1"));
+    }
+
+    void keysForAMenuOrAnotherWindowStayThere()
+    {
+        Bench bench;
+        bench.rig.settings->setTextSpeed(TextSpeed::instant);
+        GameViewModel& model = bench.model();
+        auto* title = qobject_cast<SplashView*>(bench.window->root().screenWidget());
+        QVERIFY(title);
+        if (!title->done()) QTest::keyClick(bench.window->windowHandle(), Qt::Key_Escape);  // skips the intro
+        QVERIFY(title->done());
+        QCOMPARE(title->sel(), QString("main"));
+        const Language language = bench.rig.settings->language();
+
+        // The About box: Return and the arrows pressed there are the box's own.
+        bench.action("menu.about")->trigger();
+        QPointer<QMessageBox> about = bench.window->commands().aboutBox();  // it goes when closed
+        QVERIFY(about && about->isVisible());
+        QWidget* inBox = about->focusWidget() ? about->focusWidget() : about;
+        QTest::keyClick(inBox, Qt::Key_Down);
+        QCOMPARE(title->sel(), QString("main"));
+        QTest::keyClick(inBox, Qt::Key_Return);
+        QApplication::processEvents();
+        QVERIFY(!model.started());
+        if (about) about->close();
+        const QString selected = title->sel();
+
+        // An open menu of the menu bar: Right goes along the menus, never to the language.
+        QMenu* view = bench.window->commands().menus().at(2);
+        bench.window->menuBar()->setActiveAction(view->menuAction());
+        QTRY_VERIFY(view->isVisible());
+        // The platform hands the keys to the window, which passes them to the open menu.
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            QTest::keyClick(bench.window->windowHandle(), Qt::Key_Right);
+        }
+        QApplication::processEvents();
+        QCOMPARE(bench.rig.settings->language(), language);
+        QVERIFY(!model.started());
+        QCOMPARE(title->sel(), selected);
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+
+        // Keys aimed at the window itself still drive the title.
+        QTest::keyClick(bench.window->windowHandle(), Qt::Key_Down);
+        QVERIFY(title->sel() != selected);
+    }
+
+    void aSaveDeletedDuringPlayStaysDeleted()
+    {
+        Bench bench;
+        bench.rig.settings->setTextSpeed(TextSpeed::instant);
+        bench.start();
+        GameViewModel& model = bench.model();
+        bench.type("skip");
+        bench.type("ls");
+        const SaveSlots saved(bench.rig.savesFolder());
+        QVERIFY(saved.load("chapter1"));
+
+        // Settings, the data tab, the delete row, confirmed.
+        bench.press(QKeySequence("Ctrl+,"));
+        finishAnimations(*bench.window);
+        auto* settings = bench.window->root().findChild<SettingsView*>();
+        QVERIFY(settings && settings->isVisible());
+        bench.press(QKeySequence("Ctrl+5"));
+        QTest::keyClick(bench.window->windowHandle(), Qt::Key_End);
+        QTest::keyClick(bench.window->windowHandle(), Qt::Key_Up);
+        QCOMPARE(settings->selected().value_or(""), std::string("deleteSave"));
+        QTest::keyClick(bench.window->windowHandle(), Qt::Key_Return);
+        QTest::keyClick(bench.window->windowHandle(), Qt::Key_Return);
+        QVERIFY(!saved.load("chapter1"));
+        QTest::keyClick(bench.window->windowHandle(), Qt::Key_Escape);
+        bench.rig.settle();
+        finishAnimations(*bench.window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // The erased game is gone from the screen, and no later save brings its log back.
+        QCOMPARE(bench.window->root().screen(), RootView::Screen::title);
+        model.persist();
+        QVERIFY(!saved.load("chapter1"));
+        QVERIFY(!model.canContinue("chapter1"));
+        // The chapter starts again from its beginning.
+        model.enter("chapter1", false, std::nullopt);
+        bench.rig.settle();
+        QVERIFY(model.game().log.empty());
     }
 
     void textSizeStepsAlongItsLadder()
@@ -197,6 +478,68 @@ private slots:
         for (QMenu* menu : bench.window->commands().menus()) titles << menu->title();
         QVERIFY(titles.contains(label("menu.reading")));
         QVERIFY(titles.contains(label("menu.fileMenu")));
+    }
+
+    void sideColumnStaysInsideTheWindow_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("text 1.0") << 1.0 << QSize(1280, 800);
+        QTest::newRow("text 1.2") << 1.2 << QSize(1280, 800);
+        QTest::newRow("text 1.45") << 1.45 << QSize(1280, 800);
+        QTest::newRow("smallest window") << 1.0 << QSize(1000, 640);
+        QTest::newRow("smallest window, text 1.45") << 1.45 << QSize(1000, 640);
+    }
+
+    void sideColumnStaysInsideTheWindow()
+    {
+        QFETCH(double, scale);
+        QFETCH(QSize, size);
+        Bench bench;
+        bench.rig.settings->setTextScale(scale);
+        bench.startDesktopChapter();
+        bench.window->resize(size);
+        QApplication::processEvents();
+        bench.checkSideColumnInside();
+    }
+
+    void pictureOfTheDesktopChapter()
+    {
+        Bench bench;
+        bench.rig.settings->setTextScale(1.2);
+        bench.startDesktopChapter();
+        bench.window->resize(1280, 800);
+        QTest::qWait(300);
+        bench.checkSideColumnInside();
+        QVERIFY(keepPicture(bench.window->grab(), "chapter2-text-1.2.png"));
+    }
+
+    // The feed's scroll bar and the menus wear the game's colours, not the desktop's light ones.
+    void scrollBarsAndMenusFollowTheTheme()
+    {
+        Bench bench;
+        bench.startDesktopChapter();
+        QTest::qWait(100);
+        GameView* view = bench.window->root().gameView();
+        auto* feed = qobject_cast<FeedView*>(view->panel(GameView::Slot::feed)->content());
+        QScrollBar* bar = feed->scrollArea().verticalScrollBar();
+        QVERIFY(bar->isVisible());  // the feed overflows
+        const QImage picture = bench.window->grab().toImage();
+        const QRect at(bar->mapTo(bench.window.get(), QPoint()), bar->size());
+        int light = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x) light += picture.pixelColor(x, y).lightness() > 150;
+        QVERIFY2(light == 0, qPrintable(QString("%1 light pixels in the feed's scroll bar").arg(light)));
+
+        const Theme& theme = bench.window->root().theme();
+        QMenu* menu = bench.window->commands().menus().at(1);
+        menu->popup(bench.window->mapToGlobal(QPoint(40, 40)));
+        QTRY_VERIFY(menu->isVisible());
+        const QImage drop = menu->grab().toImage();
+        const QColor ground = drop.pixelColor(drop.width() - 4, drop.height() / 2);
+        QVERIFY2(std::abs(ground.lightness() - theme.bg().lightness()) < 12,
+                 qPrintable(QString("menu ground %1, game ground %2").arg(ground.name(), theme.bg().name())));
+        menu->close();
     }
 
     void updatesGreyedOutAndAboutShowsTheMaker()

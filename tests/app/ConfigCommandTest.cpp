@@ -63,7 +63,7 @@ private slots:
             {LineStyle::plain, "  ravi.hints      = on"},
             {LineStyle::plain, "  ravi.suggestions = basic"},
             {LineStyle::plain, "  ravi.hintmode   = limited"},
-            {LineStyle::plain, "  ravi.talk       = ai"},
+            {LineStyle::plain, "  ravi.talk       = words"},
             {LineStyle::plain, "  ravi.sound      = on"},
             {LineStyle::plain, "  ravi.volume     = 80"},
             {LineStyle::plain, "  ravi.music      = 70"},

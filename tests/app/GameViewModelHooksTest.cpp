@@ -30,6 +30,7 @@ struct HookRig : ViewModelRig {
     HookRig() : ViewModelRig(HALVANE_FIXTURES_DIR)
     {
         settings->setTextSpeed(TextSpeed::instant);
+        settings->setTalkMode(TalkMode::ai);  // a fresh install here starts on keywords
         model();
         classifier = std::make_shared<FakeClassifier>(*clock);
         writer = std::make_shared<FakeWriter>(*clock);

@@ -319,6 +319,10 @@ private slots:
             rig.advance(wait - 1);
             QCOMPARE(model.game().language(), Language::en);
             rig.advance(1);
+        } else {
+            // Even without a wait the switch comes on the next turn, after the line that asked.
+            QCOMPARE(model.game().language(), Language::en);
+            rig.advance(0);
         }
         QCOMPARE(model.game().language(), Language::ptBR);
         QCOMPARE(model.game().chapterId, std::string("chapter1"));

@@ -145,6 +145,34 @@ private slots:
         QVERIFY(edge != inside);
     }
 
+    void contentIsClippedToTheRoundedCard()
+    {
+        // Content that paints every pixel of its rectangle, to the card's foot.
+        auto* content = new QWidget;
+        content->setAutoFillBackground(true);
+        QPalette red = content->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        content->setPalette(red);
+        PanelFrame frame(content);
+        frame.setTheme(theme(1));
+        frame.setTitle("FEED");
+        frame.resize(300, 200);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        // Moved and resized, as the board does, the clip follows.
+        frame.resize(320, 180);
+        QApplication::processEvents();
+        QImage image(frame.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        frame.render(&image, {}, {}, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const auto red_ = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::red); };
+        const int w = image.width(), h = image.height();
+        QVERIFY(red_(w / 2, h - 20));  // the content shows
+        for (const QPoint corner : {QPoint(0, h - 1), QPoint(w - 1, h - 1), QPoint(1, h - 2), QPoint(w - 2, h - 2)})
+            QVERIFY2(qAlpha(image.pixel(corner)) == 0,
+                     qPrintable(QString("content painted outside the card at %1,%2").arg(corner.x()).arg(corner.y())));
+    }
+
     void everySymbolDrawsSomething()
     {
         for (const char* name : {"gearshape", "xmark", "lightbulb.fill", "lightbulb.slash", "chevron.right", "cursorarrow"}) {

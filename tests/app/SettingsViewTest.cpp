@@ -27,6 +27,8 @@
 using namespace halvane;
 using namespace halvane::testing;
 
+Q_DECLARE_METATYPE(Qt::Key)
+
 namespace {
 
 using Row = SettingsView::Row;
@@ -273,9 +275,15 @@ private slots:
     {
         Bench bench;
         AppSettings& s = bench.settings();
-        s.setTalkMode(TalkMode::ai);
+        // A fresh install starts on keywords, which always work here: no warning.
+        QCOMPARE(s.talkMode(), TalkMode::words);
         bench.open(Tab::game);
         bench.focus("talk");
+        QVERIFY(!bench.row("talk").warning);
+        QCOMPARE(bench.view->footer().warning(), QString());
+        // Choosing the model still says why it can't serve.
+        bench.key(Qt::Key_Right);
+        QCOMPARE(s.talkMode(), TalkMode::ai);
         QVERIFY(bench.row("talk").warning.has_value());
         QVERIFY(bench.view->footer().warning().startsWith("! "));
         QVERIFY(bench.view->rowView("talk")->valueColor() == bench.view->theme().p().alert);
@@ -377,6 +385,32 @@ private slots:
         QCOMPARE(bench.selected(), std::string("typeface"));
         QVERIFY(!bench.view->hovered());
         QVERIFY(bench.view->rowView("typeface")->outlined());
+    }
+
+    // Any key but Escape adopts the pointer's row first, also a key that does nothing there.
+    void everyKeyButEscapeAdoptsTheHoveredRow_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("letter") << Qt::Key_A;
+        QTest::newRow("digit") << Qt::Key_7;
+        QTest::newRow("page down") << Qt::Key_PageDown;
+        QTest::newRow("down") << Qt::Key_Down;
+    }
+
+    void everyKeyButEscapeAdoptsTheHoveredRow()
+    {
+        QFETCH(Qt::Key, key);
+        Bench bench;
+        const std::string language = snapshot(bench.settings());
+        bench.focus("text");
+        SettingsRowView* lang = bench.view->rowView("lang");
+        QTest::mouseMove(lang, lang->rect().center());
+        QTRY_COMPARE(bench.view->hovered().value_or(""), std::string("lang"));
+        bench.key(key);
+        QVERIFY(!bench.view->hovered());
+        QCOMPARE(bench.selected(), std::string(key == Qt::Key_Down ? "text" : "lang"));
+        QCOMPARE(snapshot(bench.settings()), language);
+        QVERIFY(bench.view->rowView(bench.selected())->outlined());
     }
 
     void pointerSelectsStepsAndRuns()
