@@ -73,7 +73,7 @@ std::optional<SaveGame> Game::saveGame() const
 
 SaveGame Game::wholeRecord() const
 {
-    return recordOf(*this, log.size());
+    return recordOf(*this, log.size(), clock);
 }
 
 std::optional<SaveGame> Game::checkpointSave() const
