@@ -47,22 +47,9 @@ QImage shadowImage(QSize card, int margin, double opacity)
     return image;
 }
 
-// A screen reader meets the card as a modal dialog holding its title, list and buttons.
-class CardAccessible final : public QAccessibleWidget {
-public:
-    explicit CardAccessible(QWidget* card) : QAccessibleWidget(card, QAccessible::Dialog) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.modal = true;
-        return state;
-    }
-};
-
 QAccessibleInterface* cardAccessible(const QString&, QObject* object)
 {
-    if (auto* card = qobject_cast<OverlayPanel*>(object)) return new CardAccessible(card);
+    if (auto* card = qobject_cast<OverlayPanel*>(object)) return new screenReader::ModalDialogAccessible(card);  // its title, list and buttons
     return nullptr;
 }
 

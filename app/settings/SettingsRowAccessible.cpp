@@ -10,19 +10,6 @@ namespace halvane {
 
 namespace {
 
-// The settings overlay and the first-run form: a modal dialog named by its title.
-class ScreenAccessible final : public QAccessibleWidget {
-public:
-    explicit ScreenAccessible(QWidget* screen) : QAccessibleWidget(screen, QAccessible::Dialog) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.modal = true;
-        return state;
-    }
-};
-
 // The tab bar: the current tab, focused while the keyboard is on the bar.
 class TabBarAccessible final : public QAccessibleWidget {
 public:
@@ -56,7 +43,7 @@ public:
 QAccessibleInterface* create(const QString&, QObject* object)
 {
     if (auto* row = qobject_cast<SettingsRowView*>(object)) return new SettingsRowAccessible(row);
-    if (auto* screen = qobject_cast<SettingsView*>(object)) return new ScreenAccessible(screen);
+    if (auto* screen = qobject_cast<SettingsView*>(object)) return new screenReader::ModalDialogAccessible(screen);
     if (auto* bar = qobject_cast<SettingsTabBar*>(object)) return new TabBarAccessible(bar);
     if (auto* footer = qobject_cast<SettingsFooter*>(object)) return new FooterAccessible(footer);
     return nullptr;
