@@ -571,7 +571,7 @@ Game vaultUnderHerEyes()
 TEST(CommandCycle, AChapterEndingCommandTellsItsStageChangeBeforeTheReport)
 {
     // Chapter three: the sweep takes the shelf while RAVI reads a sixth memory on it.
-    auto g = shipped::chapter("chapter3", Language::en, afterChapterTwo, 15);
+    auto g = shipped::chapter("chapter3", Language::ptBR, afterChapterTwo, 15);
     for (const auto* line : {"link 10.2.0.12", "read memoria-sb05.txt", "ls", "scan", "ls", "ls", "ls", "ls"})
         g.execute(line);
     ASSERT_EQ(g.phase, Phase::playing);
@@ -609,7 +609,7 @@ TEST(CommandCycle, AFirstReadOfAFragmentIsProgress)
 {
     // Chapter three, on the first shelf: a fragment read for the first time is no idle command;
     // reading it again is.
-    auto g = shipped::chapter("chapter3", Language::en, afterChapterTwo, 4);
+    auto g = shipped::chapter("chapter3", Language::ptBR, afterChapterTwo, 4);
     g.idle = Game::hintAfter - 1;
     const auto lines = texts(g.execute("read sb03.log"));
     EXPECT_EQ(g.idle, 0);
@@ -622,7 +622,7 @@ TEST(CommandCycle, ACountedHintRunsTheUpdatesOfAnyCountedCommand)
 {
     // Chapter five at minute 1061: the map and the status have faded; the hint's ten minutes
     // pass the feed's minute, and the feed fades with it.
-    auto g = shipped::chapter("chapter5", Language::en, afterChapterFour, 20);
+    auto g = shipped::chapter("chapter5", Language::ptBR, afterChapterFour, 20);
     ASSERT_EQ(g.faded, (std::set<std::string>{"map", "status"}));
     const auto events = g.execute("hint");
     ASSERT_EQ(g.hintsUsed, 1);

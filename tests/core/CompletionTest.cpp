@@ -182,7 +182,7 @@ TEST(Completion, ClickAndTypeOfferTheOneWordThatNamesTheWindow)
 TEST(Completion, LinkLeavesOutTheNodesTheHunterClosed)
 {
     // Chapter four once the hunter has closed hr and legal.
-    auto g = shipped::chapter("chapter4", Language::en, {{"marina", "aliada"}, {"voravevi", "curioso"}}, 14);
+    auto g = shipped::chapter("chapter4", Language::ptBR, {{"marina", "aliada"}, {"voravevi", "curioso"}}, 14);
     for (int i = 0; i < 20 && !g.closed.count("10.3.0.20"); ++i) g.execute("ls");
     ASSERT_TRUE(g.closed.count("10.3.0.10") && g.closed.count("10.3.0.20"));
     EXPECT_EQ(g.completions("link"), (Words{"10.3.0.1", "10.3.0.40", "10.3.0.50"}));

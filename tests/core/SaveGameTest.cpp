@@ -353,7 +353,7 @@ TEST(SaveGame, ACheckpointRecordShowsTheClockOfTheCheckpoint)
 {
     // Chapter two: the checkpoint "nb-marina" is reached on the eighth command; four commands
     // later the clock has moved on, but the record resumes where the checkpoint left it.
-    auto game = Game::chapter("chapter2", Language::en,
+    auto game = Game::chapter("chapter2", Language::ptBR,
                               {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}, HALVANE_CONTENT_DIR);
     game.intro();
     std::ifstream in(std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/chapter2.txt");

@@ -252,7 +252,7 @@ TEST(Suggestions, ClosedNodesAndFragmentsAlreadyReadAreLeftOut)
 {
     // Chapter four once the hunter has closed hr and legal: only open nodes are offered.
     const Game::Marks fromChapterTwo{{"marina", "aliada"}, {"voravevi", "curioso"}};
-    auto hunted = shipped::chapter("chapter4", Language::en, fromChapterTwo, 14);
+    auto hunted = shipped::chapter("chapter4", Language::ptBR, fromChapterTwo, 14);
     for (int i = 0; i < 20 && !hunted.closed.count("10.3.0.20"); ++i) hunted.execute("ls");
     ASSERT_TRUE(hunted.closed.count("10.3.0.10") && hunted.closed.count("10.3.0.20"));
     Chips links;
@@ -261,7 +261,7 @@ TEST(Suggestions, ClosedNodesAndFragmentsAlreadyReadAreLeftOut)
     EXPECT_EQ(links, (Chips{"link 10.3.0.1", "link 10.3.0.40", "link 10.3.0.50"}));
 
     // Chapter three, on the first shelf: two fragments read leave room for the label.
-    auto shelf = shipped::chapter("chapter3", Language::en, fromChapterTwo, 4);
+    auto shelf = shipped::chapter("chapter3", Language::ptBR, fromChapterTwo, 4);
     shelf.execute("read sb03.log");
     shelf.execute("read leitura-1.txt");
     Chips reads;
