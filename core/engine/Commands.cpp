@@ -172,7 +172,9 @@ std::vector<Event> Game::run(const std::string& verb, const std::string& rest, c
 
     settle(events, !isOneOf(verb, {"open", "focus", "close", "click", "type"}), stageBefore, skillsBefore);
 
-    if (progressMark() != markBefore || isOneOf(verb, {"help", "memories", "skills", "talk"})) {
+    // Watching the owner's screen is waiting on purpose, however little it shows.
+    if (progressMark() != markBefore || isOneOf(verb, {"help", "memories", "skills", "talk"}) ||
+        (verb == "watch" && counted)) {
         idle = 0;
     } else {
         ++idle;
