@@ -400,6 +400,8 @@ public:
     std::vector<Event> skillCheck(const std::map<std::string, std::int64_t>& before) const;
     std::vector<Event> skillsEvents() const;
     // The skill levels as marks for the campaign ("skill." + id).
+    // The most an earlier chapter showed for a skill's bar (the mark "skill.<id>.max"), or 0.
+    std::int64_t carriedReach(const std::string& id) const;
     Marks skillMarks() const;
 
     // ---- Memory space and echoes (mechanics/Memory.cpp) ----

@@ -36,6 +36,13 @@ std::int64_t Game::carried(const std::string& id) const
     return text::parseInt(it->second).value_or(0);
 }
 
+std::int64_t Game::carriedReach(const std::string& id) const
+{
+    const auto it = inherited.find("skill." + id + ".max");
+    if (it == inherited.end()) return 0;
+    return std::clamp<std::int64_t>(text::parseInt(it->second).value_or(0), 0, 99);
+}
+
 Game::SkillLevel Game::skillLevel(const std::string& id) const
 {
     const auto from = carried(id);
@@ -49,7 +56,8 @@ Game::SkillLevel Game::skillLevel(const std::string& id) const
             styles.insert(*person.style);
             if (known.count(*person.style)) learnt.insert(*person.style);
         }
-        const auto most = std::max(from, static_cast<std::int64_t>(styles.size()));
+        // The bar never shrinks from one chapter to the next: an earlier chapter's reach holds.
+        const auto most = std::max({from, static_cast<std::int64_t>(styles.size()), carriedReach("mimic")});
         return {std::max(from, static_cast<std::int64_t>(learnt.size())), most == 0 ? 1 : most};
     }
     if (id == "vision") return {std::max(from, desk ? desk->vision : 0), 3};
@@ -124,7 +132,10 @@ Game::Marks Game::skillMarks() const
 {
     Marks levels;
     for (const auto& id : skillIds)
-        if (const auto level = skillLevel(id).level; level >= 1) levels["skill." + id] = std::to_string(level);
+        if (const auto [level, max] = skillLevel(id); level >= 1) {
+            levels["skill." + id] = std::to_string(level);
+            if (id == "mimic") levels["skill.mimic.max"] = std::to_string(max);
+        }
     return levels;
 }
 

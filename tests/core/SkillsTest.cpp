@@ -100,6 +100,21 @@ TEST(Skills, AStyleSharedByTwoPeopleCountsOnceForMimicry)
     EXPECT_EQ(learnt.skillLevel("mimic"), (Game::SkillLevel{3, 3}));
 }
 
+TEST(Skills, TheMimicryBarNeverShrinksBetweenChapters)
+{
+    // Two styles of three learnt where the cast wears three: the next chapter, whose cast wears
+    // two, still shows the bar out of three.
+    auto first = fixtureGame("chapter1", {{"skill.mimic.max", "3"}});
+    first.retained.insert("style.lucas");
+    EXPECT_EQ(first.skillLevel("mimic"), (Game::SkillLevel{1, 3}));
+    EXPECT_EQ(first.skillMarks(), (Game::Marks{{"skill.mimic", "1"}, {"skill.mimic.max", "3"}}));
+
+    auto next = fixtureGame("chapter1", first.skillMarks());
+    EXPECT_EQ(next.skillLevel("mimic"), (Game::SkillLevel{1, 3}));
+    auto old = fixtureGame("chapter1", {{"skill.mimic", "1"}});  // a campaign from before the reach was kept
+    EXPECT_EQ(old.skillLevel("mimic"), (Game::SkillLevel{1, 2}));
+}
+
 TEST(Skills, ARiseIsAnnouncedWithTheNewLevel)
 {
     auto g = fixtureGame("archive", {{"skill.echoes", "2"}});
