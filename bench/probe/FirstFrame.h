@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QWindow>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -23,12 +21,19 @@ inline long long monotonicNs()
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-// The process's peak resident memory, in kilobytes.
+// The process's peak resident memory, in kilobytes: the high-water mark of its own address space.
+// (getrusage's figure is no good here: it keeps the peak of the process that forked us, across the
+// exec, so a probe started by a large benchmark would report the benchmark's size.)
 inline long peakRssKb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
 }
 
 class FirstFrame final : public QObject {
