@@ -1,13 +1,16 @@
 // Putting a chapter on screen and keeping it saved. A chapter with a save is restored by
-// replaying its command log and its transcript is shown at once; otherwise it starts from its
-// beginning and its opening plays. After every command the game is saved; a won chapter is
+// replaying its command log and its transcript is shown at once (the title screen's continue is
+// replayed ahead, while the title is up); otherwise it starts from its beginning and its opening
+// plays. After every command the game is saved; a won chapter is
 // recorded in the campaign once per entry, and new achievements wait to be announced.
 
 #include "model/GameViewModel.h"
 
 #include "engine/Game.h"
+#include "model/ReadyContinue.h"
 #include "model/SaveStore.h"
 #include "progress/Achievements.h"
+#include "story/Bundle.h"
 #include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
 #include "text/Text.h"
@@ -29,6 +32,8 @@ void GameViewModel::enter(const std::string& chapter, bool fresh, const std::opt
         // the save stays on disk until the new game is saved over it.
         restoreFailed = true;
     }
+    // A continue made ready for the title screen is of no more use once a chapter is on screen.
+    ready_.reset();
 
     if (!restoreFailed) deleteSave(chapter);
     install(makeGame(chapter));
@@ -58,28 +63,32 @@ void GameViewModel::clearScreen()
 bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::string>& note, bool keep)
 {
     const Strings& strings = settings_.strings();
-    const std::optional<SaveGame> translated = save.translated(settings_.language());
-    const SaveGame& use = translated ? *translated : save;
-    if (keep && translated && *translated != save) {
+    ReadyContinue::Basis basis{.save = save, .language = settings_.language(), .hints = settings_.hints(),
+                               .bundle = bundleDirectory()};
+    // The continue made ready on the title screen is this very restore when it was made from the
+    // same save, language, hints and chapter files; anything else is restored here and now.
+    ReadyContinue::Restored restored =
+        ready_ && ready_->basis() == basis ? ready_->take() : ReadyContinue::restore(basis);
+    ready_.reset();
+    const std::optional<SaveGame>& translated = restored.translated;
+    const SaveGame& use = translated ? *translated : basis.save;
+    if (keep && translated && *translated != basis.save) {
         SaveStore::write(*translated);
         putSave(*translated);
     }
-    try {
-        auto [game, transcript] = Game::restore(use, settings_.hints());
-        install(std::make_unique<Game>(std::move(game)));
-        setShowBoard(false);
-        render(transcript);
-        appendLine(LineStyle::sys, note ? *note : strings.t("ui.restored"));
-        if (!translated)
-            appendLine(LineStyle::sys, strings.t("ui.languageKept", {std::string(language::displayName(save.language))}));
-        history_ = use.commands;
-        historyIndex_ = history_.size();
-        bumpVersion();
-        updateAmbient();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    if (!restored.game) return false;
+    install(std::move(restored.game));
+    // The board as the transcript leaves it: shown once its chapterStart has passed.
+    setShowBoard(restored.shown.board);
+    show(std::move(restored.shown));
+    appendLine(LineStyle::sys, note ? *note : strings.t("ui.restored"));
+    if (!translated)
+        appendLine(LineStyle::sys, strings.t("ui.languageKept", {std::string(language::displayName(basis.save.language))}));
+    history_ = use.commands;
+    historyIndex_ = history_.size();
+    bumpVersion();
+    updateAmbient();
+    return true;
 }
 
 bool GameViewModel::enterFinished(const std::optional<std::string>& note)
@@ -100,33 +109,78 @@ QCoro::Task<> GameViewModel::playIntro()
     co_await play(game_->intro());
 }
 
-void GameViewModel::render(const std::vector<Event>& events)
+GameViewModel::Shown GameViewModel::shownAtOnce(const std::vector<Event>& events)
 {
+    Shown shown;
     for (const Event& event : events) {
         switch (event.kind()) {
         case Event::Kind::line: {
             const Line& line = *event.as<Line>();
-            appendLine(line.style, line.text);
+            shown.lines.push_back(DisplayLine{.style = line.style, .text = line.text});
             break;
         }
         case Event::Kind::progress: {
             std::string text = barLabel(event.as<Event::Progress>()->label) + " [";
             for (int i = 0; i < 24; ++i) text += "█";
-            appendLine(LineStyle::hl, text + "] 100%");
+            shown.lines.push_back(DisplayLine{.style = LineStyle::hl, .text = text + "] 100%"});
             break;
         }
         case Event::Kind::feed: {
             const auto& f = *event.as<Event::Feed>();
-            appendFeed(FeedItem{.time = "··:··", .who = f.who, .text = f.text, .style = f.style});
+            shown.feed.push_back(FeedItem{.time = "··:··", .who = f.who, .text = f.text, .style = f.style});
             break;
         }
         case Event::Kind::chapterStart:
-            setShowBoard(true);
+            shown.board = true;
             break;
         default:
             break;
         }
     }
+    return shown;
+}
+
+void GameViewModel::render(const std::vector<Event>& events)
+{
+    Shown shown = shownAtOnce(events);
+    // The board comes first, so the terminal that shows the lines is the one that stays.
+    if (shown.board) setShowBoard(true);
+    show(std::move(shown));
+}
+
+void GameViewModel::show(Shown shown)
+{
+    if (lines_.empty() && !shown.lines.empty()) {
+        lines_ = std::move(shown.lines);
+        emit linesReset();
+    } else {
+        for (DisplayLine& line : shown.lines) {
+            lines_.push_back(std::move(line));
+            emit lineAppended(int(lines_.size()) - 1);
+        }
+    }
+    if (feed_.empty() && !shown.feed.empty()) {
+        feed_ = std::move(shown.feed);
+        emit feedReset();
+    } else {
+        for (FeedItem& item : shown.feed) appendFeed(std::move(item));
+    }
+}
+
+void GameViewModel::prepareContinue()
+{
+    // Only the title screen's continue is made ready, for the chapter it offers; once a chapter
+    // is on screen, entering it has taken or dropped what was made.
+    if (started_ || !game_) return;
+    const auto it = saves_.find(game_->chapterId);
+    if (it == saves_.end()) {
+        ready_.reset();
+        return;
+    }
+    ReadyContinue::Basis basis{.save = it->second, .language = settings_.language(), .hints = settings_.hints(),
+                               .bundle = bundleDirectory()};
+    if (ready_ && ready_->basis() == basis) return;
+    ready_ = std::make_unique<ReadyContinue>(std::move(basis));
 }
 
 void GameViewModel::requestNewGame()
@@ -205,6 +259,7 @@ void GameViewModel::deleteSave(const std::string& chapter)
 {
     SaveSlots(SaveStore::folder()).remove(chapter);
     if (saves_.erase(chapter) != 0) emit savesChanged();
+    prepareContinue();
 }
 
 }  // namespace halvane

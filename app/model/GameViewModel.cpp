@@ -6,6 +6,7 @@
 #include "dialogue/NPC.h"
 #include "dialogue/TalkAI.h"
 #include "engine/Game.h"
+#include "model/ReadyContinue.h"
 #include "model/SaveStore.h"
 #include "platform/AccessibleAnnouncer.h"
 #include "platform/TimerScheduler.h"
@@ -91,6 +92,12 @@ GameViewModel::GameViewModel(AppSettings& settings, Platform platform, QObject* 
 
     platform_.sound->apply(volumes(settings_));
     updateAmbient();
+
+    // The title screen comes up next: its continue is made ready meanwhile, and made again when
+    // what it rests on changes.
+    for (auto signal : {&AppSettings::languageChanged, &AppSettings::hintsChanged})
+        connect(&settings_, signal, this, &GameViewModel::prepareContinue);
+    prepareContinue();
 }
 
 GameViewModel::~GameViewModel() = default;
@@ -133,6 +140,7 @@ void GameViewModel::install(std::unique_ptr<Game> game)
 {
     game_ = std::move(game);
     emit gameChanged();
+    prepareContinue();
 }
 
 bool GameViewModel::canContinue(const std::string& id) const
@@ -250,6 +258,7 @@ void GameViewModel::setBusy(bool value)
 void GameViewModel::setStarted(bool value)
 {
     assign(started_, value, &GameViewModel::startedChanged);
+    prepareContinue();
 }
 
 void GameViewModel::setGlitch(double value)
@@ -325,6 +334,7 @@ void GameViewModel::putSave(const SaveGame& save)
     if (it != saves_.end() && it->second == save) return;
     saves_[save.chapter] = save;
     emit savesChanged();
+    prepareContinue();
 }
 
 void GameViewModel::setCampaign(Campaign campaign)

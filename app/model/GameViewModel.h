@@ -40,6 +40,7 @@ class Announcer;
 class AppSettings;
 class Game;
 class NPCWriter;
+class ReadyContinue;
 class Scheduler;
 class TalkClassifier;
 
@@ -165,6 +166,16 @@ public:
     void enter(const std::string& chapter, bool fresh, const std::optional<std::string>& note);
     // Shows a batch's visible output at once: no typing, pauses, sounds or announcements.
     void render(const std::vector<Event>& events);
+    // What a batch shows at once: its lines, its feed messages (timeless), and whether it brings
+    // the full board on. Plain values, made on any thread.
+    struct Shown {
+        std::vector<DisplayLine> lines;
+        std::vector<FeedItem> feed;
+        bool board = false;
+    };
+    static Shown shownAtOnce(const std::vector<Event>& events);
+    // The continue being made ready while the title screen is up, if any.
+    const ReadyContinue* readied() const { return ready_.get(); }
     // The menu's new game: asks first when progress would be lost.
     void requestNewGame();
     void confirmNewGame();
@@ -214,9 +225,10 @@ signals:
     void lineAppended(int index);
     // The text of the line at `index` changed (typing).
     void lineChanged(int index);
-    // The whole terminal was emptied.
+    // The terminal's lines changed as a whole: emptied, or a restored transcript put in at once.
     void linesReset();
     void feedAppended(int index);
+    // The feed changed as a whole: emptied, or a restored game's messages put in at once.
     void feedReset();
     void inputChanged();
     void busyChanged();
@@ -304,6 +316,11 @@ private:
     // The won chapter in play again, in the interface language, finished as it was: its ending
     // and the way on stay. False when it doesn't load.
     bool enterFinished(const std::optional<std::string>& note);
+    // Appends what a batch shows at once; an empty terminal or feed takes its part in one go.
+    void show(Shown shown);
+    // While the title screen is up, makes its continue ready (or keeps the one that is); drops
+    // it when there is nothing to continue.
+    void prepareContinue();
 
     // ---- Language-model hooks (LanguageHooks.cpp) ----
 
@@ -365,6 +382,8 @@ private:
 
     ClassifierSource classifierSource_;
     Transition transition_;
+    // The title screen's continue, made ready on a worker thread.
+    std::unique_ptr<ReadyContinue> ready_;
 };
 
 }  // namespace halvane

@@ -103,7 +103,7 @@ double GameView::factor(double textScale)
 
 void GameView::setTheme(const Theme& theme)
 {
-    if (theme.stage != theme_.stage && theme.effects && isVisible()) crossFade(stageSeconds);
+    if (theme.stage != theme_.stage && theme.effects && isVisible() && drawn_) crossFade(stageSeconds);
     theme_ = theme;
     for (const Item& it : items_)
         if (it.frame) it.frame->setTheme(theme_);
@@ -218,7 +218,7 @@ void GameView::arrange(Transition transition)
     if (now.feed) wanted.insert(Slot::feed);
 
     // A panel that leaves goes at once; only its picture fades where it stood.
-    const bool animated = moves(transition) && isVisible();
+    const bool animated = moves(transition) && isVisible() && drawn_;
     bool changed = false;
     for (Item& it : items_)
         if (!wanted.count(it.slot)) {
@@ -404,6 +404,9 @@ bool GameView::event(QEvent* event)
 {
     // A panel whose own height changed (the status list grew) asks for a new layout.
     if (event->type() == QEvent::LayoutRequest) arrange(Transition::none());
+    // A screen put up and changed before its first frame (a chapter entered and restored in one
+    // go) shows its final look at once: there is no earlier look to fade from.
+    if (event->type() == QEvent::Paint) drawn_ = true;
     return QWidget::event(event);
 }
 

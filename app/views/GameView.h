@@ -119,6 +119,8 @@ private:
     // The hosted views that take the theme from the screen.
     std::vector<std::pair<QPointer<QWidget>, std::function<void(const Theme&)>>> themed_;
     QPointer<QWidget> afterimage_;
+    // The screen has been drawn: only a look the player saw fades into the next.
+    bool drawn_ = false;
     QRect column_;
     QVariantAnimation* motion_ = nullptr;
 };
