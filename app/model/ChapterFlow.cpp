@@ -15,6 +15,7 @@
 #include "settings/AppSettings.h"
 #include "text/Text.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <exception>
@@ -180,7 +181,20 @@ void GameViewModel::prepareContinue()
     ReadyContinue::Basis basis{.save = it->second, .language = settings_.language(), .hints = settings_.hints(),
                                .bundle = bundleDirectory()};
     if (ready_ && ready_->basis() == basis) return;
-    ready_ = std::make_unique<ReadyContinue>(std::move(basis));
+    // Word that it is done comes back to the main thread, to a model that may be gone by then
+    // or may have set out to make another.
+    ready_ = std::make_unique<ReadyContinue>(std::move(basis), [self = QPointer<GameViewModel>(this)] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(app, [self] {
+            if (self && self->ready_ && self->ready_->done() && !self->started_) emit self->continueReady();
+        }, Qt::QueuedConnection);
+    });
+}
+
+std::optional<std::int64_t> GameViewModel::readyStage() const
+{
+    return ready_ ? ready_->stage() : std::nullopt;
 }
 
 void GameViewModel::requestNewGame()

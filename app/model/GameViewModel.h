@@ -176,6 +176,9 @@ public:
     static Shown shownAtOnce(const std::vector<Event>& events);
     // The continue being made ready while the title screen is up, if any.
     const ReadyContinue* readied() const { return ready_.get(); }
+    // The story's stage of the title screen's continue once it is ready, so the screens can get
+    // its look ready too.
+    std::optional<std::int64_t> readyStage() const;
     // The menu's new game: asks first when progress would be lost.
     void requestNewGame();
     void confirmNewGame();
@@ -246,6 +249,8 @@ signals:
     void showingAchievementsChanged();
     void blackoutChanged();
     void showBoardChanged();
+    // The title screen's continue is ready: choosing it only swaps the game in.
+    void continueReady();
 
 private:
     // ---- State (GameViewModel.cpp) ----

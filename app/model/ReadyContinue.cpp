@@ -34,15 +34,19 @@ ReadyContinue::Restored ReadyContinue::restore(const Basis& basis)
     return out;
 }
 
-ReadyContinue::ReadyContinue(Basis basis) : basis_(std::move(basis)), work_(std::make_shared<Work>())
+ReadyContinue::ReadyContinue(Basis basis, std::function<void()> done)
+    : basis_(std::move(basis)), work_(std::make_shared<Work>())
 {
     // The global pool is waited for when the application ends, so a replay still running then
     // finishes before anything it reads is torn down.
-    QThreadPool::globalInstance()->start([work = work_, basis = basis_] {
+    QThreadPool::globalInstance()->start([work = work_, basis = basis_, done = std::move(done)] {
         Restored restored = restore(basis);
-        const std::lock_guard guard(work->lock);
-        work->restored = std::move(restored);
-        work->finished.notify_all();
+        {
+            const std::lock_guard guard(work->lock);
+            work->restored = std::move(restored);
+            work->finished.notify_all();
+        }
+        if (done) done();
     });
 }
 
@@ -52,6 +56,13 @@ bool ReadyContinue::done() const
 {
     const std::lock_guard guard(work_->lock);
     return work_->restored.has_value();
+}
+
+std::optional<std::int64_t> ReadyContinue::stage() const
+{
+    const std::lock_guard guard(work_->lock);
+    if (!work_->restored || !work_->restored->game) return std::nullopt;
+    return work_->restored->game->stage();
 }
 
 ReadyContinue::Restored ReadyContinue::take()

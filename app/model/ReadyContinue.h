@@ -12,7 +12,9 @@
 #include "progress/SaveGame.h"
 #include "text/Language.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,8 +46,8 @@ public:
     // A restore made here and now.
     static Restored restore(const Basis& basis);
 
-    // Starts making the restore on a worker thread.
-    explicit ReadyContinue(Basis basis);
+    // Starts making the restore on a worker thread; `done` is called there once it is made.
+    explicit ReadyContinue(Basis basis, std::function<void()> done = {});
     ~ReadyContinue();
     ReadyContinue(const ReadyContinue&) = delete;
     ReadyContinue& operator=(const ReadyContinue&) = delete;
@@ -53,6 +55,9 @@ public:
     const Basis& basis() const { return basis_; }
     // The restore was made already: taking it will not wait.
     bool done() const;
+    // The story's stage in the restored game, once it is made; none before, or when the chapter
+    // doesn't load.
+    std::optional<std::int64_t> stage() const;
     // Waits for the restore if it is still being made, and hands it over. Once only.
     Restored take();
 

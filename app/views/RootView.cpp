@@ -267,6 +267,7 @@ RootView::RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent)
         crt_->setFocusPolicy(Qt::NoFocus);
         setAccessibilityHidden(crt_, true);
     }
+    connect(&vm_, &GameViewModel::continueReady, this, &RootView::drawGlassAhead);
 
     for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged, &GameViewModel::startedChanged})
         connect(&vm_, signal, this, &RootView::restyle);
@@ -500,8 +501,41 @@ void RootView::syncBlackout()
 
 void RootView::syncCrt()
 {
+    if (glassAhead_ && crt_ && vm_.started() && glassAheadStage_ == theme_.stage) {
+        crt_->hide();
+        crt_->deleteLater();
+        crt_ = glassAhead_;
+        restyleCrt_ = std::move(restyleGlassAhead_);
+        glassAhead_ = nullptr;
+        restack();
+    }
     if (restyleCrt_) restyleCrt_(theme_);
     if (crt_) crt_->setVisible(theme_.effects && !theme_.light);
+}
+
+void RootView::drawGlassAhead()
+{
+    const std::optional<std::int64_t> stage = vm_.readyStage();
+    if (!crt_ || vm_.started() || !stage || *stage == theme_.stage) return;
+    if (glassAhead_ && glassAheadStage_ == *stage) return;
+    const Theme look(*stage, settings_);
+    if (!look.effects || look.light) return;
+    HostedView glass = makeCRTOverlay(look);
+    if (!glass.widget) return;
+    if (glassAhead_) glassAhead_->deleteLater();
+    glassAhead_ = glass.widget;
+    restyleGlassAhead_ = std::move(glass.setTheme);
+    glassAheadStage_ = *stage;
+    glassAhead_->hide();
+    glassAhead_->setParent(this);
+    glassAhead_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    glassAhead_->setFocusPolicy(Qt::NoFocus);
+    setAccessibilityHidden(glassAhead_, true);
+    glassAhead_->setGeometry(rect());
+    // Drawn once off screen, where one point of it is all that is asked for, the glass keeps
+    // its picture for the moment it is shown.
+    QPixmap point(1, 1);
+    glassAhead_->render(&point, QPoint(), QRegion(0, 0, 1, 1));
 }
 
 void RootView::syncReach()

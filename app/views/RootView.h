@@ -77,6 +77,8 @@ private:
     void syncLayers();
     void syncBlackout();
     void syncCrt();
+    // While the title is up, draws the glass for the look of its continue once it is ready.
+    void drawGlassAhead();
     void syncReach();
     // Back-to-front order of the layers.
     void restack();
@@ -110,6 +112,11 @@ private:
     Blackout* blackout_ = nullptr;
     QWidget* crt_ = nullptr;
     std::function<void(const Theme&)> restyleCrt_;
+    // The glass drawn ahead, hidden, for the stage of the title's continue: it takes the place
+    // of the one shown when that stage comes on, so continuing doesn't wait for the glass.
+    QPointer<QWidget> glassAhead_;
+    std::function<void(const Theme&)> restyleGlassAhead_;
+    std::int64_t glassAheadStage_ = -1;
 };
 
 }  // namespace halvane

@@ -191,7 +191,8 @@ void Transcript::relayout()
     settleInView();
     updateHeight();
     update();
-    if (waiting_) settling_.start();
+    // The rest is laid out once the rows in view have been drawn.
+    settleAfterPaint_ = waiting_ > 0;
 }
 
 void Transcript::placeWaiting()
@@ -451,6 +452,13 @@ void Transcript::paintEvent(QPaintEvent* event)
             if (!row) continue;
         }
         painter.drawPixmap(textRect(i).topLeft() - QPoint(r, r), *row);
+    }
+    if (settleAfterPaint_) {
+        // The frame reaches the screen before the first slice of the rest begins.
+        settleAfterPaint_ = false;
+        QTimer::singleShot(settleDelay, this, [this] {
+            if (waiting_ && !settling_.isActive()) settling_.start();
+        });
     }
 }
 
