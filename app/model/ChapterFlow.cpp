@@ -1,8 +1,8 @@
 // Putting a chapter on screen and keeping it saved. A chapter with a save is restored by
 // replaying its command log and its transcript is shown at once (the title screen's continue is
 // replayed ahead, while the title is up); otherwise it starts from its beginning and its opening
-// plays. After every command the game is saved; a won chapter is
-// recorded in the campaign once per entry, and new achievements wait to be announced.
+// plays. After every command the game is saved; a won chapter is recorded in the campaign once
+// per entry, and new achievements wait to be announced.
 
 #include "model/GameViewModel.h"
 
@@ -10,9 +10,9 @@
 #include "model/ReadyContinue.h"
 #include "model/SaveStore.h"
 #include "progress/Achievements.h"
-#include "story/Bundle.h"
 #include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
+#include "story/Bundle.h"
 #include "text/Text.h"
 
 #include <QCoreApplication>

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace halvane {
 
@@ -505,7 +506,7 @@ void RootView::syncCrt()
         crt_->hide();
         crt_->deleteLater();
         crt_ = glassAhead_;
-        restyleCrt_ = std::move(restyleGlassAhead_);
+        restyleCrt_ = std::exchange(restyleGlassAhead_, {});
         glassAhead_ = nullptr;
         restack();
     }

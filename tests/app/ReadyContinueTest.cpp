@@ -1,13 +1,18 @@
 // The title screen's continue, made ready on a worker thread while the title is up: choosing
 // continue lands in exactly the game, transcript, feed and history a replay on the spot gives,
 // plays nothing, and a continue made ready from anything that has changed since (the save, its
-// deletion, the language, the hints) is never used.
+// deletion, the language, the hints) is never used. The window draws the glass of the continued
+// look ahead and puts it in place when the game comes on.
 
 #include "engine/Game.h"
 #include "model/ReadyContinue.h"
+#include "platform/GameFont.h"
+#include "platform/KeyRouter.h"
 #include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
 #include "support/ViewModelRig.h"
+#include "views/CRTOverlay.h"
+#include "views/RootView.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,6 +108,12 @@ class ReadyContinueTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        GameFont::registerFonts(HALVANE_FONT_DIR);
+        KeyRouter::shared();
+    }
+
     void continuingLandsWhereAReplayOnTheSpotDoes()
     {
         const SaveGame save = playedSave();
@@ -150,6 +161,35 @@ private slots:
         QCOMPARE(model.game().chapterId, std::string("chapter1"));
         QCOMPARE(rig.commands(), (std::vector<std::string>{"ls", "help"}));
         QCOMPARE(rig.texts().back(), std::string("EN restored"));
+    }
+
+    void theGlassOfTheContinuedLookIsDrawnAheadAndPutInPlace()
+    {
+        ViewModelRig rig(HALVANE_CONTENT_DIR);
+        rig.settings->setReduceEffects(false);
+        SaveSlots(rig.savesFolder()).write(playedSave());
+        GameViewModel& model = rig.model();
+        RootView root(*rig.settings, model);
+        root.resize(1280, 800);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QTRY_VERIFY(readyNow(model));
+        const std::int64_t stage = *model.readyStage();
+        QVERIFY(stage != root.theme().stage);
+        // Once word of the ready continue has come, a second glass waits, hidden, at its stage.
+        QTRY_COMPARE(root.findChildren<CRTOverlay*>().size(), qsizetype(2));
+        QPointer<CRTOverlay> ahead;
+        for (CRTOverlay* glass : root.findChildren<CRTOverlay*>())
+            if (!glass->isVisible()) ahead = glass;
+        QVERIFY(ahead);
+        QCOMPARE(ahead->stage(), stage);
+
+        model.enter("chapter1", false, std::nullopt);
+        QCOMPARE(root.theme().stage, stage);
+        QVERIFY(ahead && ahead->isVisible());
+        QVERIFY(root.crtShown());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(root.findChildren<CRTOverlay*>().size(), qsizetype(1));
     }
 
     void aContinueMadeReadyFromWhatChangedSinceIsNeverUsed_data()
