@@ -9,6 +9,7 @@
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
 #include "platform/Updater.h"
+#include "platform/WindowStyle.h"
 #include "settings/AppSettings.h"
 #include "shell/SingleInstance.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    WindowStyle::install();
     KeyRouter::shared();
     GameFont::registerFonts();
     Updater::shared();

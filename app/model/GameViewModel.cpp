@@ -82,10 +82,14 @@ GameViewModel::GameViewModel(AppSettings& settings, Platform platform, QObject* 
 
     catalog_ = Campaign::catalog(settings_.language(), "chapter1", {});
 
-    try {
-        game_ = std::make_unique<Game>(Game::chapter("chapter1", settings_.language(), {}));
-    } catch (const std::exception& e) {
-        stop("chapter1 não encontrado: " + std::string(e.what()));
+    // The first chapter must load; the catalogue, which starts there, has just loaded it when it
+    // lists anything.
+    if (catalog_.empty()) {
+        try {
+            game_ = std::make_unique<Game>(Game::chapter("chapter1", settings_.language(), {}));
+        } catch (const std::exception& e) {
+            stop("chapter1 não encontrado: " + std::string(e.what()));
+        }
     }
     game_ = makeGame(defaultChapter());
 
@@ -94,6 +98,11 @@ GameViewModel::GameViewModel(AppSettings& settings, Platform platform, QObject* 
 }
 
 GameViewModel::~GameViewModel() = default;
+
+void GameViewModel::windowShown()
+{
+    platform_.sound->start();
+}
 
 std::unique_ptr<Game> GameViewModel::makeGame(const std::string& id)
 {

@@ -191,6 +191,8 @@ public:
     void exitToMenu();
     // The sound the screens play their own effects on (key clicks).
     Sound& sound() { return *platform_.sound; }
+    // The window's first frame is on screen: the work that would have held it up begins.
+    void windowShown();
 
     // ---- Language-model hooks (LanguageHooks.cpp) ----
 

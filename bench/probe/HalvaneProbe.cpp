@@ -10,6 +10,7 @@
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
 #include "platform/Updater.h"
+#include "platform/WindowStyle.h"
 #include "settings/AppSettings.h"
 #include "story/Bundle.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     step("application");
+    WindowStyle::install();
     KeyRouter::shared();
     GameFont::registerFonts();
     step("fonts");
