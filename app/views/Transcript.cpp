@@ -181,6 +181,9 @@ void Transcript::relayout()
         return;
     }
     laidOutWidth_ = width();
+    // A view that followed the newest line goes on following it: only the newest rows are seen.
+    auto* area = parentWidget() ? qobject_cast<QScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    const bool following = area && area->verticalScrollBar()->value() >= area->verticalScrollBar()->maximum();
     heights_.resize(lines.size());
     tops_.resize(lines.size());
     exact_.assign(lines.size(), 0);
@@ -188,7 +191,7 @@ void Transcript::relayout()
     unplaced_ = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) heights_[i] = estimate(i);
     place(0);
-    settleInView();
+    settleInView(following);
     updateHeight();
     update();
     // The rest is laid out once the rows in view have been drawn.
@@ -251,14 +254,14 @@ bool Transcript::settleRows(std::size_t from, std::size_t to)
     return true;
 }
 
-void Transcript::settleInView()
+void Transcript::settleInView(bool newestOnly)
 {
     if (!waiting_ || tops_.empty()) return;
     const QWidget* port = parentWidget();
     const int screen = port ? std::max(port->height(), 100) : 800;
     // The rows in view and a screen on either side.
     const QRect seen = visibleRegion().boundingRect().adjusted(0, -screen, 0, screen);
-    if (!seen.isEmpty()) {
+    if (!newestOnly && !seen.isEmpty()) {
         const auto first = std::size_t(std::upper_bound(tops_.begin(), tops_.end(), seen.top()) - tops_.begin());
         const auto last = std::size_t(std::upper_bound(tops_.begin(), tops_.end(), seen.bottom()) - tops_.begin());
         if (settleRows(first > 0 ? first - 1 : 0, last)) updateHeight();

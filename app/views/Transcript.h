@@ -108,8 +108,9 @@ private:
     void place(std::size_t from);
     // Gives the rows appended in a flood their first guess and their place.
     void placeWaiting();
-    // The rows in view and a screen's worth around them, then the newest rows, laid out now.
-    void settleInView();
+    // The rows in view and a screen's worth around them, then the newest rows, laid out now;
+    // only the newest when the view is about to follow them.
+    void settleInView(bool newestOnly = false);
     // One slice of the waiting rows, newest first; the view holds still while rows above it grow.
     void settleSome();
 
