@@ -14,6 +14,7 @@
 #include "settings/Theme.h"
 
 #include <QPixmap>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -109,6 +110,32 @@ protected:
 
 private:
     class Canvas;
+    // What the moving layer needs of the network that only changes with the game or the size:
+    // the links and where the labels are written.
+    struct Sketch {
+        QSizeF size;
+        std::vector<std::pair<std::size_t, std::size_t>> links;
+        QRegion labels;
+    };
+    using Links = std::vector<std::pair<std::size_t, std::size_t>>;
+    // The sketch of the shown network at the canvas's size, made again only after a change.
+    const Sketch& sketch();
+    // The three discs of one held node's halo at one halo time and strength, drawn once and
+    // reused by every frame until the halos move on.
+    struct Halo {
+        std::size_t node = 0;
+        double time = 0;
+        double opacity = 0;
+        QPoint at;
+        QPixmap picture;
+    };
+    // The moving layer as above, for the given links and labels, drawing only what reaches
+    // `within` when given (the painter is clipped to it); the halos come from `halos` when given.
+    void drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes,
+                    const Links& links, const QRegion& labels, const QRect* within,
+                    std::vector<Halo>* halos) const;
+    std::vector<QRect> motionArea(const QSizeF& size, double time, const std::vector<NodeView>& nodes,
+                                  const Links& links, bool halos) const;
     class BlindNotice;
     class NodeButton;
     friend class Canvas;
@@ -121,7 +148,8 @@ private:
     void placeButtons();
     void fadeTo(double target);
     void showSight(double sight);
-    void paintCanvas(QPainter& painter);
+    // Draws the parts of the canvas in `region`, one rectangle at a time.
+    void paintCanvas(QPainter& painter, const QRegion& region);
     // A palette colour, or the monochrome text colour at the first stage without high contrast.
     QColor mono(const QColor& colour) const;
 
@@ -140,6 +168,8 @@ private:
     // The grid and the node layer, drawn once per change of the game, look or size.
     QPixmap gridLayer_;
     QPixmap nodeLayer_;
+    std::optional<Sketch> sketch_;
+    std::vector<Halo> halos_;
     bool pressed_ = false;
     LiveWatch live_{*this, [this] { refreshTimer(); }};
 };
