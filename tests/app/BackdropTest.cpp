@@ -7,6 +7,7 @@
 #include "support/Pictures.h"
 #include "support/TestSettings.h"
 
+#include "settings/PanelFrame.h"
 #include "views/Background.h"
 #include "views/CRTOverlay.h"
 #include "views/Pulse.h"
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QtTest>
 
@@ -110,6 +112,56 @@ private slots:
         QTRY_VERIFY(backdrop.drifting());
         shown.window.hide();
         QVERIFY(!backdrop.drifting());
+    }
+
+    void driftRedrawsBehindAPanelOnlyOnceItsStepsAddUpToAShade()
+    {
+        // The default look's cards let 38 % of the backdrop through: behind them every third
+        // step of the drift is drawn, in the open every step.
+        QCOMPARE(Background::stepsBehind(1 - double(themed(3).panel().alphaF())), 3);
+        for (const auto& [show, steps] : std::vector<std::pair<double, int>>{{1, 1}, {0.6, 2}, {0.2, 5}, {0.1, 6}, {0, 6}})
+            QCOMPARE(Background::stepsBehind(show), steps);
+
+        QWidget window;
+        window.resize(400, 300);
+        auto* backdrop = new Background(&window);
+        backdrop->resize(window.size());
+        auto* panel = new PanelFrame(new QLabel("transcript"), &window);
+        panel->setTheme(themed(3));
+        panel->setGeometry(40, 30, 200, 200);
+        QVERIFY(showActive(window));
+        backdrop->setTheme(themed(3));
+        QVERIFY(backdrop->drifting());
+        QTest::qWait(50);  // the first picture
+
+        struct Meter : QObject {
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+            QRegion painted;
+        } backdropPaints, panelPaints;
+        backdrop->installEventFilter(&backdropPaints);
+        panel->installEventFilter(&panelPaints);
+        const QRect inside = panel->geometry().adjusted(12, 12, -12, -12);
+        int behind = 0;
+        for (int step = 0; step < 6; ++step) {
+            backdropPaints.painted = panelPaints.painted = QRegion();
+            backdrop->step();
+            QTRY_VERIFY(!backdropPaints.painted.isEmpty());
+            // The open ground is drawn at every step, the rounded corners of the card included.
+            QVERIFY(backdropPaints.painted.contains(QRect(0, 0, 400, 30)));
+            QVERIFY(backdropPaints.painted.contains(QPoint(40, 30)));
+            if (backdropPaints.painted.intersects(inside)) {
+                ++behind;
+                QVERIFY(backdropPaints.painted.contains(inside));
+            } else {
+                // The card and what it holds are left alone, but for its open corners.
+                QVERIFY(!panelPaints.painted.intersects(inside.translated(-panel->pos())));
+            }
+        }
+        QCOMPARE(behind, 2);
     }
 
     void dangerEasesInOnlyWithEffects()
