@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <set>
@@ -315,7 +316,7 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
 
 void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes,
                          const Links& links, const QRegion& labels, const QRect* within,
-                         std::vector<Halo>* halos) const
+                         Sprites* sprites) const
 {
     // A shape is drawn only when its bounds reach `within`.
     const auto reaches = [within](const QRectF& bounds) { return !within || bounds.intersects(QRectF(*within)); };
@@ -351,8 +352,8 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
         painter.setPen(Qt::NoPen);
         painter.setBrush(bright());
         for (const double k : {0.0, 0.5}) {
-            const double f = fraction(a.x + time / 1.8 + k);
-            painter.drawEllipse(from + (to - from) * f, 1.8, 1.8);
+            const QPointF at = from + (to - from) * fraction(a.x + time / 1.8 + k);
+            if (reaches(around(at, 3))) painter.drawEllipse(at, 1.8, 1.8);
         }
     }
     painter.restore();
@@ -389,39 +390,24 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
                     on.drawEllipse(at, halo, halo);
                 }
             };
-            if (!halos) {
-                discs(painter, c);
-            } else {
+            if (sprites) {
                 const std::size_t index = std::size_t(&node - nodes.data());
-                const double opacity = painter.opacity();
-                auto held = std::find_if(halos->begin(), halos->end(), [&](const Halo& h) { return h.node == index; });
-                if (held == halos->end()) held = halos->insert(halos->end(), Halo{index, -1, -1, {}, {}});
-                if (held->time != haloTime(time) || held->opacity != opacity) {
-                    // Where the halo reaches (its largest disc is r + 22), on whole pixels.
-                    const QRect box = around(c, r + 24).toAlignedRect();
-                    const double ratio = painter.device()->devicePixelRatioF();
-                    held->picture = QPixmap((QSizeF(box.size()) * ratio).toSize());
-                    held->picture.setDevicePixelRatio(ratio);
-                    held->picture.fill(Qt::transparent);
-                    QPainter on(&held->picture);
-                    on.setRenderHint(QPainter::Antialiasing);
-                    on.setOpacity(opacity);
-                    discs(on, c - QPointF(box.topLeft()));
-                    held->at = box.topLeft();
-                    held->time = haloTime(time);
-                    held->opacity = opacity;
-                }
-                painter.save();
-                painter.setOpacity(1);
-                painter.drawPixmap(held->at, held->picture);
-                painter.restore();
+                auto held = std::find_if(sprites->halos.begin(), sprites->halos.end(), [&](const Halo& h) { return h.node == index; });
+                if (held == sprites->halos.end()) held = sprites->halos.insert(sprites->halos.end(), Halo{index, -1, -1, {}, {}});
+                // Where the halo reaches: its largest disc is r + 22.
+                sprite(painter, *held, index, haloTime(time), around(c, r + 24), c, discs);
+            } else {
+                discs(painter, c);
             }
         }
         if (node.id == game.current) {
-            painter.setPen(QPen(withOpacity(mono(theme_.p().voice), s2), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            const double ring = r + 7 + s1;
-            painter.drawEllipse(c, ring, ring);
+            const auto ring = [&](QPainter& on, const QPointF& at) {
+                on.setPen(QPen(withOpacity(mono(theme_.p().voice), s2), 1.5));
+                on.setBrush(Qt::NoBrush);
+                on.drawEllipse(at, r + 7 + s1, r + 7 + s1);
+            };
+            if (sprites) sprite(painter, sprites->ring, std::size_t(&node - nodes.data()), time, around(c, r + 12), c, ring);
+            else ring(painter, c);
         }
     }
     painter.restore();
@@ -450,6 +436,33 @@ QRegion MapView::labelArea(const QSizeF& size, const std::vector<NodeView>& node
 double MapView::haloTime(double time)
 {
     return std::floor(time * haloRate) / haloRate;
+}
+
+void MapView::sprite(QPainter& painter, Halo& held, std::size_t node, double time, const QRectF& reach,
+                     const QPointF& centre, const std::function<void(QPainter&, const QPointF&)>& draw)
+{
+    const double opacity = painter.opacity();
+    if (held.node != node || held.time != time || held.opacity != opacity || held.picture.isNull()) {
+        const QRect box = reach.toAlignedRect();
+        const double ratio = painter.device()->devicePixelRatioF();
+        held.picture = QPixmap((QSizeF(box.size()) * ratio).toSize());
+        held.picture.setDevicePixelRatio(ratio);
+        held.picture.fill(Qt::transparent);
+        {
+            QPainter on(&held.picture);
+            on.setRenderHint(QPainter::Antialiasing);
+            on.setOpacity(opacity);
+            draw(on, centre - QPointF(box.topLeft()));
+        }
+        held.node = node;
+        held.time = time;
+        held.opacity = opacity;
+        held.at = box.topLeft();
+    }
+    painter.save();
+    painter.setOpacity(1);
+    painter.drawPixmap(held.at, held.picture);
+    painter.restore();
 }
 
 std::vector<QRect> MapView::motionArea(const QSizeF& size, double time, const std::vector<NodeView>& nodes,
@@ -572,7 +585,7 @@ void MapView::refresh()
     gridLayer_ = QPixmap();
     nodeLayer_ = QPixmap();
     sketch_.reset();
-    halos_.clear();
+    sprites_ = {};
 
     const Strings& strings = vm_.settings().strings();
     blind_->present(QString::fromStdString(strings.t("ui.map.blind.title")),
@@ -707,7 +720,7 @@ void MapView::paintCanvas(QPainter& painter, const QRegion& region)
         copy(part, grid);
         if (network) {
             painter.setOpacity(sight_);
-            drawMotion(painter, size, time, nodes_, drawn.links, drawn.labels, &part, &halos_);
+            drawMotion(painter, size, time, nodes_, drawn.links, drawn.labels, &part, &sprites_);
             copy(part, *network);
         }
         painter.restore();
@@ -738,7 +751,7 @@ void MapView::resizeEvent(QResizeEvent* event)
     gridLayer_ = QPixmap();
     nodeLayer_ = QPixmap();
     sketch_.reset();
-    halos_.clear();
+    sprites_ = {};
     placeButtons();
 }
 

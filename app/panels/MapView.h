@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -120,8 +121,9 @@ private:
     using Links = std::vector<std::pair<std::size_t, std::size_t>>;
     // The sketch of the shown network at the canvas's size, made again only after a change.
     const Sketch& sketch();
-    // The three discs of one held node's halo at one halo time and strength, drawn once and
-    // reused by every frame until the halos move on.
+    // A small moving shape of one node (the three discs of a held node's halo, the ring around
+    // RAVI's) at one moment and strength, drawn once into a picture that every part of the
+    // frame it reaches reuses; a halo's holds until the halos move on.
     struct Halo {
         std::size_t node = 0;
         double time = 0;
@@ -129,11 +131,19 @@ private:
         QPoint at;
         QPixmap picture;
     };
+    struct Sprites {
+        std::vector<Halo> halos;
+        Halo ring;
+    };
     // The moving layer as above, for the given links and labels, drawing only what reaches
-    // `within` when given (the painter is clipped to it); the halos come from `halos` when given.
+    // `within` when given (the painter is clipped to it); halos and ring come from `sprites` when given.
     void drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes,
                     const Links& links, const QRegion& labels, const QRect* within,
-                    std::vector<Halo>* halos) const;
+                    Sprites* sprites) const;
+    // Draws `held` at the painter's opacity, drawing it again with `draw` around `centre` first
+    // unless it shows `node` at `time` already.
+    static void sprite(QPainter& painter, Halo& held, std::size_t node, double time, const QRectF& reach,
+                       const QPointF& centre, const std::function<void(QPainter&, const QPointF&)>& draw);
     std::vector<QRect> motionArea(const QSizeF& size, double time, const std::vector<NodeView>& nodes,
                                   const Links& links, bool halos) const;
     class BlindNotice;
@@ -169,7 +179,7 @@ private:
     QPixmap gridLayer_;
     QPixmap nodeLayer_;
     std::optional<Sketch> sketch_;
-    std::vector<Halo> halos_;
+    Sprites sprites_;
     bool pressed_ = false;
     LiveWatch live_{*this, [this] { refreshTimer(); }};
 };
