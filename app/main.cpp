@@ -5,10 +5,13 @@
 #include "BuildStamp.h"
 #include "model/GameViewModel.h"
 #include "model/SaveStore.h"
+#include "platform/Announcer.h"
 #include "platform/AppWindow.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "platform/Scheduler.h"
 #include "platform/Updater.h"
+#include "platform/WindowStyle.h"
 #include "settings/AppSettings.h"
 #include "shell/SingleInstance.h"
 
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 using namespace halvane;
 
@@ -49,11 +53,14 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    WindowStyle::install();
     KeyRouter::shared();
+    AppSettings settings;
+    // The saves, the campaign and the first game are read while the fonts load.
+    auto start = std::async(std::launch::async, &GameViewModel::readStart, settings.language(), settings.hintMode());
     GameFont::registerFonts();
     Updater::shared();
-    AppSettings settings;
-    GameViewModel vm(settings);
+    GameViewModel vm(settings, GameViewModel::Platform::system(), start.get());
 
     AppWindow window(settings, vm);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {

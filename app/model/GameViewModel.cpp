@@ -63,70 +63,111 @@ GameViewModel::GameViewModel(AppSettings& settings, QObject* parent)
 }
 
 GameViewModel::GameViewModel(AppSettings& settings, Platform platform, QObject* parent)
+    : GameViewModel(settings, std::move(platform), readStart(settings.language(), settings.hintMode()), parent)
+{
+}
+
+GameViewModel::GameViewModel(AppSettings& settings, Platform platform, Start start, QObject* parent)
     : QObject(parent),
       settings_(settings),
       platform_(std::move(platform)),
       npcWriter_(std::make_shared<ScriptedWriter>()),
       classifierSource_(&TalkAI::classifier)
 {
-    saves_ = SaveStore::loadAll();
-    const SaveSlots store(SaveStore::folder());
-    store.sealPlainFiles();
-
-    // Achievements that rest on the campaign alone are unlocked quietly: they were announced
-    // when they were earned, or belong to a campaign from before achievements existed.
-    Campaign campaign = store.loadCampaign();
-    if (!campaign.unlock(Achievements::earned(nullptr, campaign), timestamp::now()).empty())
-        SaveStore::writeCampaign(campaign);
-    campaign_ = std::move(campaign);
-
-    catalog_ = Campaign::catalog(settings_.language(), "chapter1", {});
-
-    try {
-        game_ = std::make_unique<Game>(Game::chapter("chapter1", settings_.language(), {}));
-    } catch (const std::exception& e) {
-        stop("chapter1 não encontrado: " + std::string(e.what()));
-    }
-    game_ = makeGame(defaultChapter());
+    saves_ = std::move(start.saves);
+    campaign_ = std::move(start.campaign);
+    catalog_ = std::move(start.catalog);
+    game_ = std::move(start.game);
 
     platform_.sound->apply(volumes(settings_));
     updateAmbient();
 }
 
+GameViewModel::Start::Start() = default;
+GameViewModel::Start::Start(Start&&) noexcept = default;
+GameViewModel::Start& GameViewModel::Start::operator=(Start&&) noexcept = default;
+GameViewModel::Start::~Start() = default;
+
+GameViewModel::Start GameViewModel::readStart(Language language, HintMode hints)
+{
+    Start start;
+    start.saves = SaveStore::loadAll();
+    const SaveSlots store(SaveStore::folder());
+    store.sealPlainFiles();
+
+    // Achievements that rest on the campaign alone are unlocked quietly: they were announced
+    // when they were earned, or belong to a campaign from before achievements existed.
+    start.campaign = store.loadCampaign();
+    if (!start.campaign.unlock(Achievements::earned(nullptr, start.campaign), timestamp::now()).empty())
+        SaveStore::writeCampaign(start.campaign);
+
+    start.catalog = Campaign::catalog(language, "chapter1", {});
+
+    // The first chapter must load; the catalogue, which starts there, has just loaded it when it
+    // lists anything.
+    if (start.catalog.empty()) {
+        try {
+            (void)Game::chapter("chapter1", language, {});
+        } catch (const std::exception& e) {
+            stop("chapter1 não encontrado: " + std::string(e.what()));
+        }
+    }
+    start.game = gameFor(defaultChapterOf(start.saves, start.campaign, start.catalog), language, hints,
+                         start.campaign, start.catalog);
+    return start;
+}
+
 GameViewModel::~GameViewModel() = default;
 
-std::unique_ptr<Game> GameViewModel::makeGame(const std::string& id)
+void GameViewModel::windowShown()
 {
-    const Game::Marks marks = campaign_.marks(id, catalog_);
+    platform_.sound->start();
+}
+
+std::unique_ptr<Game> GameViewModel::gameFor(const std::string& id, Language language, HintMode hints,
+                                             const Campaign& campaign, const std::vector<ChapterInfo>& catalog)
+{
+    const Game::Marks marks = campaign.marks(id, catalog);
     std::unique_ptr<Game> game;
     try {
-        game = std::make_unique<Game>(Game::chapter(id, settings_.language(), marks));
+        game = std::make_unique<Game>(Game::chapter(id, language, marks));
     } catch (const std::exception&) {
         try {
-            game = std::make_unique<Game>(Game::chapter("chapter1", settings_.language(), {}));
+            game = std::make_unique<Game>(Game::chapter("chapter1", language, {}));
         } catch (const std::exception&) {
             stop(id + " não encontrado");
         }
     }
-    game->hintLimit = settings_.hintMode() == HintMode::unlimited ? std::nullopt : std::optional<std::int64_t>(3);
+    game->hintLimit = hints == HintMode::unlimited ? std::nullopt : std::optional<std::int64_t>(3);
     return game;
 }
 
-std::string GameViewModel::defaultChapter() const
+std::unique_ptr<Game> GameViewModel::makeGame(const std::string& id)
 {
-    if (!saves_.empty()) {
+    return gameFor(id, settings_.language(), settings_.hintMode(), campaign_, catalog_);
+}
+
+std::string GameViewModel::defaultChapterOf(const std::map<std::string, SaveGame>& saves, const Campaign& campaign,
+                                            const std::vector<ChapterInfo>& catalog)
+{
+    if (!saves.empty()) {
         const SaveGame* latest = nullptr;
-        for (const auto& [slot, save] : saves_)
+        for (const auto& [slot, save] : saves)
             if (!latest || save.savedAt > latest->savedAt) latest = &save;
         return latest->chapter;
     }
     std::vector<const ChapterInfo*> main;
-    for (const auto& info : catalog_)
+    for (const auto& info : catalog)
         if (!info.extra) main.push_back(&info);
     if (main.empty()) return "chapter1";
     for (auto it = main.rbegin(); it != main.rend(); ++it)
-        if (campaign_.isUnlocked((*it)->id, catalog_) && !campaign_.isCompleted((*it)->id)) return (*it)->id;
+        if (campaign.isUnlocked((*it)->id, catalog) && !campaign.isCompleted((*it)->id)) return (*it)->id;
     return main.front()->id;
+}
+
+std::string GameViewModel::defaultChapter() const
+{
+    return defaultChapterOf(saves_, campaign_, catalog_);
 }
 
 void GameViewModel::install(std::unique_ptr<Game> game)

@@ -68,9 +68,28 @@ public:
     // How long a language model may hold up a command's answer.
     static constexpr std::chrono::milliseconds modelTimeout{1500};
 
+    // What the model starts from, read from the saves folder and the content: the saves, the
+    // campaign (its quiet achievements written back), the catalogue and the default chapter's
+    // game. Touches no Qt object, so the program reads it on a thread of its own while the
+    // window's fonts load.
+    struct Start {
+        Start();
+        Start(Start&&) noexcept;
+        Start& operator=(Start&&) noexcept;
+        ~Start();
+
+        std::map<std::string, SaveGame> saves;
+        Campaign campaign;
+        std::vector<ChapterInfo> catalog;
+        std::unique_ptr<Game> game;
+    };
+    static Start readStart(Language language, HintMode hints);
+
     // Start-up: sound, saves, campaign, catalogue and the default chapter's game. Shows nothing.
     GameViewModel(AppSettings& settings, Platform platform, QObject* parent = nullptr);
     explicit GameViewModel(AppSettings& settings, QObject* parent = nullptr);
+    // The same from a start read beforehand for these settings' language and hint mode.
+    GameViewModel(AppSettings& settings, Platform platform, Start start, QObject* parent = nullptr);
     ~GameViewModel() override;
 
     // ---- State (GameViewModel.cpp) ----
@@ -191,6 +210,8 @@ public:
     void exitToMenu();
     // The sound the screens play their own effects on (key clicks).
     Sound& sound() { return *platform_.sound; }
+    // The window's first frame is on screen: the work that would have held it up begins.
+    void windowShown();
 
     // ---- Language-model hooks (LanguageHooks.cpp) ----
 
@@ -242,6 +263,10 @@ private:
     // Falls back to the first chapter; stops the program when that fails too.
     std::unique_ptr<Game> makeGame(const std::string& id);
     std::string defaultChapter() const;
+    static std::unique_ptr<Game> gameFor(const std::string& id, Language language, HintMode hints,
+                                         const Campaign& campaign, const std::vector<ChapterInfo>& catalog);
+    static std::string defaultChapterOf(const std::map<std::string, SaveGame>& saves, const Campaign& campaign,
+                                        const std::vector<ChapterInfo>& catalog);
     void install(std::unique_ptr<Game> game);
     [[noreturn]] static void stop(const std::string& message);
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace halvane {
 
@@ -26,9 +28,14 @@ public:
     // The drone's story stage and danger level (0…1).
     virtual void setAmbient(std::int64_t stage, double danger) = 0;
     virtual void apply(const AudioVolumes& volumes) = 0;
+    // The window's first frame is on screen: a sound that waited for it may begin now.
+    virtual void start() {}
 };
 
-// The program's sound: one audio engine, created (effects rendered, drone started) with it.
+// The program's sound: one audio engine (effects rendered, drone started). Opening the device and
+// rendering the effects would hold up the first frame, so the engine is made at `start`; until
+// then the latest volumes, silence and drone are kept, and effects asked for wait their turn and
+// play (in order) once it is made.
 class EngineSound final : public Sound {
 public:
     EngineSound();
@@ -38,11 +45,23 @@ public:
     void setSilenced(bool silenced) override;
     void setAmbient(std::int64_t stage, double danger) override;
     void apply(const AudioVolumes& volumes) override;
+    void start() override;
 
-    AudioEngine& engine() { return *engine_; }
+    // The engine, once started.
+    const AudioEngine* engine() const { return engine_.get(); }
 
 private:
+    struct Waiting {
+        Sfx sfx;
+        std::optional<int> variant;
+        double minGap;
+    };
+
     std::unique_ptr<AudioEngine> engine_;
+    std::optional<AudioVolumes> volumes_;
+    bool silenced_ = false;
+    std::optional<std::pair<std::int64_t, double>> ambient_;
+    std::vector<Waiting> waiting_;
 };
 
 }  // namespace halvane

@@ -7,6 +7,8 @@
 
 #include <QMenuBar>
 #include <QPalette>
+#include <QTimer>
+#include <QWindow>
 
 namespace halvane {
 
@@ -20,6 +22,27 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent) 
     resize(defaultSize);
     connect(root_, &RootView::themeChanged, this, &AppWindow::restyle);
     restyle();
+}
+
+void AppWindow::showEvent(QShowEvent* event)
+{
+    // The first frame goes out before the sound device is opened and the effects rendered.
+    if (!shown_ && windowHandle()) windowHandle()->installEventFilter(this);
+    QMainWindow::showEvent(event);
+}
+
+bool AppWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!shown_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        shown_ = true;
+        windowHandle()->removeEventFilter(this);
+        // The expose paints the window when it is handled, just after this: then the rest starts.
+        QTimer::singleShot(0, this, [this] {
+            restyle();
+            vm_.windowShown();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void AppWindow::restyle()
@@ -37,6 +60,9 @@ void AppWindow::restyle()
     palette.setColor(QPalette::Highlight, theme.border());
     palette.setColor(QPalette::HighlightedText, ink);
     menuBar()->setPalette(palette);
+    // The sheet restyles the bar and every menu, which the first frame needn't wait for: no menu
+    // can open before it. It is set as soon as that frame is out.
+    if (!shown_) return;
     // The menus drop down in the game's colours too; the sheet reaches every menu and submenu,
     // all of them children of the bar.
     const QString sheet =

@@ -27,6 +27,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void restyle();
@@ -34,6 +36,7 @@ private:
     GameViewModel& vm_;
     RootView* root_ = nullptr;
     GameCommands* commands_ = nullptr;
+    bool shown_ = false;
 };
 
 }  // namespace halvane

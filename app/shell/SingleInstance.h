@@ -5,11 +5,14 @@
 // left by a copy that crashed is taken over, so it never blocks a start.
 
 #include <QLockFile>
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
 #include <filesystem>
+#include <map>
+#include <memory>
+
+class QSocketNotifier;
 
 namespace halvane {
 
@@ -39,12 +42,22 @@ signals:
     void raiseRequested();
 
 private:
-    void answer();
+    bool listen();
+    void accept();
+    void answer(int client);
+    void hangUp(int client);
 
     QString lockPath_;
     QString serverPath_;
     QLockFile lock_;
-    QLocalServer server_;
+    // The listening socket and, for each caller not yet answered, what it has sent so far.
+    int server_ = -1;
+    std::unique_ptr<QSocketNotifier> listening_;
+    struct Caller {
+        std::unique_ptr<QSocketNotifier> readable;
+        QByteArray said;
+    };
+    std::map<int, Caller> callers_;
 };
 
 }  // namespace halvane

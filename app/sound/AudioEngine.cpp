@@ -1,9 +1,9 @@
 #include "sound/AudioEngine.h"
 
-#include "sound/AudioOutput.h"
+#include "sound/AudioPort.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include <QDebug>
+#include <QObject>
 
 #include <chrono>
 
@@ -22,23 +22,26 @@ double uptime()
 
 AudioEngine::AudioEngine()
 {
-    // The platform's list of devices is made here, so that it belongs to the main thread
-    // rather than to the output thread below.
-    QMediaDevices::audioOutputs();
-
-    output_ = new AudioOutput(mixer_);
-    output_->moveToThread(&thread_);
+    QString why;
+    output_ = AudioPort::open(mixer_, why);
+    if (!output_) {
+        qWarning().noquote() << QStringLiteral("Halvane: áudio indisponível: ") + why;
+        return;
+    }
+    AudioPort* port = output_.get();
+    port->object()->moveToThread(&thread_);
     thread_.setObjectName(QStringLiteral("halvane-audio"));
     thread_.start(QThread::TimeCriticalPriority);
-    QMetaObject::invokeMethod(output_, &AudioOutput::start, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(port->object(), [port] { port->start(); }, Qt::BlockingQueuedConnection);
 }
 
 AudioEngine::~AudioEngine()
 {
-    QMetaObject::invokeMethod(output_, &AudioOutput::shutdown, Qt::BlockingQueuedConnection);
+    if (!output_) return;
+    AudioPort* port = output_.get();
+    QMetaObject::invokeMethod(port->object(), [port] { port->shutdown(); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
-    delete output_;
 }
 
 void AudioEngine::apply(const AudioVolumes& volumes) { mixer_.apply(volumes); }
@@ -53,6 +56,6 @@ void AudioEngine::setSilenced(bool silenced) { mixer_.setSilenced(silenced); }
 
 void AudioEngine::setAmbient(std::int64_t stage, double danger) { mixer_.setAmbient(stage, danger); }
 
-bool AudioEngine::running() const { return output_->running(); }
+bool AudioEngine::running() const { return output_ && output_->running(); }
 
 }  // namespace halvane

@@ -10,11 +10,12 @@
 #include <QThread>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace halvane {
 
-class AudioOutput;
+class AudioPort;
 
 class AudioEngine final {
 public:
@@ -43,7 +44,7 @@ public:
 private:
     AudioMixer mixer_;
     QThread thread_;
-    AudioOutput* output_ = nullptr;
+    std::unique_ptr<AudioPort> output_;
 };
 
 }  // namespace halvane

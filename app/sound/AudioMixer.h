@@ -8,6 +8,7 @@
 // plays from the first pull.
 
 #include "sound/AudioVolumes.h"
+#include "sound/SampleSource.h"
 #include "sound/Drone.h"
 #include "sound/Sfx.h"
 #include "sound/SpscQueue.h"
@@ -23,7 +24,7 @@
 
 namespace halvane {
 
-class AudioMixer {
+class AudioMixer final : public SampleSource {
 public:
     static constexpr std::size_t playerCount = 8;
 
@@ -76,7 +77,7 @@ public:
     // --- Audio thread ---
 
     // Writes `frames` mono samples in [-1, 1]. Never locks, never allocates.
-    void pull(float* out, std::size_t frames);
+    void pull(float* out, std::size_t frames) override;
 
 private:
     // The drone is rendered in blocks of this many samples.

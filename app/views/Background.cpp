@@ -136,6 +136,15 @@ const QPixmap& Background::picture()
 void Background::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // A backdrop with no glow showing (the title screen's, a calm early stage) is one colour:
+    // filled straight, with no picture to make or keep.
+    const auto all = glows(theme_, dangerLevel_, animates() ? time_ : 0.0);
+    if (std::none_of(all.begin(), all.end(), [](const Glow& g) { return g.color.alpha() > 0; })) {
+        picture_ = QPixmap();
+        drawn_ = {};
+        painter.fillRect(event->rect(), theme_.bg());
+        return;
+    }
     const QPixmap& shown = picture();
     // One rectangle at a time, each its own clip: a plain copy rather than a clipped fill.
     for (const QRect& r : event->region()) {

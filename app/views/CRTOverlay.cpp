@@ -65,7 +65,17 @@ void CRTOverlay::paint(QPainter& painter, const QRectF& rect, std::int64_t stage
 void CRTOverlay::paintEvent(QPaintEvent* event)
 {
     const qreal ratio = devicePixelRatioF();
-    if (picture_.isNull() || pictureStage_ != stage_ || picture_.size() != size() * ratio) {
+    const bool stale = picture_.isNull() || pictureStage_ != stage_ || picture_.size() != size() * ratio;
+    // The window's first frame is drawn straight: making the picture (a window of fresh memory)
+    // costs more than drawing the glass once, and can wait for the next repaint.
+    if (stale && !painted_) {
+        painted_ = true;
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        paint(painter, QRectF(rect()), stage_);
+        return;
+    }
+    if (stale) {
         picture_ = QPixmap(size() * ratio);
         picture_.setDevicePixelRatio(ratio);
         picture_.fill(Qt::transparent);

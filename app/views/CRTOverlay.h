@@ -2,7 +2,7 @@
 // The old monitor's glass laid over the whole window: dark scanlines every third row and a dark
 // vignette towards the corners. Darker lines at the first stage. It never takes input or focus
 // and redraws only when its size or the stage changes: the glass is drawn once into a picture
-// that every repaint beneath it reuses.
+// that every repaint beneath it reuses (the window's very first frame draws it straight).
 
 #include <QPixmap>
 #include <QWidget>
@@ -36,6 +36,7 @@ private:
     std::int64_t stage_ = 0;
     QPixmap picture_;
     std::int64_t pictureStage_ = -1;
+    bool painted_ = false;
 };
 
 }  // namespace halvane

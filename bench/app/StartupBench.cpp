@@ -54,6 +54,7 @@ void AudioSynthesis(benchmark::State& state)
     bench();
     for (auto _ : state) {
         auto sound = std::make_unique<EngineSound>();
+        sound->start();
         benchmark::DoNotOptimize(sound.get());
         state.PauseTiming();
         sound.reset();

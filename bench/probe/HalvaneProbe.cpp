@@ -1,15 +1,19 @@
-// The game started as its entry starts it (fonts, update service, settings, view model, the one
-// window), timed to its first painted frame. `title`: prints the moment and quits. `play`: then
-// plays the first chapter through from its walkthrough and prints the peak memory. `prepare`:
-// only records the player as onboarded, so later runs open on the title screen.
+// The game started as its entry starts it (settings, the saves and first game read while the fonts
+// load, update service, view model, the one window), timed to its first painted frame. `title`:
+// prints the moment and quits. `play`: then plays the first chapter through from its walkthrough
+// and prints the peak memory. `prepare`: only records the player as onboarded, so later runs open
+// on the title screen.
 
 #include "FirstFrame.h"
 
 #include "model/GameViewModel.h"
+#include "platform/Announcer.h"
 #include "platform/AppWindow.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "platform/Scheduler.h"
 #include "platform/Updater.h"
+#include "platform/WindowStyle.h"
 #include "settings/AppSettings.h"
 #include "story/Bundle.h"
 
@@ -19,6 +23,7 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <string>
 
 using namespace halvane;
@@ -63,10 +68,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     step("application");
+    WindowStyle::install();
     KeyRouter::shared();
-    GameFont::registerFonts();
-    step("fonts");
-    Updater::shared();
     AppSettings settings;
     step("settings");
     if (mode == "prepare") {
@@ -74,7 +77,11 @@ int main(int argc, char** argv)
         settings.setOnboarded(true);
         return 0;
     }
-    GameViewModel vm(settings);
+    auto start = std::async(std::launch::async, &GameViewModel::readStart, settings.language(), settings.hintMode());
+    GameFont::registerFonts();
+    Updater::shared();
+    step("fonts");
+    GameViewModel vm(settings, GameViewModel::Platform::system(), start.get());
     step("model");
     AppWindow window(settings, vm);
     window.winId();

@@ -61,6 +61,21 @@ bool has(const std::vector<std::string>& list, const std::string& item)
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// Runs `then` on each event of one type its watched objects receive.
+class OnEvent final : public QObject {
+public:
+    OnEvent(QEvent::Type type, std::function<void()> then) : type_(type), then_(std::move(then)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == type_) then_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> then_;
+};
+
 // The window on the real content, on the title screen.
 struct Bench {
     Bench() : rig(HALVANE_CONTENT_DIR)
@@ -172,6 +187,28 @@ private slots:
         QApplication::processEvents();
         QVERIFY(bench.window->root().width() >= 1000);
         QVERIFY(bench.window->root().height() >= 640);
+    }
+
+    // Opening the sound device and rendering the effects wait until the first frame is out.
+    void soundStartsAfterTheFirstFrame()
+    {
+        ViewModelRig rig(HALVANE_CONTENT_DIR);
+        AppWindow window(*rig.settings, rig.model());
+        QApplication::processEvents();
+        QCOMPARE(rig.sound->starts, 0);
+        int startsAtFirstPaint = -1;
+        OnEvent paint(QEvent::Paint, [&] {
+            if (startsAtFirstPaint < 0) startsAtFirstPaint = rig.sound->starts;
+        });
+        qApp->installEventFilter(&paint);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(rig.sound->starts, 1);
+        qApp->removeEventFilter(&paint);
+        QCOMPARE(startsAtFirstPaint, 0);
+        window.root().update();
+        QTest::qWait(50);
+        QCOMPARE(rig.sound->starts, 1);
     }
 
     void shortcutsOnTheTitleScreen()

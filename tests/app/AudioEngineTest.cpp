@@ -1,6 +1,7 @@
 // The engine as the program creates it. Here (and in CI) there is no sound card: it must start,
 // say so once in the log, and take every call silently.
 
+#include "model/Sound.h"
 #include "sound/AudioEngine.h"
 
 #include <QtTest>
@@ -54,6 +55,28 @@ private slots:
             QCOMPARE(warnings, atStart);
         }
         qInstallMessageHandler(previous);
+    }
+
+    // The program's sound makes its engine only when the window's first frame is out; what the
+    // game asked before that (volumes, a blackout, effects) is handed over then, nothing lost.
+    void theProgramsSoundWaitsForItsStart()
+    {
+        EngineSound sound;
+        QVERIFY(!sound.engine());
+        sound.apply({true, 0.5, 0.4, 0.3});
+        sound.setSilenced(true);
+        sound.setAmbient(3, 0.25);
+        for (int i = 0; i < 40; ++i) sound.play(Sfx::key, std::nullopt, 0);
+        QVERIFY(!sound.engine());
+        sound.start();
+        QVERIFY(sound.engine());
+        QCOMPARE(sound.engine()->volume(), 0.5f);
+        QVERIFY(sound.engine()->silenced());
+        const AudioEngine* engine = sound.engine();
+        sound.start();
+        QCOMPARE(sound.engine(), engine);
+        sound.setSilenced(false);
+        QVERIFY(!sound.engine()->silenced());
     }
 
     void aSecondEngineStartsAsTheFirstDid()

@@ -58,7 +58,7 @@ private slots:
               "share/halvane/content/strings.en.json", "share/halvane/content/strings.pt-BR.json",
               "share/halvane/content/fonts/HalvaneMono-Regular.ttf", "share/halvane/content/fonts/HalvaneMono-Bold.ttf",
               "share/applications/" + id_ + ".desktop", "share/metainfo/" + id_ + ".metainfo.xml",
-              "share/icons/hicolor/scalable/apps/" + id_ + ".svg"})
+              "share/icons/hicolor/scalable/apps/" + id_ + ".svg", HALVANE_INSTALLED_AUDIO_MODULE})
             QVERIFY2(QFileInfo(at(file)).isFile(), qPrintable(file));
 
         // The icon theme's fixed sizes, each the size its folder says.

@@ -1,7 +1,7 @@
 // What the sound card reads: the mixer's samples in the device's own format.
 
 #include "sound/AudioMixer.h"
-#include "sound/MixerSource.h"
+#include "sound/output/MixerSource.h"
 
 #include <QtTest>
 

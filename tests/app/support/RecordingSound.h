@@ -35,6 +35,7 @@ public:
         danger = d;
     }
     void apply(const AudioVolumes& v) override { volumes = v; }
+    void start() override { ++starts; }
 
     // The effects played, in order, without their details.
     std::vector<Sfx> effects() const
@@ -58,6 +59,7 @@ public:
     std::int64_t stage = -1;
     double danger = -1;
     std::optional<AudioVolumes> volumes;
+    int starts = 0;
 
 private:
     const Scheduler* clock_;

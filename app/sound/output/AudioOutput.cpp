@@ -1,7 +1,7 @@
-#include "sound/AudioOutput.h"
+#include "sound/output/AudioOutput.h"
 
-#include "sound/AudioMixer.h"
-#include "sound/MixerSource.h"
+#include "sound/SampleSource.h"
+#include "sound/output/MixerSource.h"
 #include "sound/SoundSynth.h"
 
 #include <QAudioDevice>
@@ -47,8 +47,8 @@ constexpr int latencyMicroseconds = 60'000;
 
 }  // namespace
 
-AudioOutput::AudioOutput(AudioMixer& mixer)
-    : mixer_(mixer)
+AudioOutput::AudioOutput(SampleSource& source)
+    : samples_(source)
 {
 }
 
@@ -71,7 +71,7 @@ void AudioOutput::start()
     deviceId_ = device.id();
     sink_ = new QAudioSink(device, format, this);
     sink_->setBufferSize(format.bytesForDuration(latencyMicroseconds));
-    source_ = std::make_unique<MixerSource>(mixer_, format);
+    source_ = std::make_unique<MixerSource>(samples_, format);
     source_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     sink_->start(source_.get());
     if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState)

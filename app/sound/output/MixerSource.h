@@ -9,11 +9,11 @@
 
 namespace halvane {
 
-class AudioMixer;
+class SampleSource;
 
 class MixerSource : public QIODevice {
 public:
-    MixerSource(AudioMixer& mixer, const QAudioFormat& format);
+    MixerSource(SampleSource& mixer, const QAudioFormat& format);
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
@@ -23,7 +23,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    AudioMixer& mixer_;
+    SampleSource& mixer_;
     int channels_;
     bool isFloat_;
     int bytesPerFrame_;

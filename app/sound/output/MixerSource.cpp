@@ -1,6 +1,6 @@
-#include "sound/MixerSource.h"
+#include "sound/output/MixerSource.h"
 
-#include "sound/AudioMixer.h"
+#include "sound/SampleSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace halvane {
 
-MixerSource::MixerSource(AudioMixer& mixer, const QAudioFormat& format)
+MixerSource::MixerSource(SampleSource& mixer, const QAudioFormat& format)
     : mixer_(mixer)
     , channels_(format.channelCount())
     , isFloat_(format.sampleFormat() == QAudioFormat::Float)

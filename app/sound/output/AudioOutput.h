@@ -3,6 +3,8 @@
 // asking the mixer for samples as the device drains them. Without a device it says so once in
 // the log and stays silent; when the default output device changes it moves to the new one.
 
+#include "sound/AudioPort.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -15,28 +17,29 @@ class QMediaDevices;
 
 namespace halvane {
 
-class AudioMixer;
+class SampleSource;
 
-class AudioOutput : public QObject {
+class AudioOutput final : public QObject, public AudioPort {
     Q_OBJECT
 
 public:
-    explicit AudioOutput(AudioMixer& mixer);
+    explicit AudioOutput(SampleSource& source);
     ~AudioOutput() override;
 
     // True while samples flow to a device. Readable from any thread.
-    bool running() const { return running_.load(std::memory_order_acquire); }
+    bool running() const override { return running_.load(std::memory_order_acquire); }
+    QObject* object() override { return this; }
 
     // These run on the output's own thread.
-    Q_INVOKABLE void start();
-    Q_INVOKABLE void shutdown();
+    void start() override;
+    void shutdown() override;
 
 private:
     void outputsChanged();
     void fail(const QString& reason);
     void release();
 
-    AudioMixer& mixer_;
+    SampleSource& samples_;
     QMediaDevices* devices_ = nullptr;
     QAudioSink* sink_ = nullptr;
     std::unique_ptr<QIODevice> source_;
