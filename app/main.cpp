@@ -5,6 +5,7 @@
 #include "BuildStamp.h"
 #include "model/GameViewModel.h"
 #include "model/SaveStore.h"
+#include "platform/Allocator.h"
 #include "platform/AppWindow.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
@@ -23,6 +24,7 @@ using namespace halvane;
 
 int main(int argc, char** argv)
 {
+    allocator::tune();
     // Answered without a screen, and while another copy runs.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--version") == 0) {

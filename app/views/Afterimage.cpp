@@ -30,7 +30,12 @@ Afterimage* Afterimage::fadeOut(QPixmap picture, QWidget* parent, const QRect& a
         image->opacity_ = v.toDouble();
         image->update();
     });
-    connect(fade, &QVariantAnimation::finished, image, &QObject::deleteLater);
+    connect(fade, &QVariantAnimation::finished, image, [image] {
+        // The picture is let go at once; the widget follows at the next turn.
+        image->hide();
+        image->picture_ = QPixmap();
+        image->deleteLater();
+    });
     fade->start();
     return image;
 }

@@ -357,8 +357,11 @@ void GameView::relabel()
 
 void GameView::crossFade(double seconds)
 {
-    if (afterimage_) afterimage_->deleteLater();
-    afterimage_ = Afterimage::fadeOut(grab(), this, rect(), Transition::easeInOut(seconds));
+    // One snapshot at a time: a fade begun while another runs pictures the screen with the
+    // running one in it, and the running one goes at once rather than at the next turn.
+    QPixmap picture = grab();
+    delete afterimage_.data();
+    afterimage_ = Afterimage::fadeOut(std::move(picture), this, rect(), Transition::easeInOut(seconds));
 }
 
 GameView::Item* GameView::item(Slot slot)

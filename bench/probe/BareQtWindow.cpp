@@ -11,6 +11,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdlib>
+#include <fstream>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -22,6 +25,10 @@ int main(int argc, char** argv)
     window.winId();
     halvane::probe::FirstFrame first(window.windowHandle(), [] {
         std::printf("rss %ld\n", halvane::probe::peakRssKb());
+        if (const char* to = std::getenv("HALVANE_PROBE_SMAPS")) {
+            std::ifstream from("/proc/self/smaps");
+            std::ofstream(to) << from.rdbuf();
+        }
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });

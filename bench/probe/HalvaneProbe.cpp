@@ -6,6 +6,7 @@
 #include "FirstFrame.h"
 
 #include "model/GameViewModel.h"
+#include "platform/Allocator.h"
 #include "platform/AppWindow.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -41,6 +43,7 @@ void playChapter(GameViewModel& vm)
     for (std::string line; std::getline(walk, line);) {
         vm.submit(line);
         settle(vm);
+        if (std::getenv("HALVANE_PROBE_TRACE")) std::printf("after %s: hwm %ld\n", line.c_str(), probe::peakRssKb());
     }
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
@@ -56,6 +59,7 @@ void step(const char* name)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "title";
+    allocator::tune();
     setBundleDirectory(HALVANE_APP_CONTENT_DIR);
 
     step("main");
@@ -83,6 +87,10 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, qApp, [&] {
             if (mode == "play") playChapter(vm);
             std::printf("rss %ld\nlines %zu\n", probe::peakRssKb(), vm.lines().size());
+            if (const char* to = std::getenv("HALVANE_PROBE_SMAPS")) {
+                std::ifstream from("/proc/self/smaps");
+                std::ofstream(to) << from.rdbuf();
+            }
             std::fflush(stdout);
             QCoreApplication::quit();
         });

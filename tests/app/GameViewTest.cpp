@@ -292,6 +292,27 @@ private slots:
             QCOMPARE(bench.view->children().size(), before);
         }
     }
+
+    void stageChangeDuringAFadeKeepsOneSnapshot()
+    {
+        Bench bench("chapter1", true);
+        Theme next = bench.theme();
+        next.stage += 1;
+        bench.view->setTheme(next);
+        QPointer<Afterimage> first = bench.view->findChild<Afterimage*>();
+        QVERIFY(first);
+        advanceAnimations(*bench.view, 0.5);
+        // The next stage comes while the first fade runs: the screen, the fading picture in it,
+        // is pictured again and the first picture goes at once, not at the next turn.
+        next.stage += 1;
+        bench.view->setTheme(next);
+        QVERIFY(!first);
+        const auto pictures = bench.view->findChildren<Afterimage*>();
+        QCOMPARE(pictures.size(), qsizetype(1));
+        QCOMPARE(pictures.front()->opacity(), 1.0);
+        finishAnimations(*bench.view);
+        QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
+    }
 };
 
 QTEST_MAIN(GameViewTest)
