@@ -66,7 +66,11 @@ void CRTOverlay::paintEvent(QPaintEvent* event)
 {
     const qreal ratio = devicePixelRatioF();
     if (picture_.isNull() || pictureStage_ != stage_ || picture_.size() != size() * ratio) {
-        picture_ = QPixmap(size() * ratio);
+        // A new stage draws over the same picture; a new size lets the old one go first.
+        if (picture_.size() != size() * ratio) {
+            picture_ = QPixmap();
+            picture_ = QPixmap(size() * ratio);
+        }
         picture_.setDevicePixelRatio(ratio);
         picture_.fill(Qt::transparent);
         QPainter on(&picture_);

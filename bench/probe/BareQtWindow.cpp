@@ -1,6 +1,6 @@
 // The floor the game's start-up is measured against: a bare Qt Widgets window showing one label
 // and a line edit at the game's window size. Prints when its first frame is on screen and its
-// peak memory, then quits.
+// peak memory, then quits (HALVANE_PROBE_SMAPS=<file> keeps its memory map, as the game's probe).
 
 #include "FirstFrame.h"
 

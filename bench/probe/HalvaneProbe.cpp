@@ -2,6 +2,8 @@
 // window), timed to its first painted frame. `title`: prints the moment and quits. `play`: then
 // plays the first chapter through from its walkthrough and prints the peak memory. `prepare`:
 // only records the player as onboarded, so later runs open on the title screen.
+// HALVANE_PROBE_TRACE prints the peak memory after each command played; HALVANE_PROBE_SMAPS=<file>
+// keeps the process's memory map at the end, to see what the resident memory is made of.
 
 #include "FirstFrame.h"
 
