@@ -33,6 +33,7 @@ int main(int argc, char** argv)
         }
 
     QApplication app(argc, argv);
+    allocator::tuneAfterStart();
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     QApplication::setApplicationVersion(HALVANE_VERSION);

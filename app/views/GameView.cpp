@@ -357,11 +357,15 @@ void GameView::relabel()
 
 void GameView::crossFade(double seconds)
 {
-    // One snapshot at a time: a fade begun while another runs pictures the screen with the
-    // running one in it, and the running one goes at once rather than at the next turn.
-    QPixmap picture = grab();
+    // One snapshot at a time: a fade begun while another runs pictures the screen, the running
+    // one in it, into the running one's picture.
+    auto* running = qobject_cast<Afterimage*>(afterimage_.data());
+    if (running && running->fading() && running->geometry() == rect()) {
+        running->retake(Transition::easeInOut(seconds));
+        return;
+    }
     delete afterimage_.data();
-    afterimage_ = Afterimage::fadeOut(std::move(picture), this, rect(), Transition::easeInOut(seconds));
+    afterimage_ = Afterimage::fadeOut(grab(), this, rect(), Transition::easeInOut(seconds));
 }
 
 GameView::Item* GameView::item(Slot slot)

@@ -66,6 +66,7 @@ int main(int argc, char** argv)
 
     step("main");
     QApplication app(argc, argv);
+    allocator::tuneAfterStart();
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     step("application");
