@@ -123,6 +123,7 @@ const QPixmap& Background::picture()
     if (picture_.isNull() || !(wanted == drawn_)) {
         // Danger eases in at up to 60 frames a second: the drift's time holds still meanwhile.
         if (picture_.size() != wanted.size * wanted.ratio) {
+            picture_ = QPixmap();  // the old size goes before the new one comes
             picture_ = QPixmap(wanted.size * wanted.ratio);
             picture_.setDevicePixelRatio(wanted.ratio);
         }

@@ -217,6 +217,34 @@ private slots:
         QVERIFY(image.pixelColor(1, 1).valueF() < 0.3);
     }
 
+    void glassOnScreenIsWhatItsPaintDraws()
+    {
+        // The glass is drawn once into a picture and reused; shown over white it is the very
+        // picture its paint draws over white, and a new stage is drawn afresh over the same
+        // picture, not over the old lines.
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette white = host.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        host.setPalette(white);
+        host.resize(700, 331);
+        auto* overlay = new CRTOverlay(&host);
+        overlay->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        for (const std::int64_t stage : {0, 2, 0}) {
+            overlay->setStage(stage);
+            const QImage shown = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QImage expected(host.size(), QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            {
+                QPainter painter(&expected);
+                CRTOverlay::paint(painter, QRectF(expected.rect()), stage);
+            }
+            QCOMPARE(shown, expected);
+        }
+    }
+
     void decorationTakesNoInputAndIsNotRead()
     {
         Background backdrop;
