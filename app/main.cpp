@@ -5,6 +5,7 @@
 #include "BuildStamp.h"
 #include "model/GameViewModel.h"
 #include "model/SaveStore.h"
+#include "platform/Allocator.h"
 #include "platform/Announcer.h"
 #include "platform/AppWindow.h"
 #include "platform/GameFont.h"
@@ -27,6 +28,7 @@ using namespace halvane;
 
 int main(int argc, char** argv)
 {
+    allocator::tune();
     // Answered without a screen, and while another copy runs.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -35,6 +37,7 @@ int main(int argc, char** argv)
         }
 
     QApplication app(argc, argv);
+    allocator::tuneAfterStart();
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     QApplication::setApplicationVersion(HALVANE_VERSION);

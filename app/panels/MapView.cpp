@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <set>
@@ -96,10 +98,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        map_.paintCanvas(painter);
+        map_.paintCanvas(painter, event->region());
     }
 
 private:
@@ -188,8 +190,10 @@ MapView::MapView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
         const double before = time_;
         time_ = clock();
         const bool halos = haloTime(before) != haloTime(time_);
-        for (const QRect& area : motionArea(canvas_->size(), before, nodes_, halos)) canvas_->update(area);
-        for (const QRect& area : motionArea(canvas_->size(), time_, nodes_, halos)) canvas_->update(area);
+        // Each part on its own: a region handed over whole is redrawn as its bounding rectangle.
+        const Sketch& drawn = sketch();
+        for (const double at : {before, time_})
+            for (const QRect& area : motionArea(drawn.size, at, nodes_, drawn.links, halos)) canvas_->update(area);
     });
 
     for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged})
@@ -307,6 +311,16 @@ void MapView::drawGrid(QPainter& painter, const QSizeF& size) const
 
 void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes) const
 {
+    drawMotion(painter, size, time, nodes, links(nodes), labelArea(size, nodes), nullptr, nullptr);
+}
+
+void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes,
+                         const Links& links, const QRegion& labels, const QRect* within,
+                         Sprites* sprites) const
+{
+    // A shape is drawn only when its bounds reach `within`.
+    const auto reaches = [within](const QRectF& bounds) { return !within || bounds.intersects(QRectF(*within)); };
+    const auto around = [](const QPointF& c, double reach) { return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach); };
     const Game& game = vm_.game();
     const QColor fg = mono(theme_.p().fg);
     painter.save();
@@ -315,15 +329,16 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
     // Links: live between two owned nodes, dormant ones dashed and crawling. They pass behind
     // the nodes' names and addresses, which stay readable.
     painter.save();
-    painter.setClipRegion(QRegion(QRectF(QPointF(0, 0), size).toAlignedRect()) - labelArea(size, nodes),
-                          Qt::IntersectClip);
+    const QRect area = within ? *within : QRectF(QPointF(0, 0), size).toAlignedRect();
+    if (labels.intersects(area)) painter.setClipRegion(QRegion(area) - labels, Qt::IntersectClip);
     const double phase = std::fmod(-16.0 * time, 10.0);
-    for (const auto& [i, j] : links(nodes)) {
+    for (const auto& [i, j] : links) {
         const NodeView& a = nodes[i];
         const NodeView& b = nodes[j];
         const bool live = a.owned && b.owned;
         const QPointF from = centre(a, size);
         const QPointF to = centre(b, size);
+        if (!reaches(QRectF(from, to).normalized().adjusted(-3, -3, 3, 3))) continue;
         QPen pen(withOpacity(fg, live ? 0.45 : 0.16), live ? 1.5 : 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
         if (!live) {
@@ -337,8 +352,8 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
         painter.setPen(Qt::NoPen);
         painter.setBrush(bright());
         for (const double k : {0.0, 0.5}) {
-            const double f = fraction(a.x + time / 1.8 + k);
-            painter.drawEllipse(from + (to - from) * f, 1.8, 1.8);
+            const QPointF at = from + (to - from) * fraction(a.x + time / 1.8 + k);
+            if (reaches(around(at, 3))) painter.drawEllipse(at, 1.8, 1.8);
         }
     }
     painter.restore();
@@ -351,6 +366,7 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
             for (int k = 0; k < 3; ++k) {
                 const double f = fraction(time / 2.6 + k / 3.0);
                 const double r = std::max(size.width(), size.height()) * f * 0.9;
+                if (!reaches(around(c, r + 2))) continue;
                 painter.setPen(QPen(withOpacity(theme_.p().alert, (1 - f) * 0.28), 1.5));
                 painter.drawEllipse(c, r, r);
             }
@@ -364,19 +380,34 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
         if (!node.discovered) continue;
         const QPointF c = centre(node, size);
         const double r = radius(node);
+        if (!reaches(around(c, r + 24))) continue;
         if (theme_.stage >= 3 && node.owned) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(fg, 0.05));
-            for (int k = 0; k < 3; ++k) {
-                const double halo = k * 5 + r + 8 + 4 * std::sin(9 * node.x + 1.3 * haloTime(time) + 2.1 * k);
-                painter.drawEllipse(c, halo, halo);
+            const auto discs = [&](QPainter& on, const QPointF& at) {
+                on.setPen(Qt::NoPen);
+                on.setBrush(withOpacity(fg, 0.05));
+                for (int k = 0; k < 3; ++k) {
+                    const double halo = k * 5 + r + 8 + 4 * std::sin(9 * node.x + 1.3 * haloTime(time) + 2.1 * k);
+                    on.drawEllipse(at, halo, halo);
+                }
+            };
+            if (sprites) {
+                const std::size_t index = std::size_t(&node - nodes.data());
+                auto held = std::find_if(sprites->halos.begin(), sprites->halos.end(), [&](const Halo& h) { return h.node == index; });
+                if (held == sprites->halos.end()) held = sprites->halos.insert(sprites->halos.end(), Halo{index, -1, -1, {}, {}});
+                // Where the halo reaches: its largest disc is r + 22.
+                sprite(painter, *held, index, haloTime(time), around(c, r + 24), c, discs);
+            } else {
+                discs(painter, c);
             }
         }
         if (node.id == game.current) {
-            painter.setPen(QPen(withOpacity(mono(theme_.p().voice), s2), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            const double ring = r + 7 + s1;
-            painter.drawEllipse(c, ring, ring);
+            const auto ring = [&](QPainter& on, const QPointF& at) {
+                on.setPen(QPen(withOpacity(mono(theme_.p().voice), s2), 1.5));
+                on.setBrush(Qt::NoBrush);
+                on.drawEllipse(at, r + 7 + s1, r + 7 + s1);
+            };
+            if (sprites) sprite(painter, sprites->ring, std::size_t(&node - nodes.data()), time, around(c, r + 12), c, ring);
+            else ring(painter, c);
         }
     }
     painter.restore();
@@ -407,8 +438,41 @@ double MapView::haloTime(double time)
     return std::floor(time * haloRate) / haloRate;
 }
 
+void MapView::sprite(QPainter& painter, Halo& held, std::size_t node, double time, const QRectF& reach,
+                     const QPointF& centre, const std::function<void(QPainter&, const QPointF&)>& draw)
+{
+    const double opacity = painter.opacity();
+    if (held.node != node || held.time != time || held.opacity != opacity || held.picture.isNull()) {
+        const QRect box = reach.toAlignedRect();
+        const double ratio = painter.device()->devicePixelRatioF();
+        held.picture = QPixmap((QSizeF(box.size()) * ratio).toSize());
+        held.picture.setDevicePixelRatio(ratio);
+        held.picture.fill(Qt::transparent);
+        {
+            QPainter on(&held.picture);
+            on.setRenderHint(QPainter::Antialiasing);
+            on.setOpacity(opacity);
+            draw(on, centre - QPointF(box.topLeft()));
+        }
+        held.node = node;
+        held.time = time;
+        held.opacity = opacity;
+        held.at = box.topLeft();
+    }
+    painter.save();
+    painter.setOpacity(1);
+    painter.drawPixmap(held.at, held.picture);
+    painter.restore();
+}
+
 std::vector<QRect> MapView::motionArea(const QSizeF& size, double time, const std::vector<NodeView>& nodes,
                                        bool halos) const
+{
+    return motionArea(size, time, nodes, links(nodes), halos);
+}
+
+std::vector<QRect> MapView::motionArea(const QSizeF& size, double time, const std::vector<NodeView>& nodes,
+                                       const Links& links, bool halos) const
 {
     std::vector<QRect> out;
     const QRectF whole(QPointF(0, 0), size);
@@ -416,7 +480,7 @@ std::vector<QRect> MapView::motionArea(const QSizeF& size, double time, const st
     const auto box = [&](QPointF c, double reach) {
         out.push_back(QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect() & whole.toAlignedRect());
     };
-    for (const auto& [i, j] : links(nodes)) {
+    for (const auto& [i, j] : links) {
         const NodeView& a = nodes[i];
         const QPointF from = centre(a, size);
         const QPointF to = centre(nodes[j], size);
@@ -520,6 +584,8 @@ void MapView::refresh()
     nodes_ = game.nodeList();
     gridLayer_ = QPixmap();
     nodeLayer_ = QPixmap();
+    sketch_.reset();
+    sprites_ = {};
 
     const Strings& strings = vm_.settings().strings();
     blind_->present(QString::fromStdString(strings.t("ui.map.blind.title")),
@@ -614,12 +680,19 @@ void MapView::showSight(double sight)
     canvas_->update();
 }
 
-void MapView::paintCanvas(QPainter& painter)
+const MapView::Sketch& MapView::sketch()
+{
+    const QSizeF size = canvas_->size();
+    if (!sketch_ || sketch_->size != size) sketch_ = Sketch{size, links(nodes_), labelArea(size, nodes_)};
+    return *sketch_;
+}
+
+void MapView::paintCanvas(QPainter& painter, const QRegion& region)
 {
     const QSizeF size = canvas_->size();
     if (size.isEmpty()) return;
     const double ratio = canvas_->devicePixelRatioF();
-    const auto layer = [&](QPixmap& pixmap, auto draw) {
+    const auto layer = [&](QPixmap& pixmap, auto draw) -> const QPixmap& {
         if (pixmap.isNull() || pixmap.deviceIndependentSize() != size) {
             pixmap = QPixmap((size * ratio).toSize());
             pixmap.setDevicePixelRatio(ratio);
@@ -627,15 +700,31 @@ void MapView::paintCanvas(QPainter& painter)
             QPainter on(&pixmap);
             draw(on);
         }
-        painter.drawPixmap(QPointF(0, 0), pixmap);
+        return pixmap;
     };
-    layer(gridLayer_, [&](QPainter& on) { drawGrid(on, size); });
-    if (sight_ <= 0) return;
-    painter.save();
-    painter.setOpacity(sight_);
-    drawMotion(painter, size, theme_.effects ? time_ : 0.0, nodes_);
-    layer(nodeLayer_, [&](QPainter& on) { drawNodes(on, size, nodes_); });
-    painter.restore();
+    const QPixmap& grid = layer(gridLayer_, [&](QPainter& on) { drawGrid(on, size); });
+    const QPixmap* network = sight_ > 0 ? &layer(nodeLayer_, [&](QPainter& on) { drawNodes(on, size, nodes_); }) : nullptr;
+    const Sketch& drawn = sketch();
+    const double time = theme_.effects ? time_ : 0.0;
+    const auto copy = [&](const QRect& r, const QPixmap& pixmap) {
+        painter.drawPixmap(QRectF(r), pixmap, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    };
+    // One rectangle at a time, each its own clip: a frame draws again only the small parts of
+    // the map that moved, and only the shapes that reach them.
+    const QRect whole = QRectF(QPointF(0, 0), size).toAlignedRect();
+    for (const QRect& r : region) {
+        const QRect part = r & whole;
+        if (part.isEmpty()) continue;
+        painter.save();
+        painter.setClipRect(part);
+        copy(part, grid);
+        if (network) {
+            painter.setOpacity(sight_);
+            drawMotion(painter, size, time, nodes_, drawn.links, drawn.labels, &part, &sprites_);
+            copy(part, *network);
+        }
+        painter.restore();
+    }
 }
 
 void MapView::mousePressEvent(QMouseEvent* event)
@@ -661,6 +750,8 @@ void MapView::resizeEvent(QResizeEvent* event)
     blind_->setGeometry(rect());
     gridLayer_ = QPixmap();
     nodeLayer_ = QPixmap();
+    sketch_.reset();
+    sprites_ = {};
     placeButtons();
 }
 

@@ -14,10 +14,12 @@
 #include "settings/Theme.h"
 
 #include <QPixmap>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -109,6 +111,41 @@ protected:
 
 private:
     class Canvas;
+    // What the moving layer needs of the network that only changes with the game or the size:
+    // the links and where the labels are written.
+    struct Sketch {
+        QSizeF size;
+        std::vector<std::pair<std::size_t, std::size_t>> links;
+        QRegion labels;
+    };
+    using Links = std::vector<std::pair<std::size_t, std::size_t>>;
+    // The sketch of the shown network at the canvas's size, made again only after a change.
+    const Sketch& sketch();
+    // A small moving shape of one node (the three discs of a held node's halo, the ring around
+    // RAVI's) at one moment and strength, drawn once into a picture that every part of the
+    // frame it reaches reuses; a halo's holds until the halos move on.
+    struct Halo {
+        std::size_t node = 0;
+        double time = 0;
+        double opacity = 0;
+        QPoint at;
+        QPixmap picture;
+    };
+    struct Sprites {
+        std::vector<Halo> halos;
+        Halo ring;
+    };
+    // The moving layer as above, for the given links and labels, drawing only what reaches
+    // `within` when given (the painter is clipped to it); halos and ring come from `sprites` when given.
+    void drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes,
+                    const Links& links, const QRegion& labels, const QRect* within,
+                    Sprites* sprites) const;
+    // Draws `held` at the painter's opacity, drawing it again with `draw` around `centre` first
+    // unless it shows `node` at `time` already.
+    static void sprite(QPainter& painter, Halo& held, std::size_t node, double time, const QRectF& reach,
+                       const QPointF& centre, const std::function<void(QPainter&, const QPointF&)>& draw);
+    std::vector<QRect> motionArea(const QSizeF& size, double time, const std::vector<NodeView>& nodes,
+                                  const Links& links, bool halos) const;
     class BlindNotice;
     class NodeButton;
     friend class Canvas;
@@ -121,7 +158,8 @@ private:
     void placeButtons();
     void fadeTo(double target);
     void showSight(double sight);
-    void paintCanvas(QPainter& painter);
+    // Draws the parts of the canvas in `region`, one rectangle at a time.
+    void paintCanvas(QPainter& painter, const QRegion& region);
     // A palette colour, or the monochrome text colour at the first stage without high contrast.
     QColor mono(const QColor& colour) const;
 
@@ -140,6 +178,8 @@ private:
     // The grid and the node layer, drawn once per change of the game, look or size.
     QPixmap gridLayer_;
     QPixmap nodeLayer_;
+    std::optional<Sketch> sketch_;
+    Sprites sprites_;
     bool pressed_ = false;
     LiveWatch live_{*this, [this] { refreshTimer(); }};
 };

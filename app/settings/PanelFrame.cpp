@@ -8,7 +8,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -24,6 +26,19 @@ QPainterPath card(const QRectF& rect)
     return path;
 }
 
+// The part of a card of `rect` that is neither near its edge nor in its rounded corners: the
+// card's fill covers every pixel of it fully, and its outline none.
+QRegion insideEdge(const QRect& rect)
+{
+    const int corner = int(std::ceil(PanelFrame::cornerRadius)) + 1;
+    QRegion inside(rect.adjusted(2, 2, -2, -2));
+    for (const QPoint& at : {rect.topLeft(), QPoint(rect.right() + 1 - corner, rect.top()),
+                             QPoint(rect.left(), rect.bottom() + 1 - corner),
+                             QPoint(rect.right() + 1 - corner, rect.bottom() + 1 - corner)})
+        inside -= QRect(at, QSize(corner, corner));
+    return inside;
+}
+
 }  // namespace
 
 // The card's outline, drawn above the content; pointer events pass through it.
@@ -37,8 +52,11 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        // The line keeps to the card's edge and its rounded corners: a repaint that stays clear
+        // of them (a map frame, a blinking caret) has nothing to draw.
+        if ((event->region() - insideEdge(rect())).isEmpty()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF edge = rect();
@@ -202,10 +220,18 @@ void PanelFrame::restyle()
     border_->update();
 }
 
-void PanelFrame::paintEvent(QPaintEvent*)
+void PanelFrame::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Inside its edge the card is one flat colour: those parts of the repaint are plain fills;
+    // only what reaches the rounded corners traces the card's outline.
+    const QRegion inside = insideEdge(rect());
+    const QRegion flat = event->region() & inside;
+    for (const QRect& r : flat) painter.fillRect(r, theme_.panel());
+    const QRegion rim = event->region() - inside;
+    if (rim.isEmpty()) return;
+    painter.setClipRegion(rim);
     painter.fillPath(card(rect()), theme_.panel());
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace halvane {
@@ -21,18 +22,51 @@ Afterimage* Afterimage::fadeOut(QPixmap picture, QWidget* parent, const QRect& a
     image->setGeometry(area);
     image->show();
     image->raise();
-    auto* fade = new QVariantAnimation(image);
+    image->fade(transition);
+    return image;
+}
+
+void Afterimage::fade(const Transition& transition)
+{
+    for (auto* running : findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly)) delete running;
+    opacity_ = 1;
+    update();
+    auto* fade = new QVariantAnimation(this);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     fade->setEasingCurve(easing(transition.curve));
     fade->setDuration(std::max(1, int(std::lround(transition.seconds * 1000))));
-    connect(fade, &QVariantAnimation::valueChanged, image, [image](const QVariant& v) {
-        image->opacity_ = v.toDouble();
-        image->update();
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        opacity_ = v.toDouble();
+        update();
     });
-    connect(fade, &QVariantAnimation::finished, image, &QObject::deleteLater);
+    connect(fade, &QVariantAnimation::finished, this, [this] {
+        // The picture is let go at once; the widget follows at the next turn.
+        hide();
+        picture_ = QPixmap();
+        deleteLater();
+    });
     fade->start();
-    return image;
+}
+
+void Afterimage::retake(const Transition& transition)
+{
+    QWidget* screen = parentWidget();
+    if (!screen || picture_.isNull()) return;
+    // The screen is pictured a band at a time, this picture showing in it as it does now, and
+    // each band is written over the rows of this picture it was drawn from (rows no later band
+    // reads): only one band is held beside the picture, never a second whole one.
+    const QSize size = picture_.deviceIndependentSize().toSize();
+    constexpr int bandRows = 200;
+    for (int top = 0; top < size.height(); top += bandRows) {
+        const QRect rows(0, top, size.width(), std::min(bandRows, size.height() - top));
+        const QPixmap band = screen->grab(rows.translated(pos()));
+        QPainter painter(&picture_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(rows.topLeft(), band);
+    }
+    raise();
+    fade(transition);
 }
 
 void Afterimage::paintEvent(QPaintEvent*)

@@ -19,12 +19,20 @@ public:
     static Afterimage* fadeOut(QPixmap picture, QWidget* parent, const QRect& area, const Transition& transition);
 
     double opacity() const { return opacity_; }
+    const QPixmap& picture() const { return picture_; }
+    // Still fading (its picture not yet let go).
+    bool fading() const { return !picture_.isNull(); }
+    // Pictures the screen again as it shows now, this picture in it, into this same picture,
+    // and fades out from the start over `transition`: a second cross-fade begun during the
+    // first holds one picture of the screen rather than two.
+    void retake(const Transition& transition);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Afterimage(QPixmap picture, QWidget* parent);
+    void fade(const Transition& transition);
 
     QPixmap picture_;
     double opacity_ = 1;

@@ -1,9 +1,11 @@
 #include "views/Background.h"
 
+#include "settings/PanelFrame.h"
 #include "views/DecorationAccessible.h"
 
 #include <QDateTime>
 #include <QPainter>
+#include <QRegion>
 #include <QRadialGradient>
 #include <QVariantAnimation>
 
@@ -23,10 +25,7 @@ Background::Background(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     frames_.setInterval(frameInterval);
-    connect(&frames_, &QTimer::timeout, this, [this] {
-        time_ = now();
-        update();
-    });
+    connect(&frames_, &QTimer::timeout, this, &Background::step);
     DecorationAccessible::decorate(*this);
 }
 
@@ -104,7 +103,9 @@ void Background::paint(QPainter& painter, const QRectF& rect, const Theme& theme
         clear.setAlpha(0);
         gradient.setColorAt(0, glow.color);
         gradient.setColorAt(1, clear);
-        painter.fillRect(rect, gradient);
+        // Beyond its radius a glow is clear: only the square around it is filled.
+        const QRectF reach(centre.x() - glow.radius, centre.y() - glow.radius, 2 * glow.radius, 2 * glow.radius);
+        painter.fillRect(rect & reach.toAlignedRect(), gradient);
     }
 }
 
@@ -122,6 +123,7 @@ const QPixmap& Background::picture()
     if (picture_.isNull() || !(wanted == drawn_)) {
         // Danger eases in at up to 60 frames a second: the drift's time holds still meanwhile.
         if (picture_.size() != wanted.size * wanted.ratio) {
+            picture_ = QPixmap();  // the old size goes before the new one comes
             picture_ = QPixmap(wanted.size * wanted.ratio);
             picture_.setDevicePixelRatio(wanted.ratio);
         }
@@ -151,6 +153,48 @@ void Background::paintEvent(QPaintEvent* event)
         painter.drawPixmap(r, shown, QRectF(QPointF(r.topLeft()) * shown.devicePixelRatio(),
                                              QSizeF(r.size()) * shown.devicePixelRatio()));
     }
+}
+
+int Background::stepsBehind(double show)
+{
+    if (!(show < 1)) return 1;
+    if (!(show > 1.0 / 6)) return 6;
+    return std::clamp(int(std::lround(1 / show)), 1, 6);
+}
+
+QRegion Background::behindPanels(double& show) const
+{
+    QRegion behind;
+    show = 0;
+    for (const PanelFrame* panel : window()->findChildren<PanelFrame*>()) {
+        if (!panel->isVisible() || panel->size().isEmpty()) continue;
+        const QRect at(mapFrom(panel->window(), panel->mapTo(panel->window(), QPoint(0, 0))), panel->size());
+        // The rounded corners are open ground.
+        const int corner = int(std::ceil(PanelFrame::cornerRadius)) + 1;
+        QRegion card(at);
+        for (const QPoint& c : {at.topLeft(), QPoint(at.right() + 1 - corner, at.top()),
+                                QPoint(at.left(), at.bottom() + 1 - corner),
+                                QPoint(at.right() + 1 - corner, at.bottom() + 1 - corner)})
+            card -= QRect(c, QSize(corner, corner));
+        behind += card;
+        show = std::max(show, 1 - double(panel->theme().panel().alphaF()));
+    }
+    return behind & rect();
+}
+
+void Background::step()
+{
+    time_ = now();
+    ++steps_;
+    double show = 1;
+    const QRegion behind = behindPanels(show);
+    if (behind.isEmpty() || steps_ % stepsBehind(show) == 0) {
+        update();
+        return;
+    }
+    // The open ground only, one rectangle at a time: a region handed over whole may be widened
+    // to its bounding rectangle.
+    for (const QRect& r : QRegion(rect()) - behind) update(r);
 }
 
 void Background::resizeEvent(QResizeEvent* event)

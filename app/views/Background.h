@@ -5,7 +5,10 @@
 //
 // The drift is slow (a few pixels a second) and the glows are faint, so a frame is drawn only
 // when the glows have moved far enough to change a shade: about once a second, never more than
-// 15 times. Each frame is drawn once into a picture that every repaint above it reuses.
+// 15 times. Each frame is drawn once into a picture that every repaint above it reuses. Behind
+// a panel's translucent card only a part of each step shows: there the backdrop is drawn again
+// only once the steps add up to about one shade, so most frames leave the panels (and all they
+// hold) alone and redraw only the open ground between them.
 
 #include "platform/LiveWatch.h"
 #include "settings/Theme.h"
@@ -48,6 +51,11 @@ public:
     static int driftInterval(double width);
     // How far a glow may move between frames: a fraction of one shade of its faint gradient.
     static constexpr double shadeStep = 20;
+    // The frames of the drift that redraw the backdrop behind a card letting `show` of it
+    // through (0 to 1): every one in the open, every few behind a card, at most every 6th.
+    static int stepsBehind(double show);
+    // Moves the drift on by one frame, as the frame timer does.
+    void step();
 
     // One radial glow: its colour at the centre, fading to nothing at `radius`.
     struct Glow {
@@ -71,6 +79,8 @@ private:
     const QPixmap& picture();
     // Starts the frame timer while the glows drift and the window is active; stops it otherwise.
     void sync();
+    // Where the panels' cards stand over the backdrop, and the most of it any of them lets through.
+    QRegion behindPanels(double& show) const;
 
     Theme theme_;
     bool danger_ = false;
@@ -79,6 +89,8 @@ private:
     QTimer frames_;
     // The drift's time at the last frame.
     double time_ = 0;
+    // Frames of the drift since it started.
+    long steps_ = 0;
     // The drawn backdrop and what it was drawn for.
     QPixmap picture_;
     struct Drawn {

@@ -76,7 +76,11 @@ void CRTOverlay::paintEvent(QPaintEvent* event)
         return;
     }
     if (stale) {
-        picture_ = QPixmap(size() * ratio);
+        // A new stage draws over the same picture; a new size lets the old one go first.
+        if (picture_.size() != size() * ratio) {
+            picture_ = QPixmap();
+            picture_ = QPixmap(size() * ratio);
+        }
         picture_.setDevicePixelRatio(ratio);
         picture_.fill(Qt::transparent);
         QPainter on(&picture_);

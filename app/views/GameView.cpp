@@ -357,7 +357,14 @@ void GameView::relabel()
 
 void GameView::crossFade(double seconds)
 {
-    if (afterimage_) afterimage_->deleteLater();
+    // One snapshot at a time: a fade begun while another runs pictures the screen, the running
+    // one in it, into the running one's picture.
+    auto* running = qobject_cast<Afterimage*>(afterimage_.data());
+    if (running && running->fading() && running->geometry() == rect()) {
+        running->retake(Transition::easeInOut(seconds));
+        return;
+    }
+    delete afterimage_.data();
     afterimage_ = Afterimage::fadeOut(grab(), this, rect(), Transition::easeInOut(seconds));
 }
 

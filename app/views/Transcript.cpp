@@ -13,6 +13,10 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 namespace halvane {
 
 namespace {
@@ -395,14 +399,21 @@ QPixmap Transcript::renderRow(std::size_t index) const
     const QRect rect = textRect(index);
     const int r = haloRadius();
     const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap(QSize(rect.width() + 2 * r, rect.height() + 2 * r) * ratio);
+    QTextLayout layout;
+    layOutRow(index, layout);
+    // Only as wide as the text reaches (most lines are short), with room for a glyph that leans
+    // past its advance.
+    qreal reach = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        reach = std::max(reach, layout.lineAt(i).x() + layout.lineAt(i).naturalTextWidth());
+    const int overhang = QFontMetrics(layout.font()).height() / 2;
+    const int width = std::min(rect.width(), int(std::ceil(reach)) + overhang);
+    QPixmap pixmap(QSize(width + 2 * r, rect.height() + 2 * r) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QColor colour = theme_.color(line.style);
-    QTextLayout layout;
-    layOutRow(index, layout);
     if (r > 0) {
         // A soft halo: the text repeated around itself, faintly, out to the glow radius.
         QColor halo = colour;
@@ -420,6 +431,7 @@ QPixmap Transcript::renderRow(std::size_t index) const
 void Transcript::paintEvent(QPaintEvent* event)
 {
     placeWaiting();
+    if (const qint64 budget = rowCacheBudget(); budget != rendered_.maxCost()) rendered_.setMaxCost(budget);
     QPainter painter(this);
     const auto& lines = vm_.lines();
     const QRect dirty = event->rect();
@@ -446,15 +458,15 @@ void Transcript::paintEvent(QPaintEvent* event)
         if (const auto range = selectedRange(i)) paintSelection(painter, i, *range);
         // Each row is drawn once into a picture and reused while it is unchanged, so scrolling
         // and typing redraw only pictures.
-        const QPixmap* row = rendered_.object(line.id);
-        if (!row) {
-            auto* made = new QPixmap(renderRow(i));
-            const qint64 kilobytes = qint64(made->width()) * made->height() * 4 / 1024 + 1;
-            rendered_.insert(line.id, made, kilobytes);
-            row = rendered_.object(line.id);
-            if (!row) continue;
+        const QPoint at = textRect(i).topLeft() - QPoint(r, r);
+        if (const QPixmap* row = rendered_.object(line.id)) {
+            painter.drawPixmap(at, *row);
+            continue;
         }
-        painter.drawPixmap(textRect(i).topLeft() - QPoint(r, r), *row);
+        auto made = std::make_unique<QPixmap>(renderRow(i));
+        painter.drawPixmap(at, *made);
+        const qint64 kilobytes = qint64(made->width()) * made->height() * 4 / 1024 + 1;
+        if (kilobytes <= rendered_.maxCost()) rendered_.insert(line.id, made.release(), kilobytes);
     }
     if (settleAfterPaint_) {
         // The frame reaches the screen before the first slice of the rest begins.
@@ -463,6 +475,20 @@ void Transcript::paintEvent(QPaintEvent* event)
             if (waiting_ && !settling_.isActive()) settling_.start();
         });
     }
+}
+
+bool Transcript::keepsRow(std::size_t index) const
+{
+    return index < vm_.lines().size() && rendered_.contains(vm_.lines()[index].id);
+}
+
+qint64 Transcript::rowCacheBudget() const
+{
+    // The view the transcript scrolls in; the transcript itself when it stands alone.
+    const QWidget* view = parentWidget() ? parentWidget() : this;
+    const qreal ratio = devicePixelRatioF();
+    const qint64 pixels = qint64(view->width() * ratio) * qint64(view->height() * ratio);
+    return std::max<qint64>(256, 2 * pixels * 4 / 1024);
 }
 
 std::optional<Transcript::Spot> Transcript::spotAt(QPoint point) const

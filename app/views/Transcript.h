@@ -60,6 +60,14 @@ public:
     QRect rowRect(std::size_t index) const;
 
     // What the player selected with the mouse, lines joined by newlines; empty when nothing is.
+    // The drawn rows kept for the next repaint, in kilobytes, and the most they may take: twice
+    // the pixels of the view the transcript scrolls in, so every row in view stays drawn while
+    // the rows scrolled far away are let go. A row larger than that is drawn and not kept.
+    qint64 rowCacheKilobytes() const { return rendered_.totalCost(); }
+    qint64 rowCacheBudget() const;
+    // Whether line `index` is kept drawn.
+    bool keepsRow(std::size_t index) const;
+
     QString selectedText() const;
     bool hasSelection() const { return !selectedText().isEmpty(); }
     void clearSelection();
@@ -139,8 +147,8 @@ private:
     // Where a mouse selection started and where it reaches now.
     std::optional<Spot> anchor_;
     std::optional<Spot> focus_;
-    // Drawn rows by line id, costed in kilobytes: enough for two or three screens of lines.
-    mutable QCache<QUuid, QPixmap> rendered_{16 * 1024};
+    // Drawn rows by line id, costed in kilobytes, within rowCacheBudget().
+    mutable QCache<QUuid, QPixmap> rendered_{256};
 };
 
 }  // namespace halvane

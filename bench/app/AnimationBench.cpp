@@ -5,7 +5,8 @@
 // with its static. Goal: at most 5 % of one core with every effect on.
 //
 // HALVANE_BENCH_WHO=1 lists, for the windows with effects on, the paints each kind of widget got,
-// their area and roughly the time they took; HALVANE_BENCH_PICTURES=<folder> keeps a picture of
+// their area and roughly the time they took, and HALVANE_BENCH_WHO=2 also prints every paint (its
+// moment, widget, rectangles and their bounds); HALVANE_BENCH_PICTURES=<folder> keeps a picture of
 // each screen measured; HALVANE_BENCH_QUICK=1 shortens the windows for a rough look.
 
 #include "engine/Game.h"
@@ -50,6 +51,12 @@ public:
             for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) a += double(r.width()) * r.height();
             area += a;
             ++paints;
+            if (recording && qEnvironmentVariableIntValue("HALVANE_BENCH_WHO") == 2) {
+                const QRegion& g = static_cast<QPaintEvent*>(event)->region();
+                const QRect b = g.boundingRect();
+                std::fprintf(stderr, "TRACE %lld %s:%s n=%d a=%.0f b=%d,%d %dx%d\n", (long long)(sinceStart.nsecsElapsed() / 1000000),
+                             o->metaObject()->className(), o->objectName().toUtf8().constData(), int(g.rectCount()), a, b.x(), b.y(), b.width(), b.height());
+            }
             if (recording && qEnvironmentVariableIsSet("HALVANE_BENCH_WHO")) {
                 const std::string name = o->metaObject()->className() + std::string(":") + o->objectName().toStdString();
                 auto& w = who[name];

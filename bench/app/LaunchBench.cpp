@@ -86,17 +86,21 @@ void PeakMemory(benchmark::State& state)
     QTemporaryDir game(bench::home() + "/launch-XXXXXX");
     QTemporaryDir bare(bench::home() + "/launch-XXXXXX");
     launch(HALVANE_PROBE, {"prepare"}, game.path());
-    std::vector<double> gameMb, bareMb;
+    std::vector<double> gameMb, bareMb, titleMb;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
             bareMb.push_back(launch(HALVANE_BARE_WINDOW, {}, bare.path()).rssMb);
+            titleMb.push_back(launch(HALVANE_PROBE, {"title"}, game.path()).rssMb);
             gameMb.push_back(launch(HALVANE_PROBE, {"play"}, game.path()).rssMb);
         }
         state.SetIterationTime(1);
     }
     state.counters["game MiB"] = median(gameMb);
     state.counters["bare MiB"] = median(bareMb);
+    state.counters["title MiB"] = median(titleMb);
     bench::reportFigure("Memory: bare Qt window, peak", median(bareMb), "MiB");
+    // What the title screen alone holds: the floor the chapter is played on.
+    bench::reportFigure("Memory: title screen, peak", median(titleMb), "MiB");
     bench::reportFigure("Memory: chapter 1 played through, peak", median(gameMb), "MiB");
     bench::reportGoal("Memory: chapter played / bare Qt window", median(gameMb) / median(bareMb), 1.5, "x");
 }

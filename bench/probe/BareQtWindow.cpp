@@ -1,6 +1,6 @@
 // The floor the game's start-up is measured against: a bare Qt Widgets window showing one label
 // and a line edit at the game's window size. Prints when its first frame is on screen and its
-// peak memory, then quits.
+// peak memory, then quits (HALVANE_PROBE_SMAPS=<file> keeps its memory map, as the game's probe).
 
 #include "FirstFrame.h"
 
@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
 
 int main(int argc, char** argv)
 {
@@ -22,6 +25,10 @@ int main(int argc, char** argv)
     window.winId();
     halvane::probe::FirstFrame first(window.windowHandle(), [] {
         std::printf("rss %ld\n", halvane::probe::peakRssKb());
+        if (const char* to = std::getenv("HALVANE_PROBE_SMAPS")) {
+            std::ifstream from("/proc/self/smaps");
+            std::ofstream(to) << from.rdbuf();
+        }
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });

@@ -2,11 +2,14 @@
 // load, update service, view model, the one window), timed to its first painted frame. `title`:
 // prints the moment and quits. `play`: then plays the first chapter through from its walkthrough
 // and prints the peak memory. `prepare`: only records the player as onboarded, so later runs open
-// on the title screen.
+// on the title screen. HALVANE_PROBE_TRACE prints the peak memory after each command played;
+// HALVANE_PROBE_SMAPS=<file> keeps the process's memory map at the end, to see what the resident
+// memory is made of.
 
 #include "FirstFrame.h"
 
 #include "model/GameViewModel.h"
+#include "platform/Allocator.h"
 #include "platform/Announcer.h"
 #include "platform/AppWindow.h"
 #include "platform/GameFont.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -46,6 +50,7 @@ void playChapter(GameViewModel& vm)
     for (std::string line; std::getline(walk, line);) {
         vm.submit(line);
         settle(vm);
+        if (std::getenv("HALVANE_PROBE_TRACE")) std::printf("after %s: hwm %ld\n", line.c_str(), probe::peakRssKb());
     }
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
@@ -61,10 +66,12 @@ void step(const char* name)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "title";
+    allocator::tune();
     setBundleDirectory(HALVANE_APP_CONTENT_DIR);
 
     step("main");
     QApplication app(argc, argv);
+    allocator::tuneAfterStart();
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     step("application");
@@ -90,6 +97,10 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, qApp, [&] {
             if (mode == "play") playChapter(vm);
             std::printf("rss %ld\nlines %zu\n", probe::peakRssKb(), vm.lines().size());
+            if (const char* to = std::getenv("HALVANE_PROBE_SMAPS")) {
+                std::ifstream from("/proc/self/smaps");
+                std::ofstream(to) << from.rdbuf();
+            }
             std::fflush(stdout);
             QCoreApplication::quit();
         });

@@ -7,6 +7,7 @@
 #include "support/Pictures.h"
 #include "support/TestSettings.h"
 
+#include "settings/PanelFrame.h"
 #include "views/Background.h"
 #include "views/CRTOverlay.h"
 #include "views/Pulse.h"
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QtTest>
 
@@ -112,6 +114,56 @@ private slots:
         QVERIFY(!backdrop.drifting());
     }
 
+    void driftRedrawsBehindAPanelOnlyOnceItsStepsAddUpToAShade()
+    {
+        // The default look's cards let 38 % of the backdrop through: behind them every third
+        // step of the drift is drawn, in the open every step.
+        QCOMPARE(Background::stepsBehind(1 - double(themed(3).panel().alphaF())), 3);
+        for (const auto& [show, steps] : std::vector<std::pair<double, int>>{{1, 1}, {0.6, 2}, {0.2, 5}, {0.1, 6}, {0, 6}})
+            QCOMPARE(Background::stepsBehind(show), steps);
+
+        QWidget window;
+        window.resize(400, 300);
+        auto* backdrop = new Background(&window);
+        backdrop->resize(window.size());
+        auto* panel = new PanelFrame(new QLabel("transcript"), &window);
+        panel->setTheme(themed(3));
+        panel->setGeometry(40, 30, 200, 200);
+        QVERIFY(showActive(window));
+        backdrop->setTheme(themed(3));
+        QVERIFY(backdrop->drifting());
+        QTest::qWait(50);  // the first picture
+
+        struct Meter : QObject {
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+            QRegion painted;
+        } backdropPaints, panelPaints;
+        backdrop->installEventFilter(&backdropPaints);
+        panel->installEventFilter(&panelPaints);
+        const QRect inside = panel->geometry().adjusted(12, 12, -12, -12);
+        int behind = 0;
+        for (int step = 0; step < 6; ++step) {
+            backdropPaints.painted = panelPaints.painted = QRegion();
+            backdrop->step();
+            QTRY_VERIFY(!backdropPaints.painted.isEmpty());
+            // The open ground is drawn at every step, the rounded corners of the card included.
+            QVERIFY(backdropPaints.painted.contains(QRect(0, 0, 400, 30)));
+            QVERIFY(backdropPaints.painted.contains(QPoint(40, 30)));
+            if (backdropPaints.painted.intersects(inside)) {
+                ++behind;
+                QVERIFY(backdropPaints.painted.contains(inside));
+            } else {
+                // The card and what it holds are left alone, but for its open corners.
+                QVERIFY(!panelPaints.painted.intersects(inside.translated(-panel->pos())));
+            }
+        }
+        QCOMPARE(behind, 2);
+    }
+
     void dangerEasesInOnlyWithEffects()
     {
         Background backdrop;
@@ -163,6 +215,34 @@ private slots:
         QVERIFY(std::abs(line.valueF() - 0.68) < 0.02);
         QCOMPARE(gap, QColor(Qt::white));
         QVERIFY(image.pixelColor(1, 1).valueF() < 0.3);
+    }
+
+    void glassOnScreenIsWhatItsPaintDraws()
+    {
+        // The glass is drawn once into a picture and reused; shown over white it is the very
+        // picture its paint draws over white, and a new stage is drawn afresh over the same
+        // picture, not over the old lines.
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette white = host.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        host.setPalette(white);
+        host.resize(700, 331);
+        auto* overlay = new CRTOverlay(&host);
+        overlay->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        for (const std::int64_t stage : {0, 2, 0}) {
+            overlay->setStage(stage);
+            const QImage shown = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QImage expected(host.size(), QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            {
+                QPainter painter(&expected);
+                CRTOverlay::paint(painter, QRectF(expected.rect()), stage);
+            }
+            QCOMPARE(shown, expected);
+        }
     }
 
     void decorationTakesNoInputAndIsNotRead()

@@ -292,6 +292,58 @@ private slots:
             QCOMPARE(bench.view->children().size(), before);
         }
     }
+
+    void stageChangeDuringAFadeKeepsOneSnapshot()
+    {
+        Bench bench("chapter1", true);
+        Theme next = bench.theme();
+        next.stage += 1;
+        bench.view->setTheme(next);
+        QPointer<Afterimage> first = bench.view->findChild<Afterimage*>();
+        QVERIFY(first);
+        advanceAnimations(*bench.view, 0.5);
+        QVERIFY(first->opacity() > 0 && first->opacity() < 1);
+        // The next stage comes while the first fade runs: the screen, the fading picture in it,
+        // is pictured into that same picture, which fades out from the start.
+        next.stage += 1;
+        bench.view->setTheme(next);
+        QVERIFY(first);
+        QCOMPARE(bench.view->findChildren<Afterimage*>().size(), qsizetype(1));
+        QCOMPARE(first->opacity(), 1.0);
+        finishAnimations(*bench.view);
+        QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
+    }
+
+    void aPictureTakenAgainIsTheScreenAsItShows()
+    {
+        // A screen of coloured blocks taller than one band, part faded under a picture of
+        // another look: the picture taken again is that screen exactly as it shows, the fading
+        // picture in it, a block stacked above the picture drawn above it.
+        QWidget screen;
+        screen.resize(300, 410);
+        const auto block = [&](QColor colour, QRect area) {
+            auto* w = new QWidget(&screen);
+            w->setAutoFillBackground(true);
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, colour);
+            w->setPalette(p);
+            w->setGeometry(area);
+            return w;
+        };
+        block(Qt::darkBlue, screen.rect());
+        block(Qt::yellow, QRect(20, 100, 200, 200));
+        QPixmap old(screen.size());
+        old.fill(QColor(200, 40, 40, 180));
+        Afterimage* picture = Afterimage::fadeOut(old, &screen, screen.rect(), Transition::easeInOut(1));
+        block(Qt::green, QRect(150, 250, 100, 100));  // above the picture
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        advanceAnimations(screen, 0.4);
+        const QImage shown = screen.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        picture->retake(Transition::easeInOut(1));
+        QCOMPARE(picture->opacity(), 1.0);
+        QCOMPARE(picture->picture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), shown);
+    }
 };
 
 QTEST_MAIN(GameViewTest)

@@ -432,6 +432,60 @@ private slots:
         QVERIFY(map.blindNotice()->isVisible());
     }
 
+    void aFrameRedrawsOnlyWhatMovedAsAWholeDrawingWould()
+    {
+        // Stage 3 on the game screen's card: packets on a held link, the dashes of a dormant
+        // one, halos around the held nodes and the ring around RAVI's. The running frames
+        // redraw small parts of the map, and what the window shows after them is what drawing
+        // the whole window at that moment gives.
+        Bench bench;
+        setNetwork(bench.game(), {{"10.0.0.1", 0.2, 0.2, {"10.0.0.2"}, true, true},
+                                  {"10.0.0.2", 0.7, 0.4, {"10.0.0.3"}, true, true},
+                                  {"10.0.0.3", 0.4, 0.9}});
+        bench.game().current = "10.0.0.2";
+        bench.setStage(3);
+        MapView& map = bench.show({420, 460}, true);
+        QVERIFY(map.animating());
+        QTest::qWait(400);
+
+        struct Meter : QObject {
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() != QEvent::Paint) return false;
+                ++paints;
+                const QRegion region = static_cast<QPaintEvent*>(event)->region();
+                for (const QRect& r : region) area += r.width() * r.height();
+                return false;
+            }
+            int paints = 0;
+            long area = 0;
+        } meter;
+        map.canvas()->installEventFilter(&meter);
+        QTest::qWait(500);
+        map.canvas()->removeEventFilter(&meter);
+        QVERIFY(meter.paints >= 3);
+        QVERIFY2(meter.area < long(meter.paints) * map.canvas()->width() * map.canvas()->height() / 4,
+                 qPrintable(QString("%1 pixels in %2 frames").arg(meter.area).arg(meter.paints)));
+
+        // The frame under way is drawn; no new one starts before both pictures are taken.
+        QCoreApplication::sendPostedEvents();
+        const QImage shown = bench.window.screen()->grabWindow(bench.window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = bench.window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), whole.size());
+        // A line drawn in pieces may round its soft edge a shade apart from one drawn whole.
+        int apart = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                           std::abs(qBlue(a) - qBlue(b))});
+                QVERIFY2(most <= 2, qPrintable(QString("%1 shades apart at %2, %3").arg(most).arg(x).arg(y)));
+                apart += most > 0;
+            }
+        QVERIFY2(apart < shown.width() * shown.height() / 100, qPrintable(QString("%1 pixels apart").arg(apart)));
+    }
+
     void keepsPicturesOfTheMap()
     {
         Bench bench;

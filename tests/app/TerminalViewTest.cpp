@@ -17,6 +17,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace halvane;
@@ -294,6 +296,65 @@ private slots:
         for (std::size_t i = 1; i < transcript.rowCount(); ++i)
             QVERIFY(transcript.rowRect(i).top() > transcript.rowRect(i - 1).bottom());
         QVERIFY(transcript.height() > transcript.rowRect(transcript.rowCount() - 1).bottom());
+    }
+
+    void scrollingALongTranscriptKeepsTheDrawnRowsWithinTheirBudget()
+    {
+        Bench bench(HALVANE_CONTENT_DIR);
+        GameViewModel& model = bench.rig.model();
+        bench.run("skip");
+        for (int i = 0; i < 40; ++i) {
+            model.submit(i % 2 ? "help" : "status");
+            bench.rig.settle();
+        }
+        QCoreApplication::processEvents();
+        Transcript& transcript = bench.terminal->transcript();
+        auto* area = qobject_cast<QScrollArea*>(transcript.parentWidget()->parentWidget());
+        QVERIFY(area);
+        QScrollBar* bar = area->verticalScrollBar();
+        const int view = area->viewport()->height();
+        QVERIFY2(transcript.height() > 8 * view, "the transcript should be many screens long");
+        qint64 shown = 0;  // every row drawn on the way, in kilobytes
+        for (int top = bar->maximum(); top >= 0; top -= view / 2) {
+            bar->setValue(top);
+            transcript.repaint();
+            QVERIFY(transcript.rowCacheKilobytes() <= transcript.rowCacheBudget());
+            // The rows in view stay drawn: the next repaint only copies pictures.
+            const QRect seen(0, top, transcript.width(), view);
+            for (std::size_t i = 0; i < transcript.rowCount(); ++i) {
+                if (!transcript.rowRect(i).intersects(seen)) continue;
+                QVERIFY2(transcript.keepsRow(i), qPrintable(QString("row %1 in view is not kept").arg(i)));
+                shown += qint64(transcript.rowRect(i).width()) * transcript.rowRect(i).height() * 4 / 1024;
+            }
+        }
+        QVERIFY2(shown > 2 * transcript.rowCacheBudget(), "the scroll should pass more rows than the budget holds");
+
+        // In a small view a row may be taller than the budget: it is drawn all the same, and
+        // not kept.
+        QScrollArea small;
+        small.setWidgetResizable(true);
+        small.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* narrow = new Transcript(model);
+        small.setWidget(narrow);
+        small.resize(400, 60);
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QCoreApplication::processEvents();
+        std::size_t tallest = 0;
+        for (std::size_t i = 0; i < narrow->rowCount(); ++i)
+            if (narrow->rowRect(i).height() > narrow->rowRect(tallest).height()) tallest = i;
+        const QRect tall = narrow->rowRect(tallest);
+        QVERIFY2(qint64(tall.width()) * tall.height() * 4 / 1024 > 2 * narrow->rowCacheBudget(), "the help should outgrow the budget");
+        small.verticalScrollBar()->setValue(tall.top());
+        narrow->repaint();
+        QVERIFY(!narrow->keepsRow(tallest));
+        QVERIFY(narrow->rowCacheKilobytes() <= narrow->rowCacheBudget());
+        const QImage image = small.viewport()->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, 0);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) inked += image.pixel(x, y) != background;
+        QVERIFY2(inked > 100, "the tall row is not drawn");
     }
 
     void dragSelectsTranscriptTextAndTheCopyKeysCopyIt()
