@@ -62,31 +62,45 @@ void CRTOverlay::paint(QPainter& painter, const QRectF& rect, std::int64_t stage
     painter.restore();
 }
 
-void CRTOverlay::paintEvent(QPaintEvent* event)
+bool CRTOverlay::stale() const
+{
+    return picture_.isNull() || pictureStage_ != stage_ || picture_.size() != size() * devicePixelRatioF();
+}
+
+void CRTOverlay::drawPicture()
 {
     const qreal ratio = devicePixelRatioF();
-    const bool stale = picture_.isNull() || pictureStage_ != stage_ || picture_.size() != size() * ratio;
+    // A new stage draws over the same picture; a new size lets the old one go first.
+    if (picture_.size() != size() * ratio) {
+        picture_ = QPixmap();
+        picture_ = QPixmap(size() * ratio);
+    }
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    QPainter on(&picture_);
+    paint(on, QRectF(rect()), stage_);
+    pictureStage_ = stage_;
+}
+
+void CRTOverlay::prepare()
+{
+    painted_ = true;
+    if (stale()) drawPicture();
+}
+
+void CRTOverlay::paintEvent(QPaintEvent* event)
+{
     // The window's first frame is drawn straight: making the picture (a window of fresh memory)
     // costs more than drawing the glass once, and can wait for the next repaint.
-    if (stale && !painted_) {
+    if (stale() && !painted_) {
         painted_ = true;
         QPainter painter(this);
         painter.setClipRegion(event->region());
         paint(painter, QRectF(rect()), stage_);
         return;
     }
-    if (stale) {
-        // A new stage draws over the same picture; a new size lets the old one go first.
-        if (picture_.size() != size() * ratio) {
-            picture_ = QPixmap();
-            picture_ = QPixmap(size() * ratio);
-        }
-        picture_.setDevicePixelRatio(ratio);
-        picture_.fill(Qt::transparent);
-        QPainter on(&picture_);
-        paint(on, QRectF(rect()), stage_);
-        pictureStage_ = stage_;
-    }
+    if (stale()) drawPicture();
+    const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
     // One rectangle at a time, each its own clip: a plain blend rather than a clipped fill.
     for (const QRect& r : event->region()) {

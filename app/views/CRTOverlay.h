@@ -29,10 +29,17 @@ public:
     // Paints the layer into `rect`.
     static void paint(QPainter& painter, const QRectF& rect, std::int64_t stage);
 
+    // Makes the picture for the glass's size and stage now, off screen, so that its first frame
+    // on screen only copies it.
+    void prepare();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool stale() const;
+    void drawPicture();
+
     std::int64_t stage_ = 0;
     QPixmap picture_;
     std::int64_t pictureStage_ = -1;

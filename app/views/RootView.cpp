@@ -533,11 +533,8 @@ void RootView::drawGlassAhead()
     glassAhead_->setFocusPolicy(Qt::NoFocus);
     setAccessibilityHidden(glassAhead_, true);
     glassAhead_->setGeometry(rect());
-    // Drawn off screen, where one point of it is all that is asked for, the glass makes the
-    // picture it keeps for the moment it is shown. A glass draws its very first frame straight
-    // and makes its picture at the next, so it is drawn twice.
-    QPixmap point(1, 1);
-    for (int i = 0; i < 2; ++i) glassAhead_->render(&point, QPoint(), QRegion(0, 0, 1, 1));
+    // The glass makes the picture it keeps for the moment it is shown.
+    if (auto* overlay = qobject_cast<CRTOverlay*>(glassAhead_)) overlay->prepare();
 }
 
 void RootView::syncReach()
