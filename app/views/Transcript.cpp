@@ -241,18 +241,22 @@ int Transcript::estimate(std::size_t index) const
     return rows * known->lineSpacing + (rows - 1) * rowGap() + 2 * verticalPadding(line.style);
 }
 
+bool Transcript::settleRow(std::size_t i)
+{
+    if (exact_[i]) return false;
+    exact_[i] = 1;
+    --waiting_;
+    const int height = measure(i);
+    if (height == heights_[i]) return false;
+    heights_[i] = height;
+    return true;
+}
+
 bool Transcript::settleRows(std::size_t from, std::size_t to)
 {
     std::size_t moved = tops_.size();
-    for (std::size_t i = from; i < std::min(to, exact_.size()); ++i) {
-        if (exact_[i]) continue;
-        exact_[i] = 1;
-        --waiting_;
-        const int height = measure(i);
-        if (height == heights_[i]) continue;
-        heights_[i] = height;
-        moved = std::min(moved, i);
-    }
+    for (std::size_t i = from; i < std::min(to, exact_.size()); ++i)
+        if (settleRow(i)) moved = std::min(moved, i);
     if (moved == tops_.size()) return false;
     place(moved + 1);
     return true;
@@ -291,15 +295,8 @@ void Transcript::settleSome()
     QElapsedTimer slice;
     slice.start();
     std::size_t lowest = tops_.size();
-    for (std::size_t i = exact_.size(); i-- > 0 && waiting_ && slice.elapsed() < 4;) {
-        if (exact_[i]) continue;
-        exact_[i] = 1;
-        --waiting_;
-        const int height = measure(i);
-        if (height == heights_[i]) continue;
-        heights_[i] = height;
-        lowest = i;
-    }
+    for (std::size_t i = exact_.size(); i-- > 0 && waiting_ && slice.elapsed() < 4;)
+        if (settleRow(i)) lowest = i;
     const bool moved = lowest < tops_.size();
     if (moved) place(lowest + 1);
     if (moved) {

@@ -110,6 +110,8 @@ private:
     void updateHeight();
     // The height line `index` will likely take: its length in the font's columns.
     int estimate(std::size_t index) const;
+    // Lays out row `i` if it waits; true when its height changed.
+    bool settleRow(std::size_t i);
     // Lays out rows [from, to) that wait; true when any height changed (the rows below move).
     bool settleRows(std::size_t from, std::size_t to);
     // Tops again from row `from` on.
