@@ -7,10 +7,13 @@
 #include <QPainter>
 #include <QRegion>
 #include <QRadialGradient>
+#include <QThreadPool>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace halvane {
 
@@ -20,6 +23,14 @@ namespace {
 constexpr double referenceDate = 978307200.0;
 
 }  // namespace
+
+// Shared with the worker that draws it: a picture no longer wanted is left to be finished there
+// and goes with the last hand that holds it.
+struct Background::Ahead {
+    std::mutex lock;
+    std::condition_variable finished;
+    std::optional<QImage> picture;
+};
 
 Background::Background(QWidget* parent) : QWidget(parent)
 {
@@ -36,6 +47,8 @@ Background::~Background()
 
 void Background::setTheme(const Theme& theme)
 {
+    // A picture drawn ahead for another look than the one coming is of no more use.
+    if (ahead_ && !(theme == aheadFor_.theme) && !(theme == theme_)) ahead_.reset();
     theme_ = theme;
     sync();
     update();
@@ -116,11 +129,65 @@ int Background::driftInterval(double width)
     return std::clamp(int(shadeStep / speed * 1000), frameInterval, 2000);
 }
 
+bool Background::glowing(const Theme& theme, double danger, double t)
+{
+    const auto all = glows(theme, danger, t);
+    return std::any_of(all.begin(), all.end(), [](const Glow& g) { return g.color.alpha() > 0; });
+}
+
+void Background::prepare(const Theme& theme)
+{
+    const bool drifts = theme.stage >= 3 && theme.effects && !theme.hc;
+    const Drawn key{theme, 0.0, drifts ? now() : 0.0, size(), devicePixelRatioF()};
+    if (!glowing(theme, 0.0, key.t) || key.size.isEmpty()) {
+        ahead_.reset();
+        return;
+    }
+    if (ahead_ && aheadFor_ == key) return;
+    // Drawn in the very format a picture of this window's would have, so that taking it
+    // converts nothing.
+    const QImage::Format format = QPixmap(1, 1).toImage().format();
+    ahead_ = std::make_shared<Ahead>();
+    aheadFor_ = key;
+    QThreadPool::globalInstance()->start([ahead = ahead_, key, format] {
+        QImage image(key.size * key.ratio, format);
+        image.setDevicePixelRatio(key.ratio);
+        {
+            QPainter painter(&image);
+            paint(painter, QRectF(QPointF(0, 0), QSizeF(key.size)), key.theme, key.danger, key.t);
+        }
+        const std::lock_guard guard(ahead->lock);
+        ahead->picture = std::move(image);
+        ahead->finished.notify_all();
+    });
+}
+
+std::optional<QImage> Background::takeAhead(const Drawn& wanted)
+{
+    const std::shared_ptr<Ahead> ahead = std::exchange(ahead_, {});
+    if (!ahead) return std::nullopt;
+    Drawn drawn = aheadFor_;
+    // A drifting backdrop drawn a moment ago is one the drift could be showing now: it moves on
+    // only once the glows have gone a shade further.
+    const bool recent = wanted.t >= drawn.t && (wanted.t - drawn.t) * 1000 <= driftInterval(wanted.size.width());
+    if (wanted.t != 0 && recent) drawn.t = wanted.t;
+    if (!(drawn == wanted)) return std::nullopt;
+    std::unique_lock guard(ahead->lock);
+    ahead->finished.wait(guard, [&] { return ahead->picture.has_value(); });
+    return std::move(ahead->picture);
+}
+
 const QPixmap& Background::picture()
 {
     // Still backdrops are drawn at their resting place; a drifting one at the frame's time.
     const Drawn wanted{theme_, dangerLevel_, animates() ? time_ : 0.0, size(), devicePixelRatioF()};
     if (picture_.isNull() || !(wanted == drawn_)) {
+        if (std::optional<QImage> ahead = takeAhead(wanted)) {
+            picture_ = QPixmap();
+            picture_ = QPixmap::fromImage(std::move(*ahead));
+            drawn_ = wanted;
+            return picture_;
+        }
         // Danger eases in at up to 60 frames a second: the drift's time holds still meanwhile.
         if (picture_.size() != wanted.size * wanted.ratio) {
             picture_ = QPixmap();  // the old size goes before the new one comes
@@ -139,8 +206,7 @@ void Background::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     // A backdrop with no glow showing (the title screen's, a calm early stage) is one colour:
     // filled straight, with no picture to make or keep.
-    const auto all = glows(theme_, dangerLevel_, animates() ? time_ : 0.0);
-    if (std::none_of(all.begin(), all.end(), [](const Glow& g) { return g.color.alpha() > 0; })) {
+    if (!glowing(theme_, dangerLevel_, animates() ? time_ : 0.0)) {
         picture_ = QPixmap();
         drawn_ = {};
         painter.fillRect(event->rect(), theme_.bg());

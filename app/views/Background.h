@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QVariantAnimation;
@@ -57,6 +59,14 @@ public:
     // Moves the drift on by one frame, as the frame timer does.
     void step();
 
+    // Draws ahead, on a worker thread, the calm backdrop of a look the window is about to take
+    // (the title's continue), at the backdrop's present size: the first frame of that look then
+    // takes the picture instead of drawing it. A look with no glow needs none. It replaces the
+    // one drawn ahead before, and is let go once the backdrop takes another look.
+    void prepare(const Theme& theme);
+    // A picture drawn ahead waits for its look.
+    bool prepared() const { return ahead_ != nullptr; }
+
     // One radial glow: its colour at the centre, fading to nothing at `radius`.
     struct Glow {
         QColor color;
@@ -81,6 +91,8 @@ private:
     void sync();
     // Where the panels' cards stand over the backdrop, and the most of it any of them lets through.
     QRegion behindPanels(double& show) const;
+    // Some glow shows in the backdrop of `theme` at `danger` and time `t`.
+    static bool glowing(const Theme& theme, double danger, double t);
 
     Theme theme_;
     bool danger_ = false;
@@ -101,6 +113,13 @@ private:
         qreal ratio = 0;
         bool operator==(const Drawn&) const = default;
     } drawn_;
+    // The picture drawn ahead, while it is being drawn and once it is, and what it is drawn for.
+    struct Ahead;
+    std::shared_ptr<Ahead> ahead_;
+    Drawn aheadFor_;
+    // The picture drawn ahead for `wanted`, waited for if need be; none when it was drawn for
+    // something else. Either way it is let go.
+    std::optional<QImage> takeAhead(const Drawn& wanted);
     LiveWatch live_{*this, [this] { sync(); }};
 };
 

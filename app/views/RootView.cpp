@@ -421,6 +421,8 @@ void RootView::restyle()
     setPalette(palette);
     update();
     emit themeChanged();
+    // A new look on the title is a new look for its continue as well.
+    if (!vm_.started()) drawGlassAhead();
 }
 
 double RootView::panelTransition() const
@@ -517,9 +519,11 @@ void RootView::syncCrt()
 void RootView::drawGlassAhead()
 {
     const std::optional<std::int64_t> stage = vm_.readyStage();
-    if (!crt_ || vm_.started() || !stage || *stage == theme_.stage) return;
-    if (glassAhead_ && glassAheadStage_ == *stage) return;
+    if (vm_.started() || !stage || *stage == theme_.stage) return;
     const Theme look(*stage, settings_);
+    // The backdrop of that look is drawn ahead too, on a worker thread.
+    if (auto* backdrop = qobject_cast<Background*>(background_)) backdrop->prepare(look);
+    if (!crt_ || (glassAhead_ && glassAheadStage_ == *stage)) return;
     if (!look.effects || look.light) return;
     HostedView glass = makeCRTOverlay(look);
     if (!glass.widget) return;

@@ -77,7 +77,8 @@ private:
     void syncLayers();
     void syncBlackout();
     void syncCrt();
-    // While the title is up, draws the glass for the look of its continue once it is ready.
+    // While the title is up, draws the glass and the backdrop for the look of its continue once
+    // it is ready.
     void drawGlassAhead();
     void syncReach();
     // Back-to-front order of the layers.
