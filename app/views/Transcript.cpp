@@ -97,7 +97,8 @@ Transcript::Transcript(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm
         appendsThisTurn_ = 0;
         placeWaiting();
         settleInView();
-        settleSome();
+        // A new layout's rest waits until a frame's time after its first frame (which starts it).
+        if (held_ == Held::no) settleSome();
     });
     TranscriptAccessible::install();
 }
@@ -199,7 +200,7 @@ void Transcript::relayout()
     updateHeight();
     update();
     // The rest is laid out once the rows in view have been drawn.
-    settleAfterPaint_ = waiting_ > 0;
+    held_ = waiting_ > 0 ? Held::untilPaint : Held::no;
 }
 
 void Transcript::placeWaiting()
@@ -397,6 +398,8 @@ QPixmap Transcript::renderRow(std::size_t index) const
     const int r = haloRadius();
     const qreal ratio = devicePixelRatioF();
     QTextLayout layout;
+    // The row is drawn up to nine times (its halo): shaped once, not once a time.
+    layout.setCacheEnabled(true);
     layOutRow(index, layout);
     // Only as wide as the text reaches (most lines are short), with room for a glyph that leans
     // past its advance.
@@ -465,10 +468,12 @@ void Transcript::paintEvent(QPaintEvent* event)
         const qint64 kilobytes = qint64(made->width()) * made->height() * 4 / 1024 + 1;
         if (kilobytes <= rendered_.maxCost()) rendered_.insert(line.id, made.release(), kilobytes);
     }
-    if (settleAfterPaint_) {
+    if (held_ == Held::untilPaint) {
         // The frame reaches the screen before the first slice of the rest begins.
-        settleAfterPaint_ = false;
+        held_ = Held::untilDelay;
         QTimer::singleShot(settleDelay, this, [this] {
+            if (held_ != Held::untilDelay) return;
+            held_ = Held::no;
             if (waiting_ && !settling_.isActive()) settling_.start();
         });
     }

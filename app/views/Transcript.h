@@ -136,8 +136,9 @@ private:
     std::size_t unplaced_ = 0;
     int appendsThisTurn_ = 0;
     QTimer settling_;
-    // A new layout's waiting rows start settling a frame's time after its first frame.
-    bool settleAfterPaint_ = false;
+    // A new layout's waiting rows start settling a frame's time after its first frame: until
+    // then no slice of them is laid out.
+    enum class Held { no, untilPaint, untilDelay } held_ = Held::no;
     static constexpr int settleDelay = 16;
     struct StyleMetrics {
         Theme theme;
