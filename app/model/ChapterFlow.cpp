@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -24,6 +25,11 @@ namespace halvane {
 
 void GameViewModel::enter(const std::string& chapter, bool fresh, const std::optional<std::string>& note)
 {
+    // Coming from the title, the game screen goes up once the chapter is in place: it is built
+    // once, for the game it shows, rather than for the title's game first.
+    const auto screenUp = qScopeGuard([this, fromTitle = !started_] {
+        if (fromTitle) emit startedChanged();
+    });
     clearScreen();
     bool restoreFailed = false;
     if (!fresh && canContinue(chapter)) {
@@ -58,7 +64,8 @@ void GameViewModel::clearScreen()
     clearFeed();
     setGlitch(0);
     setBusy(false);
-    setStarted(true);
+    // Said by the entry once the chapter is in place.
+    started_ = true;
 }
 
 bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::string>& note, bool keep)
@@ -96,6 +103,9 @@ bool GameViewModel::enterFinished(const std::optional<std::string>& note)
 {
     const SaveGame record = game_->wholeRecord();
     const std::string chapter = game_->chapterId;
+    const auto screenUp = qScopeGuard([this, fromTitle = !started_] {
+        if (fromTitle) emit startedChanged();
+    });
     clearScreen();
     // A won chapter keeps no save: its record is replayed in the new language, not written.
     if (!restoreSave(record, note, false)) return false;
