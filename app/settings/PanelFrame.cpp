@@ -26,17 +26,24 @@ QPainterPath card(const QRectF& rect)
     return path;
 }
 
+// The squares of a card of `rect` that hold its rounded corners. Everywhere else its edges run
+// along the pixels' own edges.
+QRegion corners(const QRect& rect)
+{
+    const int corner = int(std::ceil(PanelFrame::cornerRadius)) + 1;
+    QRegion squares;
+    for (const QPoint& at : {rect.topLeft(), QPoint(rect.right() + 1 - corner, rect.top()),
+                             QPoint(rect.left(), rect.bottom() + 1 - corner),
+                             QPoint(rect.right() + 1 - corner, rect.bottom() + 1 - corner)})
+        squares += QRect(at, QSize(corner, corner));
+    return squares;
+}
+
 // The part of a card of `rect` that is neither near its edge nor in its rounded corners: the
 // card's fill covers every pixel of it fully, and its outline none.
 QRegion insideEdge(const QRect& rect)
 {
-    const int corner = int(std::ceil(PanelFrame::cornerRadius)) + 1;
-    QRegion inside(rect.adjusted(2, 2, -2, -2));
-    for (const QPoint& at : {rect.topLeft(), QPoint(rect.right() + 1 - corner, rect.top()),
-                             QPoint(rect.left(), rect.bottom() + 1 - corner),
-                             QPoint(rect.right() + 1 - corner, rect.bottom() + 1 - corner)})
-        inside -= QRect(at, QSize(corner, corner));
-    return inside;
+    return QRegion(rect.adjusted(2, 2, -2, -2)) - corners(rect);
 }
 
 }  // namespace
@@ -59,14 +66,31 @@ protected:
         if ((event->region() - insideEdge(rect())).isEmpty()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF edge = rect();
-        // The stroke is centred on the card's edge and clipped to the card: half of it shows.
-        painter.setClipPath(card(edge));
+        const QPainterPath edge = card(QRectF(rect()));
         QPen pen(frame_.theme().border(), borderWidth(frame_.theme()), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(card(edge));
+        // The stroke is centred on the card's edge and clipped to the card: half of it shows.
+        if (pen.widthF() > 1) {
+            painter.setClipPath(edge);
+            painter.drawPath(edge);
+            return;
+        }
+        // A line no wider than a pixel is laid down span by span, and cheaply so under a clip of
+        // plain rectangles: along the straight edges the card's own edge is a pixel edge, so a
+        // rectangle clips the line exactly as the card does. Only the corners need the card.
+        const QRegion rim = event->region() - insideEdge(rect());
+        const QRegion round = rim & corners(rect());
+        for (const QRect& piece : rim - round) {
+            painter.setClipRect(piece);
+            painter.drawPath(edge);
+        }
+        for (const QRect& piece : round) {
+            painter.setClipRect(piece);
+            painter.setClipPath(edge, Qt::IntersectClip);
+            painter.drawPath(edge);
+        }
     }
 
 private:
@@ -224,15 +248,17 @@ void PanelFrame::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Inside its edge the card is one flat colour: those parts of the repaint are plain fills;
-    // only what reaches the rounded corners traces the card's outline.
-    const QRegion inside = insideEdge(rect());
-    const QRegion flat = event->region() & inside;
-    for (const QRect& r : flat) painter.fillRect(r, theme_.panel());
-    const QRegion rim = event->region() - inside;
+    // Up to its straight edges the card is one flat colour: those parts of the repaint are plain
+    // fills; only what reaches the rounded corners traces the card's outline, a corner at a time.
+    const QRegion round = corners(rect());
+    for (const QRect& r : event->region() - round) painter.fillRect(r, theme_.panel());
+    const QRegion rim = event->region() & round;
     if (rim.isEmpty()) return;
-    painter.setClipRegion(rim);
-    painter.fillPath(card(rect()), theme_.panel());
+    const QPainterPath shape = card(rect());
+    for (const QRect& r : rim) {
+        painter.setClipRect(r);
+        painter.fillPath(shape, theme_.panel());
+    }
 }
 
 void PanelFrame::resizeEvent(QResizeEvent* event)
