@@ -228,11 +228,7 @@ void FeedView::rebuild()
     for (FeedRow* row : rows_) delete row;
     rows_.clear();
     followEnd_ = false;
-    for (const FeedItem& item : vm_.feed()) {
-        auto* row = new FeedRow(item, theme_, list_);
-        row->show();
-        rows_.push_back(row);
-    }
+    for (const FeedItem& item : vm_.feed()) rows_.push_back(new FeedRow(item, theme_, list_));
     relayout();
     // A feed shown afresh (a restored game, a new panel) opens on its newest message.
     scrollToEnd();
@@ -249,7 +245,6 @@ void FeedView::append(int index)
         return;
     }
     auto* row = new FeedRow(feed[std::size_t(index)], theme_, list_);
-    row->show();
     rows_.push_back(row);
     relayout();
     row->enter(theme_.effects ? vm_.transition() : Transition::none());
@@ -258,11 +253,17 @@ void FeedView::append(int index)
 
 void FeedView::relayout()
 {
+    if (!list_->isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     const int width = std::max(1, list_->width() - 2 * padding);
     int y = padding;
     for (FeedRow* row : rows_) {
         const int height = row->heightForWidth(width);
         row->setGeometry(padding, y, width, height);
+        if (row->isHidden()) row->show();
         y += height + spacing();
     }
     const int end = rows_.empty() ? 2 * padding : y - spacing() + padding;
@@ -271,7 +272,7 @@ void FeedView::relayout()
 
 bool FeedView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_ && event->type() == QEvent::Resize) relayout();
+    if (watched == list_ && (event->type() == QEvent::Resize || (event->type() == QEvent::Show && stale_))) relayout();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -77,7 +77,8 @@ private:
     void rebuild();
     void append(int index);
     // Places the rows down the list at its width, the padding around them and the spacing of the
-    // settings between them.
+    // settings between them. A list out of sight waits until it shows, at the width it shows at;
+    // a row shows once it has its place.
     void relayout();
     // Brings the newest message into view at the bottom, also once the list has grown to fit it.
     void scrollToEnd();
@@ -90,6 +91,8 @@ private:
     std::vector<FeedRow*> rows_;
     // The view follows the newest message until the player scrolls.
     bool followEnd_ = false;
+    // The rows wait to be placed until the list shows.
+    bool stale_ = false;
 };
 
 }  // namespace halvane
