@@ -484,8 +484,9 @@ MenuButton* SplashView::addButton(QLayout* layout, const QString& id, const QStr
 
 void SplashView::rebuildMenu()
 {
-    // Out of sight (a chapter on screen) the rows wait until the screen shows again.
-    if (!isVisible()) {
+    // Out of sight (a chapter on screen, or one being entered) the rows wait until the screen
+    // shows again.
+    if (!isVisible() || vm_.started()) {
         menuStale_ = true;
         return;
     }
