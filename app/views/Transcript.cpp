@@ -141,12 +141,15 @@ QRect Transcript::textRect(std::size_t index) const
                  heights_[index] - 2 * verticalPadding(style));
 }
 
-int Transcript::measure(std::size_t index) const
+int Transcript::measure(std::size_t index, bool keep) const
 {
     const DisplayLine& line = vm_.lines()[index];
-    QTextLayout layout;
-    const int rows = layOutRow(index, layout);
-    const int height = rows * QFontMetrics(layout.font()).lineSpacing() + (rows - 1) * rowGap();
+    auto layout = std::make_unique<QTextLayout>();
+    // A row about to be drawn keeps its layout, shaped, for its drawing.
+    layout->setCacheEnabled(keep);
+    const int rows = layOutRow(index, *layout);
+    const int height = rows * QFontMetrics(layout->font()).lineSpacing() + (rows - 1) * rowGap();
+    if (keep) shaped_.insert(line.id, layout.release());
     return height + 2 * verticalPadding(line.style);
 }
 
@@ -173,6 +176,7 @@ void Transcript::relayout()
 {
     const auto& lines = vm_.lines();
     rendered_.clear();
+    shaped_.clear();
     if (anchor_ && (anchor_->row >= lines.size() || (focus_ && focus_->row >= lines.size()))) clearSelection();
     if (!isVisible()) {
         // Measured when shown, at the width it is shown at: a long restored session would
@@ -234,7 +238,14 @@ int Transcript::estimate(std::size_t index) const
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(line.text.find('\n', start), line.text.size());
-        const auto length = int(QString::fromUtf8(line.text.data() + start, qsizetype(end - start)).size());
+        // Its length in UTF-16 units, read off the UTF-8 bytes: one for each character, two for
+        // one beyond the basic plane.
+        int length = 0;
+        for (std::size_t k = start; k < end; ++k) {
+            const auto byte = static_cast<unsigned char>(line.text[k]);
+            length += (byte & 0xC0) != 0x80;
+            length += byte >= 0xF0;
+        }
         rows += std::max(1, (length + columns - 1) / columns);
         if (end >= line.text.size()) break;
         start = end + 1;
@@ -242,12 +253,12 @@ int Transcript::estimate(std::size_t index) const
     return rows * known->lineSpacing + (rows - 1) * rowGap() + 2 * verticalPadding(line.style);
 }
 
-bool Transcript::settleRow(std::size_t i)
+bool Transcript::settleRow(std::size_t i, bool keep)
 {
     if (exact_[i]) return false;
     exact_[i] = 1;
     --waiting_;
-    const int height = measure(i);
+    const int height = measure(i, keep);
     if (height == heights_[i]) return false;
     heights_[i] = height;
     return true;
@@ -257,7 +268,7 @@ bool Transcript::settleRows(std::size_t from, std::size_t to)
 {
     std::size_t moved = tops_.size();
     for (std::size_t i = from; i < std::min(to, exact_.size()); ++i)
-        if (settleRow(i)) moved = std::min(moved, i);
+        if (settleRow(i, true)) moved = std::min(moved, i);
     if (moved == tops_.size()) return false;
     place(moved + 1);
     return true;
@@ -275,9 +286,11 @@ void Transcript::settleInView(bool newestOnly)
         const auto last = std::size_t(std::upper_bound(tops_.begin(), tops_.end(), seen.bottom()) - tops_.begin());
         if (settleRows(first > 0 ? first - 1 : 0, last)) updateHeight();
     }
-    // The newest rows, where the view goes after every line.
+    // The newest rows, where the view goes after every line: a screen of them when only they are
+    // seen (a new layout's first frame), two otherwise.
     std::size_t from = tops_.size();
-    for (int reach = 0; from > 0 && reach < 2 * screen;) reach += heights_[--from] + spacing();
+    const int newest = newestOnly ? screen : 2 * screen;
+    for (int reach = 0; from > 0 && reach < newest;) reach += heights_[--from] + spacing();
     if (settleRows(from, tops_.size())) updateHeight();
 }
 
@@ -297,7 +310,7 @@ void Transcript::settleSome()
     slice.start();
     std::size_t lowest = tops_.size();
     for (std::size_t i = exact_.size(); i-- > 0 && waiting_ && slice.elapsed() < 4;)
-        if (settleRow(i)) lowest = i;
+        if (settleRow(i, false)) lowest = i;
     const bool moved = lowest < tops_.size();
     if (moved) place(lowest + 1);
     if (moved) {
@@ -321,6 +334,7 @@ void Transcript::lineUpdated(int index)
         return;
     }
     rendered_.remove(vm_.lines()[i].id);
+    shaped_.remove(vm_.lines()[i].id);
     if (i == tops_.size()) {
         // A few lines at a time are laid out as they come; a flood of them waits its turn, and
         // even its rows' first guesses are made together once it is over.
@@ -334,7 +348,7 @@ void Transcript::lineUpdated(int index)
             return;
         }
         tops_.push_back(i == 0 ? padding : tops_[i - 1] + heights_[i - 1] + spacing());
-        heights_.push_back(measure(i));
+        heights_.push_back(measure(i, true));
         exact_.push_back(1);
         if (!settling_.isActive()) settling_.start();
         updateHeight();
@@ -342,7 +356,7 @@ void Transcript::lineUpdated(int index)
         return;
     }
     placeWaiting();
-    const int height = measure(i);
+    const int height = measure(i, true);
     if (!exact_[i]) {
         exact_[i] = 1;
         --waiting_;
@@ -397,10 +411,15 @@ QPixmap Transcript::renderRow(std::size_t index) const
     const QRect rect = textRect(index);
     const int r = haloRadius();
     const qreal ratio = devicePixelRatioF();
-    QTextLayout layout;
-    // The row is drawn up to nine times (its halo): shaped once, not once a time.
-    layout.setCacheEnabled(true);
-    layOutRow(index, layout);
+    // The row is drawn up to nine times (its halo): shaped once, not once a time, and only once
+    // if it was measured just before.
+    std::unique_ptr<QTextLayout> kept(shaped_.take(line.id));
+    if (!kept) {
+        kept = std::make_unique<QTextLayout>();
+        kept->setCacheEnabled(true);
+        layOutRow(index, *kept);
+    }
+    QTextLayout& layout = *kept;
     // Only as wide as the text reaches (most lines are short), with room for a glyph that leans
     // past its advance.
     qreal reach = 0;

@@ -10,6 +10,7 @@
 #include "settings/Theme.h"
 
 #include <QCache>
+#include <QTextLayout>
 #include <QTimer>
 #include <QPixmap>
 #include <QUuid>
@@ -19,8 +20,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class QTextLayout;
 
 namespace halvane {
 
@@ -92,8 +91,9 @@ private:
     std::optional<std::pair<int, int>> selectedRange(std::size_t row) const;
     void paintSelection(QPainter& painter, std::size_t row, std::pair<int, int> range) const;
 
-    // Height of the row of line `index` at the current width.
-    int measure(std::size_t index) const;
+    // Height of the row of line `index` at the current width; `keep` keeps its layout for its
+    // drawing.
+    int measure(std::size_t index, bool keep) const;
     QRect textRect(std::size_t index) const;
     int textWidth(std::size_t index) const;
     // Lays line `index` out in its rows at the current width; returns the number of rows.
@@ -110,8 +110,9 @@ private:
     void updateHeight();
     // The height line `index` will likely take: its length in the font's columns.
     int estimate(std::size_t index) const;
-    // Lays out row `i` if it waits; true when its height changed.
-    bool settleRow(std::size_t i);
+    // Lays out row `i` if it waits, keeping its layout when it is about to be drawn; true when
+    // its height changed.
+    bool settleRow(std::size_t i, bool keep);
     // Lays out rows [from, to) that wait; true when any height changed (the rows below move).
     bool settleRows(std::size_t from, std::size_t to);
     // Tops again from row `from` on.
@@ -152,6 +153,10 @@ private:
     std::optional<Spot> focus_;
     // Drawn rows by line id, costed in kilobytes, within rowCacheBudget().
     mutable QCache<QUuid, QPixmap> rendered_{256};
+    // Rows measured just before they are drawn, their layouts kept for the drawing, by line id:
+    // a few screens' worth.
+    static constexpr int shapedRows = 200;
+    mutable QCache<QUuid, QTextLayout> shaped_{shapedRows};
 };
 
 }  // namespace halvane
