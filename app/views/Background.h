@@ -64,8 +64,10 @@ public:
     // takes the picture instead of drawing it. A look with no glow needs none. It replaces the
     // one drawn ahead before, and is let go once the backdrop takes another look.
     void prepare(const Theme& theme);
-    // A picture drawn ahead waits for its look.
-    bool prepared() const { return ahead_ != nullptr; }
+    // The look a picture drawn ahead waits for; none when none waits.
+    std::optional<Theme> preparedLook() const { return ahead_ ? std::optional(aheadFor_.theme) : std::nullopt; }
+    // Lets a picture drawn ahead go: the look it was drawn for is not coming.
+    void dropPrepared() { ahead_.reset(); }
 
     // One radial glow: its colour at the centre, fading to nothing at `radius`.
     struct Glow {

@@ -101,6 +101,32 @@ double GameView::factor(double textScale)
     return std::min(textScale, 1.2);
 }
 
+void GameView::prepareFonts(const Theme& look)
+{
+    static Theme readied;
+    static bool any = false;
+    if (any && look == readied) return;
+    any = true;
+    readied = look;
+    static const QString sample = [] {
+        QString text;
+        for (char16_t c = 0x20; c < 0x7f; ++c) text += QChar(c);
+        return text + QString::fromUtf8("█·›…─");
+    }();
+    std::vector<QFont> faces;
+    for (int style = 0; style <= int(LineStyle::huge); ++style) faces.push_back(look.font(LineStyle(style)));
+    for (int size = 9; size <= 14; ++size)
+        for (const QFont::Weight weight : {QFont::Normal, QFont::Medium}) faces.push_back(look.monoFont(size, weight));
+    // Drawn where nothing shows: the glyphs are made as they are laid down, whatever the clip.
+    QImage scratch(QSize(16, 16), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const QFont& face : faces) {
+        painter.setFont(face);
+        painter.drawText(QPointF(0, 12), sample);
+    }
+}
+
 void GameView::setTheme(const Theme& theme)
 {
     if (theme.stage != theme_.stage && theme.effects && isVisible() && drawn_) crossFade(stageSeconds);

@@ -58,6 +58,10 @@ public:
     // How much the side column widens with the text: the text scale held within 1.0 to 1.2.
     static double factor(double textScale);
 
+    // Readies, while another screen is up, the faces a game screen of `look` writes in and the
+    // characters it writes most, so that its first frame finds them made.
+    static void prepareFonts(const Theme& look);
+
     // The panel in `slot`, or null when the slot is empty.
     PanelFrame* panel(Slot slot) const;
     // The terminal the player types into now.

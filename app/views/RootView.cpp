@@ -269,6 +269,8 @@ RootView::RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent)
         setAccessibilityHidden(crt_, true);
     }
     connect(&vm_, &GameViewModel::continueReady, this, &RootView::drawGlassAhead);
+    // The continue may go (its save deleted) or change while the title is up.
+    connect(&vm_, &GameViewModel::versionChanged, this, &RootView::drawGlassAhead);
 
     for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged, &GameViewModel::startedChanged})
         connect(&vm_, signal, this, &RootView::restyle);
@@ -518,11 +520,22 @@ void RootView::syncCrt()
 
 void RootView::drawGlassAhead()
 {
+    if (vm_.started()) return;
     const std::optional<std::int64_t> stage = vm_.readyStage();
-    if (vm_.started() || !stage || *stage == theme_.stage) return;
+    auto* backdrop = qobject_cast<Background*>(background_);
+    if (!stage || *stage == theme_.stage) {
+        // No continue, or none of another look: what was drawn ahead for one is let go.
+        if (backdrop) backdrop->dropPrepared();
+        if (glassAhead_) glassAhead_->deleteLater();
+        glassAhead_ = nullptr;
+        restyleGlassAhead_ = {};
+        glassAheadStage_ = -1;
+        return;
+    }
     const Theme look(*stage, settings_);
-    // The backdrop of that look is drawn ahead too, on a worker thread.
-    if (auto* backdrop = qobject_cast<Background*>(background_)) backdrop->prepare(look);
+    // The backdrop of that look is drawn ahead too, on a worker thread, and its faces readied.
+    if (backdrop) backdrop->prepare(look);
+    GameView::prepareFonts(look);
     if (!crt_ || (glassAhead_ && glassAheadStage_ == *stage)) return;
     if (!look.effects || look.light) return;
     HostedView glass = makeCRTOverlay(look);
