@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
 using namespace halvane;
@@ -143,6 +144,58 @@ private slots:
         const QColor inside = image.pixelColor(200, 200);
         QCOMPARE(inside.rgba(), look.panel().rgba());
         QVERIFY(edge != inside);
+    }
+
+    void theCardsEdgeIsWhatTracingItWholeDraws_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("hc");
+        for (const QSize size : {QSize(834, 768), QSize(380, 131), QSize(97, 61)}) {
+            const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable(name)) << size << false;
+            QTest::newRow(qPrintable(name + " high contrast")) << size << true;
+        }
+    }
+
+    void theCardsEdgeIsWhatTracingItWholeDraws()
+    {
+        // The card's fill and outline are laid down a straight edge or a corner at a time: along
+        // its rim they are, pixel for pixel, the card traced and filled whole, the outline clipped
+        // to the card.
+        QFETCH(QSize, size);
+        QFETCH(bool, hc);
+        PanelFrame frame(new QWidget);
+        const Theme look = theme(2, hc);
+        frame.setTheme(look);
+        frame.resize(size);
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        frame.render(&drawn, {}, {}, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        QImage traced(size, QImage::Format_ARGB32_Premultiplied);
+        traced.fill(Qt::transparent);
+        {
+            QPainter painter(&traced);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath card;
+            card.addRoundedRect(QRectF(traced.rect()), PanelFrame::cornerRadius, PanelFrame::cornerRadius);
+            painter.fillPath(card, look.panel());
+            painter.setClipPath(card);
+            QPen pen(look.border(), PanelFrame::borderWidth(look), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            painter.setPen(pen);
+            painter.drawPath(card);
+        }
+        // The header's rule crosses the card under the header: the rim is compared above it, in
+        // the top corners, and below it.
+        const int rim = int(PanelFrame::cornerRadius) + 2;
+        const int below = 40;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const bool nearEdge = x < 3 || y < 3 || x >= size.width() - 3 || y >= size.height() - 3;
+                const bool inCorner = (x < rim || x >= size.width() - rim) && (y < rim || y >= size.height() - rim);
+                if ((!nearEdge && !inCorner) || (y >= rim && y < below)) continue;
+                QVERIFY2(drawn.pixel(x, y) == traced.pixel(x, y), qPrintable(QString("at %1,%2").arg(x).arg(y)));
+            }
     }
 
     void contentIsClippedToTheRoundedCard()

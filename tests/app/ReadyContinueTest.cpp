@@ -1,8 +1,9 @@
 // The title screen's continue, made ready on a worker thread while the title is up: choosing
 // continue lands in exactly the game, transcript, feed and history a replay on the spot gives,
 // plays nothing, and a continue made ready from anything that has changed since (the save, its
-// deletion, the language, the hints) is never used. The window draws the glass of the continued
-// look ahead and puts it in place when the game comes on.
+// deletion, the language, the hints) is never used. The window draws the glass and the backdrop of
+// the continued look ahead and puts them in place when the game comes on, and lets them go when
+// the look or the continue changes first.
 
 #include "engine/Game.h"
 #include "model/ReadyContinue.h"
@@ -11,10 +12,15 @@
 #include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
 #include "support/ViewModelRig.h"
+#include "panels/MapView.h"
+#include "views/Background.h"
+#include "views/GameView.h"
+#include "views/TerminalView.h"
 #include "views/CRTOverlay.h"
 #include "views/RootView.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -190,6 +196,93 @@ private slots:
         QVERIFY(root.crtShown());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(root.findChildren<CRTOverlay*>().size(), qsizetype(1));
+    }
+
+    void theBackdropOfTheContinuedLookIsDrawnAheadAndTakenOrLetGo_data()
+    {
+        QTest::addColumn<QString>("change");
+        // Continued: its first frame shows the picture drawn ahead.
+        QTest::newRow("none") << "";
+        // A new look on the title: the picture is drawn again for it.
+        QTest::newRow("text size") << "text size";
+        // Nothing left to continue: the picture goes.
+        QTest::newRow("deleted") << "deleted";
+    }
+
+    void theBackdropOfTheContinuedLookIsDrawnAheadAndTakenOrLetGo()
+    {
+        QFETCH(QString, change);
+        ViewModelRig rig(HALVANE_CONTENT_DIR);
+        rig.settings->setReduceEffects(false);
+        SaveSlots(rig.savesFolder()).write(playedSave());
+        GameViewModel& model = rig.model();
+        RootView root(*rig.settings, model);
+        root.resize(1280, 800);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QTRY_VERIFY(readyNow(model));
+        auto* backdrop = root.findChild<Background*>();
+        QVERIFY(backdrop);
+        const std::int64_t stage = *model.readyStage();
+        // A still backdrop: the one the picture is compared with has no moment of its own.
+        QVERIFY(stage >= 1 && stage < 3);
+        QTRY_VERIFY(backdrop->preparedLook() == Theme(stage, *rig.settings));
+        if (change == "text size") {
+            rig.settings->setTextScale(1.1);
+            QVERIFY(backdrop->preparedLook() == Theme(stage, *rig.settings));
+        } else if (change == "deleted") {
+            model.eraseSave("chapter1");
+            QVERIFY(!backdrop->preparedLook());
+            return;
+        }
+
+        model.enter("chapter1", false, std::nullopt);
+        QVERIFY(backdrop->theme() == Theme(stage, *rig.settings));
+        const QImage shown = backdrop->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!backdrop->preparedLook());
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&expected);
+            Background::paint(painter, QRectF(expected.rect()), Theme(stage, *rig.settings), 0, 0);
+        }
+        QCOMPARE(shown, expected);
+    }
+
+    void theGameScreenGoesUpOnceTheChapterIsInPlace_data()
+    {
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("continue") << false;
+        QTest::newRow("fresh start") << true;
+    }
+
+    void theGameScreenGoesUpOnceTheChapterIsInPlace()
+    {
+        // Entering from the title, the screen is built once, for the chapter it shows: never for
+        // the title's game first (a board a fresh start would take down again at once).
+        QFETCH(bool, fresh);
+        ViewModelRig rig(HALVANE_CONTENT_DIR);
+        SaveSlots(rig.savesFolder()).write(playedSave());
+        GameViewModel& model = rig.model();
+        RootView root(*rig.settings, model);
+        root.resize(1280, 800);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QTRY_VERIFY(readyNow(model));
+        std::size_t linesWhenUp = 0;
+        bool boardWhenUp = false;
+        connect(&model, &GameViewModel::startedChanged, this, [&] {
+            linesWhenUp = model.lines().size();
+            boardWhenUp = model.showBoard();
+        });
+
+        model.enter("chapter1", fresh, std::nullopt);
+        QVERIFY(root.gameView());
+        QCOMPARE(linesWhenUp, model.lines().size());
+        QCOMPARE(boardWhenUp, model.showBoard());
+        QCOMPARE(root.gameView()->showsBoard(), !fresh);
+        // No panel of another layout was ever made, not even one waiting to be deleted.
+        QCOMPARE(root.findChildren<MapView*>().size(), qsizetype(fresh ? 0 : 1));
+        QCOMPARE(root.findChildren<TerminalView*>().size(), qsizetype(1));
     }
 
     void aContinueMadeReadyFromWhatChangedSinceIsNeverUsed_data()
