@@ -12,6 +12,7 @@
 #include "platform/TimerScheduler.h"
 #include "progress/Achievements.h"
 #include "progress/SaveSlots.h"
+#include "story/Bundle.h"
 #include "settings/AppSettings.h"
 
 #include <QDebug>
@@ -101,10 +102,13 @@ GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode h
 {
     const Language language = strings.language;
     Start start;
-    // The catalogue reads the chapter files while the saves are read here.
+    // The catalogue reads the chapter files while the saves are read here; the chapters it read
+    // stay for the first game.
+    std::map<std::string, StoryData> read;
     std::future<std::vector<ChapterInfo>> catalog;
     try {
-        catalog = std::async(std::launch::async, [language] { return Campaign::catalog(language, "chapter1", {}); });
+        catalog = std::async(std::launch::async,
+                             [language, &read] { return Campaign::catalog(language, "chapter1", {}, bundleDirectory(), read); });
     } catch (const std::system_error&) {
     }
     start.saves = SaveStore::loadAll();
@@ -117,7 +121,7 @@ GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode h
     if (!start.campaign.unlock(Achievements::earned(nullptr, start.campaign), timestamp::now()).empty())
         SaveStore::writeCampaign(start.campaign);
 
-    start.catalog = catalog.valid() ? catalog.get() : Campaign::catalog(language, "chapter1", {});
+    start.catalog = catalog.valid() ? catalog.get() : Campaign::catalog(language, "chapter1", {}, bundleDirectory(), read);
 
     // The first chapter must load; the catalogue, which starts there, has just loaded it when it
     // lists anything.
@@ -129,7 +133,7 @@ GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode h
         }
     }
     start.game = gameFor(defaultChapterOf(start.saves, start.campaign, start.catalog), strings, hints,
-                         start.campaign, start.catalog);
+                         start.campaign, start.catalog, &read);
     return start;
 }
 
@@ -141,12 +145,17 @@ void GameViewModel::windowShown()
 }
 
 std::unique_ptr<Game> GameViewModel::gameFor(const std::string& id, const Strings& strings, HintMode hints,
-                                             const Campaign& campaign, const std::vector<ChapterInfo>& catalog)
+                                             const Campaign& campaign, const std::vector<ChapterInfo>& catalog,
+                                             std::map<std::string, StoryData>* read)
 {
     const Game::Marks marks = campaign.marks(id, catalog);
     std::unique_ptr<Game> game;
     try {
-        game = std::make_unique<Game>(Game::chapter(id, strings, marks));
+        const auto known = read ? read->find(id) : std::map<std::string, StoryData>::iterator{};
+        if (read && known != read->end())
+            game = std::make_unique<Game>(std::move(known->second), strings, id, marks);
+        else
+            game = std::make_unique<Game>(Game::chapter(id, strings, marks));
     } catch (const std::exception&) {
         try {
             game = std::make_unique<Game>(Game::chapter("chapter1", strings, {}));
