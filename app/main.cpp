@@ -1,6 +1,6 @@
 // The program's entry: a second launch only brings the running copy's window forward; otherwise
-// the game's fonts and the update service first, then the player's settings and the game itself,
-// each made once for the whole run, and the one window that shows them.
+// the player's settings, the game's fonts and the update service, then the game itself, each made
+// once for the whole run, and the one window that shows them, opening on the backdrop.
 
 #include "BuildStamp.h"
 #include "model/GameViewModel.h"
@@ -8,8 +8,8 @@
 #include "platform/Allocator.h"
 #include "platform/Announcer.h"
 #include "platform/AppWindow.h"
-#include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "platform/Launch.h"
 #include "platform/Scheduler.h"
 #include "platform/Updater.h"
 #include "platform/WindowStyle.h"
@@ -22,7 +22,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <future>
 
 using namespace halvane;
 
@@ -56,16 +55,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    Launch launch;
     WindowStyle::install();
     KeyRouter::shared();
     AppSettings settings;
-    // The saves, the campaign and the first game are read while the fonts load.
-    auto start = std::async(std::launch::async, &GameViewModel::readStart, settings.language(), settings.hintMode());
-    GameFont::registerFonts();
+    launch.read(settings);
     Updater::shared();
-    GameViewModel vm(settings, GameViewModel::Platform::system(), start.get());
+    GameViewModel vm(settings, GameViewModel::Platform::system(), launch.finish());
 
-    AppWindow window(settings, vm);
+    AppWindow window(settings, vm, nullptr, RootView::Opening::backdropFirst);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();

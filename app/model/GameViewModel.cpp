@@ -12,6 +12,7 @@
 #include "platform/TimerScheduler.h"
 #include "progress/Achievements.h"
 #include "progress/SaveSlots.h"
+#include "story/Bundle.h"
 #include "settings/AppSettings.h"
 
 #include <QDebug>
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <future>
+#include <system_error>
 
 namespace halvane {
 
@@ -64,7 +67,7 @@ GameViewModel::GameViewModel(AppSettings& settings, QObject* parent)
 }
 
 GameViewModel::GameViewModel(AppSettings& settings, Platform platform, QObject* parent)
-    : GameViewModel(settings, std::move(platform), readStart(settings.language(), settings.hintMode()), parent)
+    : GameViewModel(settings, std::move(platform), readStart(settings.strings(), settings.hintMode()), parent)
 {
 }
 
@@ -95,9 +98,19 @@ GameViewModel::Start::Start(Start&&) noexcept = default;
 GameViewModel::Start& GameViewModel::Start::operator=(Start&&) noexcept = default;
 GameViewModel::Start::~Start() = default;
 
-GameViewModel::Start GameViewModel::readStart(Language language, HintMode hints)
+GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode hints)
 {
+    const Language language = strings.language;
     Start start;
+    // The catalogue reads the chapter files while the saves are read here; the chapters it read
+    // stay for the first game.
+    std::map<std::string, StoryData> read;
+    std::future<std::vector<ChapterInfo>> catalog;
+    try {
+        catalog = std::async(std::launch::async,
+                             [language, &read] { return Campaign::catalog(language, "chapter1", {}, bundleDirectory(), read); });
+    } catch (const std::system_error&) {
+    }
     start.saves = SaveStore::loadAll();
     const SaveSlots store(SaveStore::folder());
     store.sealPlainFiles();
@@ -108,7 +121,7 @@ GameViewModel::Start GameViewModel::readStart(Language language, HintMode hints)
     if (!start.campaign.unlock(Achievements::earned(nullptr, start.campaign), timestamp::now()).empty())
         SaveStore::writeCampaign(start.campaign);
 
-    start.catalog = Campaign::catalog(language, "chapter1", {});
+    start.catalog = catalog.valid() ? catalog.get() : Campaign::catalog(language, "chapter1", {}, bundleDirectory(), read);
 
     // The first chapter must load; the catalogue, which starts there, has just loaded it when it
     // lists anything.
@@ -119,8 +132,8 @@ GameViewModel::Start GameViewModel::readStart(Language language, HintMode hints)
             stop("chapter1 não encontrado: " + std::string(e.what()));
         }
     }
-    start.game = gameFor(defaultChapterOf(start.saves, start.campaign, start.catalog), language, hints,
-                         start.campaign, start.catalog);
+    start.game = gameFor(defaultChapterOf(start.saves, start.campaign, start.catalog), strings, hints,
+                         start.campaign, start.catalog, &read);
     return start;
 }
 
@@ -131,16 +144,21 @@ void GameViewModel::windowShown()
     platform_.sound->start();
 }
 
-std::unique_ptr<Game> GameViewModel::gameFor(const std::string& id, Language language, HintMode hints,
-                                             const Campaign& campaign, const std::vector<ChapterInfo>& catalog)
+std::unique_ptr<Game> GameViewModel::gameFor(const std::string& id, const Strings& strings, HintMode hints,
+                                             const Campaign& campaign, const std::vector<ChapterInfo>& catalog,
+                                             std::map<std::string, StoryData>* read)
 {
     const Game::Marks marks = campaign.marks(id, catalog);
     std::unique_ptr<Game> game;
     try {
-        game = std::make_unique<Game>(Game::chapter(id, language, marks));
+        const auto known = read ? read->find(id) : std::map<std::string, StoryData>::iterator{};
+        if (read && known != read->end())
+            game = std::make_unique<Game>(std::move(known->second), strings, id, marks);
+        else
+            game = std::make_unique<Game>(Game::chapter(id, strings, marks));
     } catch (const std::exception&) {
         try {
-            game = std::make_unique<Game>(Game::chapter("chapter1", language, {}));
+            game = std::make_unique<Game>(Game::chapter("chapter1", strings, {}));
         } catch (const std::exception&) {
             stop(id + " não encontrado");
         }
@@ -151,7 +169,7 @@ std::unique_ptr<Game> GameViewModel::gameFor(const std::string& id, Language lan
 
 std::unique_ptr<Game> GameViewModel::makeGame(const std::string& id)
 {
-    return gameFor(id, settings_.language(), settings_.hintMode(), campaign_, catalog_);
+    return gameFor(id, Strings::load(settings_.language()), settings_.hintMode(), campaign_, catalog_);
 }
 
 std::string GameViewModel::defaultChapterOf(const std::map<std::string, SaveGame>& saves, const Campaign& campaign,

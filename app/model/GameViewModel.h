@@ -84,7 +84,8 @@ public:
         std::vector<ChapterInfo> catalog;
         std::unique_ptr<Game> game;
     };
-    static Start readStart(Language language, HintMode hints);
+    // Reads them for the language of `strings`, whose table the game takes.
+    static Start readStart(const Strings& strings, HintMode hints);
 
     // Start-up: sound, saves, campaign, catalogue and the default chapter's game. Shows nothing.
     GameViewModel(AppSettings& settings, Platform platform, QObject* parent = nullptr);
@@ -280,8 +281,10 @@ private:
     // Falls back to the first chapter; stops the program when that fails too.
     std::unique_ptr<Game> makeGame(const std::string& id);
     std::string defaultChapter() const;
-    static std::unique_ptr<Game> gameFor(const std::string& id, Language language, HintMode hints,
-                                         const Campaign& campaign, const std::vector<ChapterInfo>& catalog);
+    // `read`: chapters already read whole, by id, which the game may take rather than read again.
+    static std::unique_ptr<Game> gameFor(const std::string& id, const Strings& strings, HintMode hints,
+                                         const Campaign& campaign, const std::vector<ChapterInfo>& catalog,
+                                         std::map<std::string, StoryData>* read = nullptr);
     static std::string defaultChapterOf(const std::map<std::string, SaveGame>& saves, const Campaign& campaign,
                                         const std::vector<ChapterInfo>& catalog);
     void install(std::unique_ptr<Game> game);

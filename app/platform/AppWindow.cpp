@@ -12,10 +12,11 @@
 
 namespace halvane {
 
-AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent) : QMainWindow(parent), vm_(vm)
+AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, RootView::Opening opening)
+    : QMainWindow(parent), vm_(vm)
 {
     setWindowTitle("Halvane");
-    root_ = new RootView(settings, vm, this);
+    root_ = new RootView(settings, vm, this, opening);
     root_->setMinimumSize(minimumContentSize);
     setCentralWidget(root_);
     commands_ = new GameCommands(settings, vm, *menuBar(), this);
@@ -26,7 +27,8 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent) 
 
 void AppWindow::showEvent(QShowEvent* event)
 {
-    // The first frame goes out before the sound device is opened and the effects rendered.
+    // The first frame goes out before the sound device is opened and the effects rendered, and
+    // before the screen a backdrop-first opening holds back is built.
     if (!shown_ && windowHandle()) windowHandle()->installEventFilter(this);
     QMainWindow::showEvent(event);
 }
@@ -38,6 +40,7 @@ bool AppWindow::eventFilter(QObject* watched, QEvent* event)
         windowHandle()->removeEventFilter(this);
         // The expose paints the window when it is handled, just after this: then the rest starts.
         QTimer::singleShot(0, this, [this] {
+            root_->openScreen();
             restyle();
             vm_.windowShown();
         });

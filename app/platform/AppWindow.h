@@ -3,6 +3,8 @@
 // 1000 × 640, with the game's menu bar and the whole game inside it. Closing it saves the chapter
 // in play.
 
+#include "views/RootView.h"
+
 #include <QMainWindow>
 
 namespace halvane {
@@ -10,7 +12,6 @@ namespace halvane {
 class AppSettings;
 class GameCommands;
 class GameViewModel;
-class RootView;
 
 class AppWindow final : public QMainWindow {
     Q_OBJECT
@@ -19,7 +20,8 @@ public:
     static constexpr QSize defaultSize{1280, 800};
     static constexpr QSize minimumContentSize{1000, 640};
 
-    AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent = nullptr);
+    AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent = nullptr,
+              RootView::Opening opening = RootView::Opening::whole);
     ~AppWindow() override;
 
     RootView& root() const { return *root_; }

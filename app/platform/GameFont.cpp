@@ -28,6 +28,9 @@ QStringList GameFont::registerFonts(const QString& folder)
         }
         loaded << name;
     }
+    // Each new file empties Qt's font list, which is filled again when next read: read it here, so
+    // that happens on the caller's thread rather than when the first widget is sized.
+    if (!loaded.isEmpty()) (void)QFontDatabase::families();
     return loaded;
 }
 

@@ -13,7 +13,7 @@ public:
     static constexpr const char* family = "Halvane Mono";
 
     // Registers the font files of the bundle's "fonts" folder for this process. Called once at
-    // start-up, before any screen exists.
+    // start-up, before any screen exists, from any thread.
     static void registerFonts();
 
     // Registers, in name order, the files directly in `folder` whose names begin "HalvaneMono"

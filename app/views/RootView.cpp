@@ -237,8 +237,8 @@ protected:
     }
 };
 
-RootView::RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent)
-    : QWidget(parent), settings_(settings), vm_(vm)
+RootView::RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent, Opening opening)
+    : QWidget(parent), settings_(settings), vm_(vm), held_(opening == Opening::backdropFirst)
 {
     static const bool accessible = [] {
         QAccessible::installFactory(rootAccessible);
@@ -342,8 +342,16 @@ RootView::Screen RootView::route() const
     return Screen::game;
 }
 
+void RootView::openScreen()
+{
+    if (!held_) return;
+    held_ = false;
+    reroute();
+}
+
 void RootView::reroute()
 {
+    if (held_) return;
     const Screen next = route();
     if (routed_ && next == screen_) return;
     const bool first = !routed_;

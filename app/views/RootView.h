@@ -32,8 +32,17 @@ public:
     // VORAVEVI's attention above which an awake VORAVEVI puts the window in danger.
     static constexpr std::int64_t dangerAttention = 55;
 
-    RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent = nullptr);
+    // How the window opens: with its first screen at once, or with the backdrop alone in its first
+    // frame and the screen built once that frame is out. The title shows nothing but the backdrop
+    // for its first moments, so the player sees the same either way; the program opens backdrop
+    // first so its window is up sooner.
+    enum class Opening { whole, backdropFirst };
+
+    RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent = nullptr, Opening opening = Opening::whole);
     ~RootView() override;
+
+    // Builds the screen a backdrop-first opening held back; nothing otherwise.
+    void openScreen();
 
     // The first-run form's size factor for a window of `size`: the smaller of width / 900 and
     // height / 620, held within 1.0 to 1.6.
@@ -99,6 +108,8 @@ private:
     ScreenHost* screenHost_ = nullptr;
     Screen screen_ = Screen::title;
     bool routed_ = false;
+    // No screen yet: the window's first frame shows the backdrop alone.
+    bool held_ = false;
     QPointer<QWidget> screenWidget_;
     std::function<void(double)> firstRunScale_;
     std::function<void(const Theme&)> restyleScreen_;

@@ -1,10 +1,12 @@
 // The game started as its entry starts it (settings, the saves and first game read while the fonts
-// load, update service, view model, the one window), timed to its first painted frame. `title`:
-// prints the moment and quits. `play`: then plays the first chapter through from its walkthrough
-// and prints the peak memory. `prepare`: only records the player as onboarded, so later runs open
-// on the title screen. HALVANE_PROBE_TRACE prints the peak memory after each command played;
-// HALVANE_PROBE_SMAPS=<file> keeps the process's memory map at the end, to see what the resident
-// memory is made of.
+// load, update service, view model, the one window opening on its backdrop), timed to its first
+// painted frame. `title`: prints the moment and quits. `play`: then plays the first chapter
+// through from its walkthrough and prints the peak memory. `prepare`: only records the player as
+// onboarded, so later runs open on the title screen. HALVANE_PROBE_STEPS prints each start-up
+// step's end (the page faults so far, the moment); HALVANE_PROBE_EXIT_AT_FRAME leaves right after
+// the first frame, for profiling the start-up alone; HALVANE_PROBE_TRACE prints the peak memory
+// after each command played; HALVANE_PROBE_SMAPS=<file> keeps the process's memory map at the
+// end, to see what the resident memory is made of.
 
 #include "FirstFrame.h"
 
@@ -12,8 +14,8 @@
 #include "platform/Allocator.h"
 #include "platform/Announcer.h"
 #include "platform/AppWindow.h"
-#include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "platform/Launch.h"
 #include "platform/Scheduler.h"
 #include "platform/Updater.h"
 #include "platform/WindowStyle.h"
@@ -27,8 +29,10 @@
 #include <cstring>
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace halvane;
 
@@ -55,10 +59,15 @@ void playChapter(GameViewModel& vm)
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// With HALVANE_PROBE_STEPS set, each step of the start-up prints the moment it ends.
+// With HALVANE_PROBE_STEPS set, each step of the start-up prints its page faults so far and the
+// moment it ends.
 void step(const char* name)
 {
-    if (qEnvironmentVariableIsSet("HALVANE_PROBE_STEPS")) std::printf("step %s %lld\n", name, probe::monotonicNs());
+    if (qEnvironmentVariableIsSet("HALVANE_PROBE_STEPS")) {
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        std::printf("step %s %ld %lld\n", name, use.ru_minflt, probe::monotonicNs());
+    }
 }
 
 }  // namespace
@@ -75,25 +84,28 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     step("application");
-    WindowStyle::install();
-    KeyRouter::shared();
-    AppSettings settings;
-    step("settings");
     if (mode == "prepare") {
+        AppSettings settings;
         settings.setLanguage(Language::en);
         settings.setOnboarded(true);
         return 0;
     }
-    auto start = std::async(std::launch::async, &GameViewModel::readStart, settings.language(), settings.hintMode());
-    GameFont::registerFonts();
+    Launch launch;
+    WindowStyle::install();
+    KeyRouter::shared();
+    AppSettings settings;
+    step("settings");
+    launch.read(settings);
     Updater::shared();
-    step("fonts");
-    GameViewModel vm(settings, GameViewModel::Platform::system(), start.get());
+    step("launched");
+    GameViewModel vm(settings, GameViewModel::Platform::system(), launch.finish());
     step("model");
-    AppWindow window(settings, vm);
+    AppWindow window(settings, vm, nullptr, RootView::Opening::backdropFirst);
     window.winId();
     step("window");
     probe::FirstFrame first(window.windowHandle(), [&] {
+        step("painted");
+        if (qEnvironmentVariableIsSet("HALVANE_PROBE_EXIT_AT_FRAME")) _exit(0);
         QTimer::singleShot(0, qApp, [&] {
             if (mode == "play") playChapter(vm);
             std::printf("rss %ld\nlines %zu\n", probe::peakRssKb(), vm.lines().size());

@@ -67,6 +67,12 @@ Game Game::chapter(const std::string& id, Language language, const Marks& marks,
     return Game(std::move(story), Strings::load(language, bundle), id, marks);
 }
 
+Game Game::chapter(const std::string& id, Strings strings, const Marks& marks)
+{
+    auto story = StoryLoader::load(id, strings.language, bundleDirectory());
+    return Game(std::move(story), std::move(strings), id, marks);
+}
+
 std::int64_t Game::chapterNumber() const
 {
     return story.number.value_or(1);

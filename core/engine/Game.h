@@ -92,6 +92,8 @@ public:
     static Game chapter(const std::string& id, Language language, const Marks& marks);
     static Game chapter(const std::string& id, Language language, const Marks& marks,
                         const std::filesystem::path& bundle);
+    // Loads chapter `id` in the language of `strings` from the content bundle, with that table.
+    static Game chapter(const std::string& id, Strings strings, const Marks& marks);
 
     Game(Game&&) = default;
     Game& operator=(Game&&) = default;

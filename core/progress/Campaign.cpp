@@ -57,15 +57,31 @@ std::vector<ChapterInfo> Campaign::catalog(Language language, const std::string&
 std::vector<ChapterInfo> Campaign::catalog(Language language, const std::string& first,
                                            const std::vector<std::string>& extras, const std::filesystem::path& bundle)
 {
+    return catalogue(language, first, extras, bundle, nullptr);
+}
+
+std::vector<ChapterInfo> Campaign::catalog(Language language, const std::string& first,
+                                           const std::vector<std::string>& extras, const std::filesystem::path& bundle,
+                                           std::map<std::string, StoryData>& read)
+{
+    return catalogue(language, first, extras, bundle, &read);
+}
+
+std::vector<ChapterInfo> Campaign::catalogue(Language language, const std::string& first,
+                                             const std::vector<std::string>& extras,
+                                             const std::filesystem::path& bundle, std::map<std::string, StoryData>* kept)
+{
     std::vector<ChapterInfo> list;
     std::optional<std::string> next = first;
     while (next && !find(list, *next)) {
-        const auto story = read(*next, language, bundle);
+        auto story = read(*next, language, bundle);
         if (!story) break;
         const auto position = static_cast<std::int64_t>(list.size()) + 1;
         list.push_back(ChapterInfo{story->id.value_or(*next), story->number.value_or(position), story->title,
                                    story->next, false});
+        const std::string id = *next;
         next = story->next;
+        if (kept) kept->insert_or_assign(id, std::move(*story));
     }
     for (const auto& id : extras) {
         if (find(list, id)) continue;

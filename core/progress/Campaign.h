@@ -7,6 +7,7 @@
 #include "engine/Event.h"
 #include "json/Decode.h"
 #include "progress/Timestamp.h"
+#include "story/StoryData.h"
 #include "text/Language.h"
 #include "text/Strings.h"
 
@@ -64,6 +65,12 @@ struct Campaign {
     static std::vector<ChapterInfo> catalog(Language language, const std::string& first,
                                             const std::vector<std::string>& extras,
                                             const std::filesystem::path& bundle);
+    // The same, keeping the chapters of the chain, read whole, in `read` under the ids that named
+    // them: a caller about to load one of them needn't read it again.
+    static std::vector<ChapterInfo> catalog(Language language, const std::string& first,
+                                            const std::vector<std::string>& extras,
+                                            const std::filesystem::path& bundle,
+                                            std::map<std::string, StoryData>& read);
 
     // One chapter's entry (number 0 when the file has none), or none when it doesn't load.
     static std::optional<ChapterInfo> info(const std::string& id, Language language);
@@ -108,6 +115,12 @@ struct Campaign {
     static Campaign decode(std::string_view bytes);
 
     bool operator==(const Campaign&) const = default;
+
+private:
+    static std::vector<ChapterInfo> catalogue(Language language, const std::string& first,
+                                              const std::vector<std::string>& extras,
+                                              const std::filesystem::path& bundle,
+                                              std::map<std::string, StoryData>* kept);
 };
 
 void decode(const json::Value& v, Campaign& out);

@@ -7,6 +7,8 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -16,21 +18,58 @@ namespace halvane {
 
 namespace {
 
+// The calls the seal makes into libcrypto. The library is mapped at the first seal or open rather
+// than when the program starts: a run that touches no save never loads it, and the window comes up
+// without waiting for the library's relocation.
+#define HALVANE_CRYPTO_CALLS(X)                                                                        \
+    X(EVP_MD_fetch) X(EVP_Digest) X(EVP_MD_CTX_new) X(EVP_MD_CTX_free) X(EVP_MD_CTX_copy_ex)           \
+    X(EVP_DigestInit_ex) X(EVP_DigestUpdate) X(EVP_DigestFinal_ex) X(EVP_MAC_fetch) X(EVP_MAC_free)     \
+    X(EVP_MAC_CTX_new) X(EVP_MAC_CTX_free) X(EVP_MAC_init) X(EVP_MAC_update) X(EVP_MAC_final)          \
+    X(OSSL_PARAM_construct_utf8_string) X(OSSL_PARAM_construct_end) X(CRYPTO_memcmp)
+
+struct Crypto {
+#define HALVANE_CRYPTO_FIELD(name) decltype(&::name) name = nullptr;
+    HALVANE_CRYPTO_CALLS(HALVANE_CRYPTO_FIELD)
+#undef HALVANE_CRYPTO_FIELD
+    // Every call was found.
+    bool loaded = false;
+};
+
+const Crypto& crypto()
+{
+    static const Crypto calls = [] {
+        Crypto found;
+        void* library = dlopen(HALVANE_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library) return found;
+        bool all = true;
+#define HALVANE_CRYPTO_RESOLVE(name)                                                                   \
+    found.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                           \
+    all = all && found.name;
+        HALVANE_CRYPTO_CALLS(HALVANE_CRYPTO_RESOLVE)
+#undef HALVANE_CRYPTO_RESOLVE
+        found.loaded = all;
+        return found;
+    }();
+    return calls;
+}
+
+#undef HALVANE_CRYPTO_CALLS
+
 struct MdCtxFree {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+    void operator()(EVP_MD_CTX* c) const { crypto().EVP_MD_CTX_free(c); }
 };
 struct MacFree {
-    void operator()(EVP_MAC* m) const { EVP_MAC_free(m); }
+    void operator()(EVP_MAC* m) const { crypto().EVP_MAC_free(m); }
 };
 struct MacCtxFree {
-    void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
+    void operator()(EVP_MAC_CTX* c) const { crypto().EVP_MAC_CTX_free(c); }
 };
 using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 
 const EVP_MD* sha256()
 {
     // Fetched once and kept for the process; EVP_sha256() would fetch again on every init.
-    static const EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    static const EVP_MD* md = crypto().loaded ? crypto().EVP_MD_fetch(nullptr, "SHA256", nullptr) : nullptr;
     return md;
 }
 
@@ -46,7 +85,7 @@ std::array<unsigned char, 32> deriveKey()
     std::copy(sealkey::word.begin(), sealkey::word.end(), material.begin() + 16);
     std::array<unsigned char, 32> key{};
     unsigned int length = 0;
-    if (!sha256() || EVP_Digest(material.data(), material.size(), key.data(), &length, sha256(), nullptr) != 1)
+    if (!sha256() || crypto().EVP_Digest(material.data(), material.size(), key.data(), &length, sha256(), nullptr) != 1)
         throw SealError("SHA-256 unavailable");
     return key;
 }
@@ -54,20 +93,21 @@ std::array<unsigned char, 32> deriveKey()
 // HMAC-SHA256 with the seal key over the magic followed by the body.
 std::optional<std::array<unsigned char, 32>> tag(std::string_view body)
 {
-    const std::unique_ptr<EVP_MAC, MacFree> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    if (!crypto().loaded) return std::nullopt;
+    const std::unique_ptr<EVP_MAC, MacFree> mac(crypto().EVP_MAC_fetch(nullptr, "HMAC", nullptr));
     if (!mac) return std::nullopt;
-    const std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(EVP_MAC_CTX_new(mac.get()));
+    const std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(crypto().EVP_MAC_CTX_new(mac.get()));
     if (!ctx) return std::nullopt;
     char digest[] = "SHA256";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 OSSL_PARAM_construct_end()};
+    const OSSL_PARAM params[] = {crypto().OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 crypto().OSSL_PARAM_construct_end()};
     const auto& key = SaveSeal::key();
     std::array<unsigned char, 32> out{};
     std::size_t length = 0;
-    if (EVP_MAC_init(ctx.get(), key.data(), key.size(), params) != 1 ||
-        EVP_MAC_update(ctx.get(), SaveSeal::magic.data(), SaveSeal::magic.size()) != 1 ||
-        EVP_MAC_update(ctx.get(), bytes(body), body.size()) != 1 ||
-        EVP_MAC_final(ctx.get(), out.data(), &length, out.size()) != 1 || length != out.size())
+    if (crypto().EVP_MAC_init(ctx.get(), key.data(), key.size(), params) != 1 ||
+        crypto().EVP_MAC_update(ctx.get(), SaveSeal::magic.data(), SaveSeal::magic.size()) != 1 ||
+        crypto().EVP_MAC_update(ctx.get(), bytes(body), body.size()) != 1 ||
+        crypto().EVP_MAC_final(ctx.get(), out.data(), &length, out.size()) != 1 || length != out.size())
         return std::nullopt;
     return out;
 }
@@ -149,18 +189,19 @@ std::string SaveSeal::scramble(std::string_view input)
 {
     std::string out(input);
     if (out.empty()) return out;
-    const MdCtx base(EVP_MD_CTX_new()), block(EVP_MD_CTX_new());
+    if (!sha256()) throw SealError("SHA-256 unavailable");
+    const MdCtx base(crypto().EVP_MD_CTX_new()), block(crypto().EVP_MD_CTX_new());
     const auto& k = key();
-    if (!base || !block || EVP_DigestInit_ex(base.get(), sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(base.get(), k.data(), k.size()) != 1)
+    if (!base || !block || crypto().EVP_DigestInit_ex(base.get(), sha256(), nullptr) != 1 ||
+        crypto().EVP_DigestUpdate(base.get(), k.data(), k.size()) != 1)
         throw SealError("SHA-256 unavailable");
     unsigned char stream[32];
     for (std::size_t i = 0, counter = 0; i < out.size(); i += 32, ++counter) {
         unsigned char le[8];
         for (int b = 0; b < 8; ++b) le[b] = static_cast<unsigned char>(static_cast<std::uint64_t>(counter) >> (8 * b));
         unsigned int length = 0;
-        if (EVP_MD_CTX_copy_ex(block.get(), base.get()) != 1 || EVP_DigestUpdate(block.get(), le, sizeof le) != 1 ||
-            EVP_DigestFinal_ex(block.get(), stream, &length) != 1)
+        if (crypto().EVP_MD_CTX_copy_ex(block.get(), base.get()) != 1 || crypto().EVP_DigestUpdate(block.get(), le, sizeof le) != 1 ||
+            crypto().EVP_DigestFinal_ex(block.get(), stream, &length) != 1)
             throw SealError("SHA-256 failed");
         const std::size_t end = std::min(out.size(), i + 32);
         for (std::size_t j = i; j < end; ++j) out[j] = static_cast<char>(out[j] ^ stream[j - i]);
@@ -188,7 +229,7 @@ std::optional<std::string> SaveSeal::open(std::string_view sealed)
     const std::string_view body = sealed.substr(headerSize);
     try {
         const auto expected = tag(body);
-        if (!expected || CRYPTO_memcmp(expected->data(), bytes(sealed) + magic.size(), tagSize) != 0)
+        if (!expected || crypto().CRYPTO_memcmp(expected->data(), bytes(sealed) + magic.size(), tagSize) != 0)
             return std::nullopt;
         return inflateRaw(scramble(body), inflateLimit);
     } catch (const std::exception&) {

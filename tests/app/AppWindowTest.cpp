@@ -211,6 +211,35 @@ private slots:
         QCOMPARE(rig.sound->starts, 1);
     }
 
+    // Opening on the backdrop: the first frame has no screen in it; the screen the window would
+    // have opened with comes right after, for a player who has been here before and for one who
+    // hasn't.
+    void opensOnTheBackdropThenItsScreen()
+    {
+        for (const bool onboarded : {true, false}) {
+            ViewModelRig rig(HALVANE_CONTENT_DIR);
+            rig.settings->setOnboarded(onboarded);
+            const QByteArray expected = [&] {
+                AppWindow whole(*rig.settings, rig.model());
+                return QByteArray(whole.root().screenWidget()->metaObject()->className());
+            }();
+            AppWindow window(*rig.settings, rig.model(), nullptr, RootView::Opening::backdropFirst);
+            QVERIFY(!window.root().screenWidget());
+            int screenAtFirstPaint = -1;
+            OnEvent paint(QEvent::Paint, [&] {
+                if (screenAtFirstPaint < 0) screenAtFirstPaint = window.root().screenWidget() ? 1 : 0;
+            });
+            qApp->installEventFilter(&paint);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(window.root().screenWidget());
+            qApp->removeEventFilter(&paint);
+            QCOMPARE(screenAtFirstPaint, 0);
+            QCOMPARE(QByteArray(window.root().screenWidget()->metaObject()->className()), expected);
+            QVERIFY(window.root().screenWidget()->isVisible());
+        }
+    }
+
     void shortcutsOnTheTitleScreen()
     {
         Bench bench;

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <future>
+
 using namespace halvane;
 
 namespace {
@@ -57,7 +59,8 @@ private slots:
         warnings.clear();
         const auto previous = qInstallMessageHandler(collect);
         setBundleDirectory(QFileInfo(builtFonts).dir().absolutePath().toStdString());
-        GameFont::registerFonts();
+        // From a thread of its own, as the program registers them.
+        std::async(std::launch::async, [] { GameFont::registerFonts(); }).get();
         setBundleDirectory({});
         qInstallMessageHandler(previous);
 

@@ -1,4 +1,5 @@
 #include "progress/Campaign.h"
+#include "story/StoryLoader.h"
 
 #include "engine/Game.h"
 #include "support/Fixtures.h"
@@ -93,6 +94,18 @@ TEST(Campaign, CatalogueFollowsNextUntilACycleOrAMissingFile)
     EXPECT_EQ(ids(Campaign::catalog(Language::en, "m1", {}, chapters())), (std::vector<std::string>{"m1", "m2"}));
     EXPECT_TRUE(Campaign::catalog(Language::en, "broken", {}, chapters()).empty());
     EXPECT_TRUE(Campaign::catalog(Language::ptBR, "chapter1", {}, chapters()).empty());
+}
+
+TEST(Campaign, CatalogueCanKeepTheChaptersItRead)
+{
+    // The same list; the chain's chapters kept whole by the ids that named them, the extras not.
+    std::map<std::string, StoryData> read;
+    const auto list = Campaign::catalog(Language::en, "m1", {"side"}, chapters(), read);
+    EXPECT_EQ(list, Campaign::catalog(Language::en, "m1", {"side"}, chapters()));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read.at("m1").title, list[0].title);
+    EXPECT_EQ(read.at("m2").next, list[1].next);
+    EXPECT_EQ(read.at("m2").title, StoryLoader::load("m2", Language::en, chapters()).title);
 }
 
 TEST(Campaign, CatalogueAppendsExtrasThatLoadAndAreNotListed)
