@@ -267,6 +267,9 @@ void GameView::arrange(Transition transition)
             changed = true;
         }
     if (afterimage_) afterimage_->raise();
+    // A screen not yet given its size (just built, about to be placed) builds its panels and
+    // places them once it has one.
+    if (!testAttribute(Qt::WA_Resized) && !isVisible()) return;
 
     const auto at = place(now, size());
     if (!animated && motion_->state() == QAbstractAnimation::Running && !changed) {
