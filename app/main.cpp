@@ -35,8 +35,14 @@ int main(int argc, char** argv)
             return 0;
         }
 
+    // The fonts and the chapters need no window system: their reading starts before it.
+    Launch launch;
+    AppSettings settings;
+    launch.readCatalogue(settings);
+
     QApplication app(argc, argv);
     allocator::tuneAfterStart();
+    launch.applicationReady();
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     QApplication::setApplicationVersion(HALVANE_VERSION);
@@ -55,10 +61,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    Launch launch;
     WindowStyle::install();
     KeyRouter::shared();
-    AppSettings settings;
     launch.read(settings);
     Updater::shared();
     GameViewModel vm(settings, GameViewModel::Platform::system(), launch.finish());

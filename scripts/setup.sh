@@ -7,7 +7,7 @@ packages=(
   build-essential g++ cmake make pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libqt6svg6 qt6-svg-dev
   qcoro-qt6-dev
-  nlohmann-json3-dev libutf8proc-dev libssl-dev zlib1g-dev
+  nlohmann-json3-dev libutf8proc-dev libssl-dev zlib1g-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-jetbrains-mono python3-fonttools
   gstreamer1.0-plugins-base

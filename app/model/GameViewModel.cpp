@@ -98,18 +98,24 @@ GameViewModel::Start::Start(Start&&) noexcept = default;
 GameViewModel::Start& GameViewModel::Start::operator=(Start&&) noexcept = default;
 GameViewModel::Start::~Start() = default;
 
-GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode hints)
+GameViewModel::Catalogue GameViewModel::readCatalogue(Language language)
+{
+    Catalogue catalogue;
+    catalogue.list = Campaign::catalog(language, "chapter1", {}, bundleDirectory(), catalogue.read);
+    return catalogue;
+}
+
+GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode hints, std::future<Catalogue> catalogue)
 {
     const Language language = strings.language;
     Start start;
     // The catalogue reads the chapter files while the saves are read here; the chapters it read
     // stay for the first game.
-    std::map<std::string, StoryData> read;
-    std::future<std::vector<ChapterInfo>> catalog;
-    try {
-        catalog = std::async(std::launch::async,
-                             [language, &read] { return Campaign::catalog(language, "chapter1", {}, bundleDirectory(), read); });
-    } catch (const std::system_error&) {
+    if (!catalogue.valid()) {
+        try {
+            catalogue = std::async(std::launch::async, &GameViewModel::readCatalogue, language);
+        } catch (const std::system_error&) {
+        }
     }
     start.saves = SaveStore::loadAll();
     const SaveSlots store(SaveStore::folder());
@@ -121,7 +127,8 @@ GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode h
     if (!start.campaign.unlock(Achievements::earned(nullptr, start.campaign), timestamp::now()).empty())
         SaveStore::writeCampaign(start.campaign);
 
-    start.catalog = catalog.valid() ? catalog.get() : Campaign::catalog(language, "chapter1", {}, bundleDirectory(), read);
+    Catalogue read = catalogue.valid() ? catalogue.get() : readCatalogue(language);
+    start.catalog = std::move(read.list);
 
     // The first chapter must load; the catalogue, which starts there, has just loaded it when it
     // lists anything.
@@ -133,7 +140,7 @@ GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode h
         }
     }
     start.game = gameFor(defaultChapterOf(start.saves, start.campaign, start.catalog), strings, hints,
-                         start.campaign, start.catalog, &read);
+                         start.campaign, start.catalog, &read.read);
     return start;
 }
 

@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,8 +85,16 @@ public:
         std::vector<ChapterInfo> catalog;
         std::unique_ptr<Game> game;
     };
-    // Reads them for the language of `strings`, whose table the game takes.
-    static Start readStart(const Strings& strings, HintMode hints);
+    // The chapter catalogue, with the chapters it read whole kept by id for the first game.
+    struct Catalogue {
+        std::vector<ChapterInfo> list;
+        std::map<std::string, StoryData> read;
+    };
+    // Reads only the content bundle: safe before the saves are known to be this copy's own.
+    static Catalogue readCatalogue(Language language);
+    // Reads them for the language of `strings`, whose table the game takes; the catalogue is the
+    // one `catalogue` brings when it is valid, else read here beside the saves.
+    static Start readStart(const Strings& strings, HintMode hints, std::future<Catalogue> catalogue = {});
 
     // Start-up: sound, saves, campaign, catalogue and the default chapter's game. Shows nothing.
     GameViewModel(AppSettings& settings, Platform platform, QObject* parent = nullptr);

@@ -3,6 +3,8 @@
 #include "platform/GameFont.h"
 #include "settings/AppSettings.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <system_error>
 
 namespace halvane {
@@ -10,7 +12,11 @@ namespace halvane {
 Launch::Launch()
 {
     try {
-        fonts_ = std::async(std::launch::async, [] { GameFont::registerFonts(); });
+        fonts_ = std::async(std::launch::async, [ready = application_.get_future()]() mutable {
+            // The system's font configuration and font list, which Qt's font database is built on.
+            FcInit();
+            if (ready.get()) GameFont::registerFonts();
+        });
     } catch (const std::system_error&) {
         // No thread to spare: the fonts are registered when the start is collected.
     }
@@ -18,17 +24,38 @@ Launch::Launch()
 
 Launch::~Launch()
 {
+    // A copy that leaves early (another is running) registers nothing.
+    if (!told_) application_.set_value(false);
     if (fonts_.valid()) fonts_.wait();
+    if (catalogue_.valid()) catalogue_.wait();
     if (start_.valid()) start_.wait();
+}
+
+void Launch::readCatalogue(const AppSettings& settings)
+{
+    try {
+        catalogue_ = std::async(std::launch::async, &GameViewModel::readCatalogue, settings.language());
+    } catch (const std::system_error&) {
+        // Read with the saves instead.
+    }
+}
+
+void Launch::applicationReady()
+{
+    if (told_) return;
+    told_ = true;
+    application_.set_value(true);
 }
 
 void Launch::read(const AppSettings& settings)
 {
-    start_ = std::async(std::launch::async, &GameViewModel::readStart, settings.strings(), settings.hintMode());
+    start_ = std::async(std::launch::async, &GameViewModel::readStart, settings.strings(), settings.hintMode(),
+                        std::move(catalogue_));
 }
 
 GameViewModel::Start Launch::finish()
 {
+    applicationReady();
     if (fonts_.valid())
         fonts_.get();
     else

@@ -1,9 +1,10 @@
 #pragma once
-// The program's start-up between its application object and its window, the same for the entry
-// and for the probe that times it: the game's fonts are registered on one thread (Qt's font
-// database may be filled from any thread) and the saves, the campaign and the first game read on
-// another, while the caller makes the settings and the update service. Both are in before the
-// first widget is made.
+// The program's start-up up to its window, the same for the entry and for the probe that times
+// it. The font library sets itself up on a thread of its own from the first moment, and registers
+// the game's fonts there once the application object exists (Qt's font database may be filled
+// from any thread); the chapter catalogue is read from the content on another as soon as the
+// language is known; the saves and the campaign are read once no other copy of the game is
+// running. Everything is in before the first widget is made.
 
 #include "model/GameViewModel.h"
 
@@ -15,19 +16,26 @@ class AppSettings;
 
 class Launch {
 public:
-    // Starts registering the fonts; the application object must exist.
+    // Starts the font library's set-up; no application object is needed yet.
     Launch();
     // Waits for whatever is still running.
     ~Launch();
 
-    // Starts reading the saves, the campaign and the first game in the language and with the
-    // hints `settings` hold now.
+    // Starts reading the catalogue in the language `settings` hold now.
+    void readCatalogue(const AppSettings& settings);
+    // The application object exists: the fonts may be registered.
+    void applicationReady();
+    // Starts reading the saves, the campaign and the first game with the string table and hints
+    // `settings` hold now.
     void read(const AppSettings& settings);
     // What the model starts from, once the fonts are in too.
     GameViewModel::Start finish();
 
 private:
+    std::promise<bool> application_;
+    bool told_ = false;
     std::future<void> fonts_;
+    std::future<GameViewModel::Catalogue> catalogue_;
     std::future<GameViewModel::Start> start_;
 };
 

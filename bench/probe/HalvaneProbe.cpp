@@ -79,22 +79,25 @@ int main(int argc, char** argv)
     setBundleDirectory(HALVANE_APP_CONTENT_DIR);
 
     step("main");
-    QApplication app(argc, argv);
-    allocator::tuneAfterStart();
-    QApplication::setApplicationName("Halvane");
-    QApplication::setOrganizationName("Halvane");
-    step("application");
     if (mode == "prepare") {
+        QApplication app(argc, argv);
         AppSettings settings;
         settings.setLanguage(Language::en);
         settings.setOnboarded(true);
         return 0;
     }
     Launch launch;
+    AppSettings settings;
+    launch.readCatalogue(settings);
+    step("settings");
+    QApplication app(argc, argv);
+    allocator::tuneAfterStart();
+    launch.applicationReady();
+    QApplication::setApplicationName("Halvane");
+    QApplication::setOrganizationName("Halvane");
+    step("application");
     WindowStyle::install();
     KeyRouter::shared();
-    AppSettings settings;
-    step("settings");
     launch.read(settings);
     Updater::shared();
     step("launched");
