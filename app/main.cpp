@@ -42,7 +42,6 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     allocator::tuneAfterStart();
-    launch.applicationReady();
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");
     QApplication::setApplicationVersion(HALVANE_VERSION);
@@ -61,6 +60,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // This copy is the one: the fonts are registered (and a leaving copy never starts to).
+    launch.applicationReady();
     WindowStyle::install();
     KeyRouter::shared();
     launch.read(settings);
