@@ -12,6 +12,16 @@
 
 namespace halvane {
 
+namespace {
+
+// The menus' text in the light or the dark scheme.
+QColor menuInk(const Theme& theme)
+{
+    return theme.light ? QColor(0x1C2724) : QColor(0xC8D5CF);
+}
+
+}  // namespace
+
 AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, RootView::Opening opening)
     : QMainWindow(parent), vm_(vm)
 {
@@ -53,7 +63,7 @@ void AppWindow::restyle()
     // The window's own parts (the menu bar) take the game's light or dark scheme.
     const Theme& theme = root_->theme();
     QPalette palette = menuBar()->palette();
-    const QColor ink = theme.light ? QColor(0x1C2724) : QColor(0xC8D5CF);
+    const QColor ink = menuInk(theme);
     palette.setColor(QPalette::Window, theme.bg());
     palette.setColor(QPalette::Base, theme.bg());
     palette.setColor(QPalette::WindowText, ink);
@@ -63,9 +73,21 @@ void AppWindow::restyle()
     palette.setColor(QPalette::Highlight, theme.border());
     palette.setColor(QPalette::HighlightedText, ink);
     menuBar()->setPalette(palette);
-    // The sheet restyles the bar and every menu, which the first frame needn't wait for: no menu
-    // can open before it. It is set as soon as that frame is out.
-    if (!shown_) return;
+    // The sheet restyles the bar and every menu, which no frame needs to wait for: no menu opens
+    // before the next turn of the event loop. It is set as soon as the first frame is out, and
+    // then after the frame of each change of look (a continued chapter's first frame, say).
+    if (!shown_ || sheetPending_) return;
+    sheetPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        sheetPending_ = false;
+        applySheet();
+    });
+}
+
+void AppWindow::applySheet()
+{
+    const Theme& theme = root_->theme();
+    const QColor ink = menuInk(theme);
     // The menus drop down in the game's colours too; the sheet reaches every menu and submenu,
     // all of them children of the bar.
     const QString sheet =

@@ -34,11 +34,14 @@ protected:
 
 private:
     void restyle();
+    // The menus' style sheet for the look of the moment.
+    void applySheet();
 
     GameViewModel& vm_;
     RootView* root_ = nullptr;
     GameCommands* commands_ = nullptr;
     bool shown_ = false;
+    bool sheetPending_ = false;
 };
 
 }  // namespace halvane
