@@ -116,18 +116,24 @@ int Background::driftInterval(double width)
     return std::clamp(int(shadeStep / speed * 1000), frameInterval, 2000);
 }
 
+QSize Background::pictureSize(QSize size, qreal ratio)
+{
+    const auto across = [ratio](int points) { return std::max(1, int(std::ceil(points * ratio / pictureScale))); };
+    return QSize(across(size.width()), across(size.height()));
+}
+
 const QPixmap& Background::picture()
 {
     // Still backdrops are drawn at their resting place; a drifting one at the frame's time.
     const Drawn wanted{theme_, dangerLevel_, animates() ? time_ : 0.0, size(), devicePixelRatioF()};
     if (picture_.isNull() || !(wanted == drawn_)) {
         // Danger eases in at up to 60 frames a second: the drift's time holds still meanwhile.
-        if (picture_.size() != wanted.size * wanted.ratio) {
-            picture_ = QPixmap();  // the old size goes before the new one comes
-            picture_ = QPixmap(wanted.size * wanted.ratio);
-            picture_.setDevicePixelRatio(wanted.ratio);
-        }
+        const QSize pixels = pictureSize(wanted.size, wanted.ratio);
+        if (picture_.size() != pixels) picture_ = QPixmap(pixels);
+        // The same backdrop, its picture laid exactly over the window: each of its pixels covers
+        // `pictureScale` of the window's each way, the last ones a little less.
         QPainter painter(&picture_);
+        painter.scale(pixels.width() / double(wanted.size.width()), pixels.height() / double(wanted.size.height()));
         paint(painter, QRectF(QPointF(0, 0), QSizeF(wanted.size)), theme_, dangerLevel_, wanted.t);
         drawn_ = wanted;
     }
@@ -147,11 +153,13 @@ void Background::paintEvent(QPaintEvent* event)
         return;
     }
     const QPixmap& shown = picture();
-    // One rectangle at a time, each its own clip: a plain copy rather than a clipped fill.
+    // The picture stretched over the whole backdrop, one rectangle at a time, each its own clip:
+    // only the pixels inside are drawn. Each of its pixels is copied as it is to the block of the
+    // window's it covers: the glows change by less than a shade across a block, so a smooth
+    // stretch would show the same for three times the work.
     for (const QRect& r : event->region()) {
         painter.setClipRect(r);
-        painter.drawPixmap(r, shown, QRectF(QPointF(r.topLeft()) * shown.devicePixelRatio(),
-                                             QSizeF(r.size()) * shown.devicePixelRatio()));
+        painter.drawPixmap(QRectF(rect()), shown, QRectF(shown.rect()));
     }
 }
 
