@@ -4,6 +4,7 @@
 #include "sound/VectorUnit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace halvane {
 
@@ -16,7 +17,7 @@ AudioMixer::AudioMixer(bool held)
         held_.wait(true);
         for (Sfx s : sfx::allCases) {
             auto& list = buffers_[sfx::ordinal(s)];
-            for (int v = 0; v < sfx::variantCount(s); ++v) list.push_back(SoundSynth::render(s, v));
+            for (int v = 0; v < sfx::variantCount(s); ++v) list.push_back(pack(SoundSynth::render(s, v)));
         }
         ready_.store(true, std::memory_order_release);
     });
@@ -37,6 +38,27 @@ void AudioMixer::release()
 void AudioMixer::waitUntilReady() const
 {
     if (renderer_.joinable()) renderer_.join();
+}
+
+AudioMixer::Pcm AudioMixer::pack(const std::vector<float>& samples)
+{
+    Pcm pcm;
+    float peak = 0;
+    for (float x : samples) peak = std::max(peak, std::fabs(x));
+    pcm.scale = peak > 0 ? peak / 32767.0f : 0.0f;
+    pcm.samples.resize(samples.size());
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        pcm.samples[k] = peak > 0 ? static_cast<std::int16_t>(std::clamp(std::lround(samples[k] / pcm.scale), -32767L, 32767L)) : 0;
+    return pcm;
+}
+
+std::vector<float> AudioMixer::buffer(Sfx sfx, int variant) const
+{
+    waitUntilReady();
+    const Pcm& pcm = buffers_[sfx::ordinal(sfx)][static_cast<std::size_t>(variant)];
+    std::vector<float> out(pcm.samples.size());
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = pcm.scale * static_cast<float>(pcm.samples[k]);
+    return out;
 }
 
 bool AudioMixer::play(Sfx sfx, std::optional<int> variant, double minGap, double now)
@@ -86,8 +108,8 @@ void AudioMixer::pull(float* out, std::size_t frames)
     Start start;
     // Effects asked for before they were rendered start with the first pull after.
     while (ready() && starts_.pop(start)) {
-        const auto& samples = buffers_[start.sfx][start.variant];
-        players_[start.player] = {samples.data(), samples.size(), 0};
+        const Pcm& pcm = buffers_[start.sfx][start.variant];
+        players_[start.player] = {pcm.samples.data(), pcm.scale, pcm.samples.size(), 0};
     }
 
     const float master = masterGain_.load(std::memory_order_relaxed);
@@ -101,8 +123,8 @@ void AudioMixer::pull(float* out, std::size_t frames)
         for (Player& p : players_) {
             if (!p.samples) continue;
             const std::size_t take = std::min(m, p.length - p.position);
-            const float* from = p.samples + p.position;
-            for (std::size_t k = 0; k < take; ++k) effectsBlock_[k] += from[k];
+            const std::int16_t* from = p.samples + p.position;
+            for (std::size_t k = 0; k < take; ++k) effectsBlock_[k] += p.scale * static_cast<float>(from[k]);
             p.position += take;
             if (p.position == p.length) p = {};
         }

@@ -5,7 +5,8 @@
 //
 // The effects are rendered on a thread of their own while the game starts. An effect asked for
 // before they are ready waits and plays, from its beginning, as soon as they are; the drone
-// plays from the first pull.
+// plays from the first pull. Each rendered effect is kept in 16-bit steps of its own loudest
+// sample (half the memory of the rendered floats, and still 96 dB below it).
 
 #include "sound/AudioVolumes.h"
 #include "sound/SampleSource.h"
@@ -66,11 +67,8 @@ public:
     float musicGain() const { return musicGain_.load(std::memory_order_relaxed); }
     float sfxGain() const { return sfxGain_.load(std::memory_order_relaxed); }
 
-    const std::vector<float>& buffer(Sfx sfx, int variant) const
-    {
-        waitUntilReady();
-        return buffers_[sfx::ordinal(sfx)][static_cast<std::size_t>(variant)];
-    }
+    // The samples of one effect variant as the players read them.
+    std::vector<float> buffer(Sfx sfx, int variant) const;
     int variants(Sfx sfx) const { return sfx::variantCount(sfx); }
     const SoundSynth::Drone& drone() const { return drone_; }
 
@@ -89,14 +87,22 @@ private:
         std::size_t variant = 0;
     };
 
+    // A rendered effect: sample k is `scale * samples[k]`.
+    struct Pcm {
+        std::vector<std::int16_t> samples;
+        float scale = 0;
+    };
+    static Pcm pack(const std::vector<float>& samples);
+
     struct Player {
-        const float* samples = nullptr;
+        const std::int16_t* samples = nullptr;
+        float scale = 0;
         std::size_t length = 0;
         std::size_t position = 0;
     };
 
     // Written by the rendering thread, then immutable once `ready_` is set.
-    std::array<std::vector<std::vector<float>>, sfx::count> buffers_;
+    std::array<std::vector<Pcm>, sfx::count> buffers_;
     std::atomic<bool> ready_{false};
     std::atomic<bool> held_{false};
     mutable std::thread renderer_;

@@ -129,6 +129,12 @@ int Background::driftInterval(double width)
     return std::clamp(int(shadeStep / speed * 1000), frameInterval, 2000);
 }
 
+QSize Background::pictureSize(QSize size, qreal ratio)
+{
+    const auto across = [ratio](int points) { return std::max(1, int(std::ceil(points * ratio / pictureScale))); };
+    return QSize(across(size.width()), across(size.height()));
+}
+
 bool Background::glowing(const Theme& theme, double danger, double t)
 {
     const auto all = glows(theme, danger, t);
@@ -150,10 +156,12 @@ void Background::prepare(const Theme& theme)
     ahead_ = std::make_shared<Ahead>();
     aheadFor_ = key;
     QThreadPool::globalInstance()->start([ahead = ahead_, key, format] {
-        QImage image(key.size * key.ratio, format);
-        image.setDevicePixelRatio(key.ratio);
+        // Laid over the window as the picture the paint would make.
+        const QSize pixels = pictureSize(key.size, key.ratio);
+        QImage image(pixels, format);
         {
             QPainter painter(&image);
+            painter.scale(pixels.width() / double(key.size.width()), pixels.height() / double(key.size.height()));
             paint(painter, QRectF(QPointF(0, 0), QSizeF(key.size)), key.theme, key.danger, key.t);
         }
         const std::lock_guard guard(ahead->lock);
@@ -189,12 +197,12 @@ const QPixmap& Background::picture()
             return picture_;
         }
         // Danger eases in at up to 60 frames a second: the drift's time holds still meanwhile.
-        if (picture_.size() != wanted.size * wanted.ratio) {
-            picture_ = QPixmap();  // the old size goes before the new one comes
-            picture_ = QPixmap(wanted.size * wanted.ratio);
-            picture_.setDevicePixelRatio(wanted.ratio);
-        }
+        const QSize pixels = pictureSize(wanted.size, wanted.ratio);
+        if (picture_.size() != pixels) picture_ = QPixmap(pixels);
+        // The same backdrop, its picture laid exactly over the window: each of its pixels covers
+        // `pictureScale` of the window's each way, the last ones a little less.
         QPainter painter(&picture_);
+        painter.scale(pixels.width() / double(wanted.size.width()), pixels.height() / double(wanted.size.height()));
         paint(painter, QRectF(QPointF(0, 0), QSizeF(wanted.size)), theme_, dangerLevel_, wanted.t);
         drawn_ = wanted;
     }
@@ -213,11 +221,13 @@ void Background::paintEvent(QPaintEvent* event)
         return;
     }
     const QPixmap& shown = picture();
-    // One rectangle at a time, each its own clip: a plain copy rather than a clipped fill.
+    // The picture stretched over the whole backdrop, one rectangle at a time, each its own clip:
+    // only the pixels inside are drawn. Each of its pixels is copied as it is to the block of the
+    // window's it covers: the glows change by less than a shade across a block, so a smooth
+    // stretch would show the same for three times the work.
     for (const QRect& r : event->region()) {
         painter.setClipRect(r);
-        painter.drawPixmap(r, shown, QRectF(QPointF(r.topLeft()) * shown.devicePixelRatio(),
-                                             QSizeF(r.size()) * shown.devicePixelRatio()));
+        painter.drawPixmap(QRectF(rect()), shown, QRectF(shown.rect()));
     }
 }
 

@@ -5,7 +5,9 @@
 //
 // The drift is slow (a few pixels a second) and the glows are faint, so a frame is drawn only
 // when the glows have moved far enough to change a shade: about once a second, never more than
-// 15 times. Each frame is drawn once into a picture that every repaint above it reuses. Behind
+// 15 times. Each frame is drawn once into a picture that every repaint above it reuses; the glows
+// are wide and smooth, so that picture holds one pixel for every `pictureScale` × `pictureScale`
+// of the window's and is stretched when drawn (a sixteenth of the memory). Behind
 // a panel's translucent card only a part of each step shows: there the backdrop is drawn again
 // only once the steps add up to about one shade, so most frames leave the panels (and all they
 // hold) alone and redraw only the open ground between them.
@@ -58,6 +60,12 @@ public:
     static int stepsBehind(double show);
     // Moves the drift on by one frame, as the frame timer does.
     void step();
+    // How many of the window's pixels, across and down, one pixel of the drawn backdrop covers.
+    static constexpr int pictureScale = 4;
+    // The drawn backdrop's size, in pixels, for a backdrop `size` at `ratio` device pixels a point.
+    static QSize pictureSize(QSize size, qreal ratio);
+    // The drawn backdrop as it is now (null while the backdrop is one plain colour).
+    const QPixmap& drawnPicture() const { return picture_; }
 
     // Draws ahead, on a worker thread, the calm backdrop of a look the window is about to take
     // (the title's continue), at the backdrop's present size: the first frame of that look then

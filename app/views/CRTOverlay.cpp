@@ -6,12 +6,34 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
+#include <cmath>
+
 namespace halvane {
 
 namespace {
 
 constexpr double vignetteInner = 380;
 constexpr double vignetteOuter = 1100;
+
+QColor lineColor(std::int64_t stage)
+{
+    QColor line(Qt::black);
+    line.setAlphaF(float(CRTOverlay::scanlineOpacity(stage)));
+    return line;
+}
+
+// The vignette of a layer whose middle is `centre`, over `area`.
+void paintVignette(QPainter& painter, QPointF centre, const QRectF& area)
+{
+    QRadialGradient vignette(centre, vignetteOuter);
+    QColor dark(Qt::black);
+    dark.setAlphaF(0.8f);
+    vignette.setColorAt(0, Qt::transparent);
+    vignette.setColorAt(vignetteInner / vignetteOuter, Qt::transparent);
+    vignette.setColorAt(1, dark);
+    painter.fillRect(area, vignette);
+}
 
 }  // namespace
 
@@ -45,53 +67,59 @@ void CRTOverlay::paint(QPainter& painter, const QRectF& rect, std::int64_t stage
     painter.save();
     painter.translate(rect.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor line(Qt::black);
-    line.setAlphaF(float(scanlineOpacity(stage)));
     // One path, one fill.
     QPainterPath lines = scanlines(rect.width(), rect.height());
     lines.setFillRule(Qt::WindingFill);
-    painter.fillPath(lines, line);
-
-    QRadialGradient vignette(QPointF(rect.width() / 2, rect.height() / 2), vignetteOuter);
-    QColor dark(Qt::black);
-    dark.setAlphaF(0.8f);
-    vignette.setColorAt(0, Qt::transparent);
-    vignette.setColorAt(vignetteInner / vignetteOuter, Qt::transparent);
-    vignette.setColorAt(1, dark);
-    painter.fillRect(QRectF(0, 0, rect.width(), rect.height()), vignette);
+    painter.fillPath(lines, lineColor(stage));
+    paintVignette(painter, QPointF(rect.width() / 2, rect.height() / 2), QRectF(0, 0, rect.width(), rect.height()));
     painter.restore();
+}
+
+bool CRTOverlay::clearOf(QSizeF size, const QRectF& area)
+{
+    // The clear middle is a disc: a rectangle lies in it when its four corners do.
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    for (const QPointF& corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+        const QPointF d = corner - centre;
+        if (d.x() * d.x() + d.y() * d.y() > vignetteInner * vignetteInner) return false;
+    }
+    return true;
 }
 
 bool CRTOverlay::stale() const
 {
-    return picture_.isNull() || pictureStage_ != stage_ || picture_.size() != size() * devicePixelRatioF();
+    return picture_.isNull() || pictureSize_ != size() || pictureRatio_ != devicePixelRatioF();
 }
 
 void CRTOverlay::drawPicture()
 {
     const qreal ratio = devicePixelRatioF();
-    // A new stage draws over the same picture; a new size lets the old one go first.
-    if (picture_.size() != size() * ratio) {
+    const auto across = [ratio](int points) { return std::max(1, int(std::ceil(points * ratio / pictureScale))); };
+    const QSize pixels(across(width()), across(height()));
+    // A new size lets the old picture go first.
+    if (picture_.size() != pixels) {
         picture_ = QPixmap();
-        picture_ = QPixmap(size() * ratio);
+        picture_ = QPixmap(pixels);
     }
-    picture_.setDevicePixelRatio(ratio);
     picture_.fill(Qt::transparent);
+    // The picture laid exactly over the glass: each of its pixels covers `pictureScale` of the
+    // window's each way, the last ones a little less.
     QPainter on(&picture_);
-    paint(on, QRectF(rect()), stage_);
-    pictureStage_ = stage_;
+    on.scale(pixels.width() / double(width()), pixels.height() / double(height()));
+    paintVignette(on, QPointF(width() / 2.0, height() / 2.0), QRectF(rect()));
+    pictureSize_ = size();
+    pictureRatio_ = ratio;
 }
 
 void CRTOverlay::prepare()
 {
     painted_ = true;
-    if (stale()) drawPicture();
+    if (stale() && !size().isEmpty()) drawPicture();
 }
 
 void CRTOverlay::paintEvent(QPaintEvent* event)
 {
-    // The window's first frame is drawn straight: making the picture (a window of fresh memory)
-    // costs more than drawing the glass once, and can wait for the next repaint.
+    // The window's first frame is drawn straight, and the picture can wait for the next repaint.
     if (stale() && !painted_) {
         painted_ = true;
         QPainter painter(this);
@@ -99,13 +127,25 @@ void CRTOverlay::paintEvent(QPaintEvent* event)
         paint(painter, QRectF(rect()), stage_);
         return;
     }
-    if (stale()) drawPicture();
     const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
-    // One rectangle at a time, each its own clip: a plain blend rather than a clipped fill.
+    // On whole device rows a line is a plain fill; between them its edges are blended.
+    painter.setRenderHint(QPainter::Antialiasing, ratio != std::floor(ratio));
+    const QColor line = lineColor(stage_);
+    // Each pixel of the picture is copied as it is to the block of the window's it covers (the
+    // vignette changes by about a shade across a block): a block reaches this far into the clear
+    // middle.
+    const double blur = pictureScale / ratio + 1;
     for (const QRect& r : event->region()) {
         painter.setClipRect(r);
-        painter.drawPixmap(r, picture_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+        // The rows y = 2, 5, 8, … crossing `r`, from one above it (a line partly in its first
+        // device row) to one below it.
+        const int first = r.top() - 3 + ((2 - r.top()) % 3 + 3) % 3;
+        for (int y = std::max(2, first); y <= r.bottom() + 1; y += 3)
+            painter.fillRect(QRectF(r.left(), y, r.width(), 1), line);
+        if (clearOf(QSizeF(size()), QRectF(r).adjusted(-blur, -blur, blur, blur))) continue;
+        if (stale()) drawPicture();
+        painter.drawPixmap(QRectF(rect()), picture_, QRectF(picture_.rect()));
     }
 }
 

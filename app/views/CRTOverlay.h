@@ -1,8 +1,12 @@
 #pragma once
 // The old monitor's glass laid over the whole window: dark scanlines every third row and a dark
-// vignette towards the corners. Darker lines at the first stage. It never takes input or focus
-// and redraws only when its size or the stage changes: the glass is drawn once into a picture
-// that every repaint beneath it reuses (the window's very first frame draws it straight).
+// vignette towards the corners. Darker lines at the first stage. It never takes input or focus.
+// The scanlines are drawn straight, one row filled with one colour each, which costs less than
+// copying them from a picture. The vignette is a wide, smooth gradient: it is drawn once, for the
+// glass's size, into a picture holding one pixel for every `pictureScale` × `pictureScale` of the
+// window's, which every repaint stretches over what it covers, each of its pixels onto a block of
+// the window's (the window's very first frame draws the whole glass straight). Where the vignette
+// is clear, nothing of it is drawn.
 
 #include <QPixmap>
 #include <QWidget>
@@ -28,10 +32,16 @@ public:
     static double scanlineOpacity(std::int64_t stage);
     // Paints the layer into `rect`.
     static void paint(QPainter& painter, const QRectF& rect, std::int64_t stage);
+    // Whether the vignette of a layer `size` is clear all over `area`: nothing darkens it.
+    static bool clearOf(QSizeF size, const QRectF& area);
 
-    // Makes the picture for the glass's size and stage now, off screen, so that its first frame
-    // on screen only copies it.
+    // How many of the window's pixels, across and down, one pixel of the vignette's picture covers.
+    static constexpr int pictureScale = 4;
+    // Makes the vignette's picture for the glass's size now, off screen, so that its first frame
+    // on screen only draws from it.
     void prepare();
+    // The vignette's picture as it is now (null before it is first needed).
+    const QPixmap& vignettePicture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,7 +52,9 @@ private:
 
     std::int64_t stage_ = 0;
     QPixmap picture_;
-    std::int64_t pictureStage_ = -1;
+    // What the picture was drawn for.
+    QSize pictureSize_;
+    qreal pictureRatio_ = 0;
     bool painted_ = false;
 };
 

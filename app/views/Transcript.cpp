@@ -509,7 +509,7 @@ qint64 Transcript::rowCacheBudget() const
     const QWidget* view = parentWidget() ? parentWidget() : this;
     const qreal ratio = devicePixelRatioF();
     const qint64 pixels = qint64(view->width() * ratio) * qint64(view->height() * ratio);
-    return std::max<qint64>(256, 2 * pixels * 4 / 1024);
+    return std::max<qint64>(256, 3 * pixels * 4 / 2 / 1024);
 }
 
 std::optional<Transcript::Spot> Transcript::spotAt(QPoint point) const

@@ -59,9 +59,10 @@ public:
     QRect rowRect(std::size_t index) const;
 
     // What the player selected with the mouse, lines joined by newlines; empty when nothing is.
-    // The drawn rows kept for the next repaint, in kilobytes, and the most they may take: twice
-    // the pixels of the view the transcript scrolls in, so every row in view stays drawn while
-    // the rows scrolled far away are let go. A row larger than that is drawn and not kept.
+    // The drawn rows kept for the next repaint, in kilobytes, and the most they may take: one and
+    // a half times the pixels of the view the transcript scrolls in (rows in view, their halos
+    // included, take at most about 1.4 times), so every row in view stays drawn while the rows
+    // scrolled away are let go. A row larger than that is drawn and not kept.
     qint64 rowCacheKilobytes() const { return rendered_.totalCost(); }
     qint64 rowCacheBudget() const;
     // Whether line `index` is kept drawn.

@@ -2,11 +2,13 @@
 // are pulled as the audio thread would, then compared with the effect buffers themselves.
 
 #include "sound/AudioMixer.h"
+#include "sound/SoundSynth.h"
 
 #include <QtTest>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -78,7 +80,12 @@ private slots:
         QCOMPARE(total, 22);
         QCOMPARE(mixer.variants(Sfx::key), 5);
         QCOMPARE(mixer.variants(Sfx::voice), 4);
-        QCOMPARE(mixer.buffer(Sfx::voice, 2), SoundSynth::render(Sfx::voice, 2));
+        // Kept in 16-bit steps of the effect's loudest sample: within half a step of the render.
+        const auto rendered = SoundSynth::render(Sfx::voice, 2);
+        float peak = 0;
+        for (float x : rendered) peak = std::max(peak, std::fabs(x));
+        QVERIFY(peak > 0);
+        QVERIFY(same(mixer.buffer(Sfx::voice, 2), rendered, peak / 32767 * 0.51f));
     }
 
     void eightPlayersSoundTogetherInRotation()
@@ -87,12 +94,14 @@ private slots:
         mixer.waitUntilReady();
         mixer.apply(effectsOnly());
         const Sfx eight[] = {Sfx::fragment, Sfx::enter, Sfx::tick, Sfx::done, Sfx::error, Sfx::alarm, Sfx::ping, Sfx::win};
-        std::vector<const std::vector<float>*> playing;
+        std::vector<std::vector<float>> held;
         for (std::size_t i = 0; i < 8; ++i) {
             QCOMPARE(mixer.nextPlayer(), i);
             QVERIFY(mixer.play(eight[i], 0, 0, 1.0));
-            playing.push_back(&mixer.buffer(eight[i], 0));
+            held.push_back(mixer.buffer(eight[i], 0));
         }
+        std::vector<const std::vector<float>*> playing;
+        for (const auto& b : held) playing.push_back(&b);
         QCOMPARE(mixer.nextPlayer(), std::size_t(0));
         QVERIFY(same(pull(mixer, 3000), expected(playing, 3000)));
     }
@@ -111,9 +120,12 @@ private slots:
         const auto out = pull(mixer, 2000);
 
         std::vector<float> want(2000);
+        const auto ping = mixer.buffer(Sfx::ping, 0);
+        std::vector<std::vector<float>> rest;
+        for (std::size_t i = 1; i < 8; ++i) rest.push_back(mixer.buffer(first[i], 0));
         for (std::size_t k = 0; k < 2000; ++k) {
-            float fx = mixer.buffer(Sfx::ping, 0)[k];
-            for (std::size_t i = 1; i < 8; ++i) fx += mixer.buffer(first[i], 0)[1000 + k];
+            float fx = ping[k];
+            for (const auto& b : rest) fx += b[1000 + k];
             want[k] = std::clamp(fx, -1.0f, 1.0f);
         }
         QVERIFY(same(out, want));
@@ -126,7 +138,8 @@ private slots:
         mixer.apply(effectsOnly());
         mixer.play(Sfx::tick, 0, 0, 1.0);
         const auto out = pull(mixer, 1000);
-        QVERIFY(same(out, expected({&mixer.buffer(Sfx::tick, 0)}, 1000)));
+        const auto tick = mixer.buffer(Sfx::tick, 0);
+        QVERIFY(same(out, expected({&tick}, 1000)));
         QVERIFY(std::all_of(out.begin() + 352, out.end(), [](float x) { return x == 0.0f; }));
     }
 
@@ -202,12 +215,14 @@ private slots:
         mixer.waitUntilReady();
         mixer.apply(effectsOnly());
         std::vector<int> seen(5, 0);
+        std::vector<std::vector<float>> keys;
+        for (int v = 0; v < 5; ++v) keys.push_back(mixer.buffer(Sfx::key, v));
         for (int round = 0; round < 60; ++round) {
             QVERIFY(mixer.play(Sfx::key, std::nullopt, 0, round));
             const auto out = pull(mixer, 793);
             int match = -1;
             for (int v = 0; v < 5; ++v)
-                if (same(out, expected({&mixer.buffer(Sfx::key, v)}, 793))) match = v;
+                if (same(out, expected({&keys[std::size_t(v)]}, 793))) match = v;
             QVERIFY(match >= 0);
             ++seen[match];
         }
@@ -220,7 +235,8 @@ private slots:
         mixer.waitUntilReady();
         mixer.apply({true, 0.5, 0.0, 0.5});
         mixer.play(Sfx::impact, 0, 0, 1.0);
-        QVERIFY(same(pull(mixer, 4000), expected({&mixer.buffer(Sfx::impact, 0)}, 4000, 0.25f)));
+        const auto impact = mixer.buffer(Sfx::impact, 0);
+        QVERIFY(same(pull(mixer, 4000), expected({&impact}, 4000, 0.25f)));
 
         // The drone alone, at master × music, against a twin drone pulled in the same blocks.
         AudioMixer music;
@@ -313,7 +329,8 @@ private slots:
         const auto out = pull(mixer, 14112);
         QCOMPARE(*std::max_element(out.begin(), out.end()), 1.0f);
         QCOMPARE(*std::min_element(out.begin(), out.end()), -1.0f);
-        QVERIFY(same(out, expected(std::vector<const std::vector<float>*>(8, &mixer.buffer(Sfx::glitch, 0)), 14112)));
+        const auto glitch = mixer.buffer(Sfx::glitch, 0);
+        QVERIFY(same(out, expected(std::vector<const std::vector<float>*>(8, &glitch), 14112)));
     }
 
     void mainThreadAndAudioThreadTogether()

@@ -217,32 +217,58 @@ private slots:
         QVERIFY(image.pixelColor(1, 1).valueF() < 0.3);
     }
 
-    void glassOnScreenIsWhatItsPaintDraws()
+    void layersOnScreenLookAsTheirPaintDraws()
     {
-        // The glass is drawn once into a picture and reused; shown over white it is the very
-        // picture its paint draws over white, and a new stage is drawn afresh over the same
-        // picture, not over the old lines.
+        // The glass and the backdrop keep their wide gradients in small pictures stretched when
+        // drawn: on screen each looks as its paint draws it, within three shades of 255, at the
+        // window's first frame, at later ones, after a new stage and after a new size; and each
+        // picture holds a sixteenth of the window's pixels.
         QWidget host;
         host.setAutoFillBackground(true);
         QPalette white = host.palette();
         white.setColor(QPalette::Window, Qt::white);
         host.setPalette(white);
-        host.resize(700, 331);
+        host.resize(1280, 800);
+        auto* backdrop = new Background(&host);
+        backdrop->setGeometry(host.rect());
+        backdrop->setTheme(themed(1, false, false));
+        backdrop->setDanger(true);
         auto* overlay = new CRTOverlay(&host);
         overlay->setGeometry(host.rect());
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        for (const std::int64_t stage : {0, 2, 0}) {
-            overlay->setStage(stage);
+        struct Step {
+            std::int64_t stage;
+            QSize size;
+        };
+        for (const Step& at : {Step{1, {1280, 800}}, Step{2, {1280, 800}}, Step{0, {1280, 800}}, Step{2, {1001, 613}}}) {
+            host.resize(at.size);
+            backdrop->setGeometry(host.rect());
+            overlay->setGeometry(host.rect());
+            backdrop->setTheme(themed(at.stage, false, false));
+            overlay->setStage(at.stage);
             const QImage shown = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
             QImage expected(host.size(), QImage::Format_RGB32);
             expected.fill(Qt::white);
             {
                 QPainter painter(&expected);
-                CRTOverlay::paint(painter, QRectF(expected.rect()), stage);
+                Background::paint(painter, QRectF(expected.rect()), backdrop->theme(), 1, 0);
+                CRTOverlay::paint(painter, QRectF(expected.rect()), at.stage);
             }
-            QCOMPARE(shown, expected);
+            QCOMPARE(shown.size(), expected.size());
+            int worst = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+                for (int x = 0; x < shown.width(); ++x) {
+                    worst = std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                      std::abs(qBlue(a[x]) - qBlue(b[x]))});
+                }
+            }
+            QVERIFY2(worst <= 3, qPrintable(QString("%1 shades apart").arg(worst)));
         }
+        for (const QPixmap& picture : {backdrop->drawnPicture(), overlay->vignettePicture()})
+            QCOMPARE(picture.size(), QSize(251, 154));  // 1001 × 613 a quarter each way, rounded up
     }
 
     void decorationTakesNoInputAndIsNotRead()

@@ -240,12 +240,11 @@ private slots:
         QVERIFY(backdrop->theme() == Theme(stage, *rig.settings));
         const QImage shown = backdrop->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY(!backdrop->preparedLook());
-        QImage expected(shown.size(), QImage::Format_RGB32);
-        {
-            QPainter painter(&expected);
-            Background::paint(painter, QRectF(expected.rect()), Theme(stage, *rig.settings), 0, 0);
-        }
-        QCOMPARE(shown, expected);
+        // Just what a backdrop of that look draws for itself.
+        Background own;
+        own.setTheme(Theme(stage, *rig.settings));
+        own.resize(backdrop->size());
+        QCOMPARE(shown, own.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void theGameScreenGoesUpOnceTheChapterIsInPlace_data()
