@@ -119,14 +119,10 @@ void CRTOverlay::prepare()
 
 void CRTOverlay::paintEvent(QPaintEvent* event)
 {
-    // The window's first frame is drawn straight, and the picture can wait for the next repaint.
-    if (stale() && !painted_) {
-        painted_ = true;
-        QPainter painter(this);
-        painter.setClipRegion(event->region());
-        paint(painter, QRectF(rect()), stage_);
-        return;
-    }
+    // The window's first frame draws the vignette straight, and its picture can wait for the next
+    // repaint.
+    const bool straight = stale() && !painted_;
+    painted_ = true;
     const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
     // On whole device rows a line is a plain fill; between them its edges are blended.
@@ -144,6 +140,10 @@ void CRTOverlay::paintEvent(QPaintEvent* event)
         for (int y = std::max(2, first); y <= r.bottom() + 1; y += 3)
             painter.fillRect(QRectF(r.left(), y, r.width(), 1), line);
         if (clearOf(QSizeF(size()), QRectF(r).adjusted(-blur, -blur, blur, blur))) continue;
+        if (straight) {
+            paintVignette(painter, QPointF(width() / 2.0, height() / 2.0), QRectF(r));
+            continue;
+        }
         if (stale()) drawPicture();
         painter.drawPixmap(QRectF(rect()), picture_, QRectF(picture_.rect()));
     }
