@@ -108,6 +108,24 @@ bool readyNow(const GameViewModel& model)
     return model.readied() && model.readied()->done();
 }
 
+// The title screen up in a window, with effects, and the continue of a played chapter made ready.
+struct TitleWithContinue {
+    TitleWithContinue() : rig(HALVANE_CONTENT_DIR)
+    {
+        rig.settings->setReduceEffects(false);
+        SaveSlots(rig.savesFolder()).write(playedSave());
+        root = std::make_unique<RootView>(*rig.settings, rig.model());
+        root->resize(1280, 800);
+        root->show();
+    }
+    // On screen, its continue ready.
+    bool up() { return QTest::qWaitForWindowExposed(root.get()) && QTest::qWaitFor([&] { return readyNow(model()); }); }
+    GameViewModel& model() { return rig.model(); }
+
+    ViewModelRig rig;
+    std::unique_ptr<RootView> root;
+};
+
 }  // namespace
 
 class ReadyContinueTest : public QObject {
@@ -171,15 +189,10 @@ private slots:
 
     void theGlassOfTheContinuedLookIsDrawnAheadAndPutInPlace()
     {
-        ViewModelRig rig(HALVANE_CONTENT_DIR);
-        rig.settings->setReduceEffects(false);
-        SaveSlots(rig.savesFolder()).write(playedSave());
-        GameViewModel& model = rig.model();
-        RootView root(*rig.settings, model);
-        root.resize(1280, 800);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
-        QTRY_VERIFY(readyNow(model));
+        TitleWithContinue title;
+        QVERIFY(title.up());
+        GameViewModel& model = title.model();
+        RootView& root = *title.root;
         const std::int64_t stage = *model.readyStage();
         QVERIFY(stage != root.theme().stage);
         // Once word of the ready continue has come, a second glass waits, hidden, at its stage.
@@ -212,15 +225,11 @@ private slots:
     void theBackdropOfTheContinuedLookIsDrawnAheadAndTakenOrLetGo()
     {
         QFETCH(QString, change);
-        ViewModelRig rig(HALVANE_CONTENT_DIR);
-        rig.settings->setReduceEffects(false);
-        SaveSlots(rig.savesFolder()).write(playedSave());
-        GameViewModel& model = rig.model();
-        RootView root(*rig.settings, model);
-        root.resize(1280, 800);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
-        QTRY_VERIFY(readyNow(model));
+        TitleWithContinue title;
+        QVERIFY(title.up());
+        GameViewModel& model = title.model();
+        RootView& root = *title.root;
+        ViewModelRig& rig = title.rig;
         auto* backdrop = root.findChild<Background*>();
         QVERIFY(backdrop);
         const std::int64_t stage = *model.readyStage();
