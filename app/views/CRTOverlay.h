@@ -5,7 +5,7 @@
 // copying them from a picture. The vignette is a wide, smooth gradient: it is drawn once, for the
 // glass's size, into a picture holding one pixel for every `pictureScale` × `pictureScale` of the
 // window's, which every repaint stretches over what it covers, each of its pixels onto a block of
-// the window's (the window's very first frame draws the whole glass straight). Where the vignette
+// the window's (the window's very first frame draws the vignette straight). Where the vignette
 // is clear, nothing of it is drawn.
 
 #include <QPixmap>
@@ -30,7 +30,8 @@ public:
     static QPainterPath scanlines(double width, double height);
     // The scanlines' darkness at `stage`.
     static double scanlineOpacity(std::int64_t stage);
-    // Paints the layer into `rect`.
+    // Paints the whole layer into `rect` exactly: the look the glass on screen keeps to, within
+    // a shade (for drawing it elsewhere, and for checking it).
     static void paint(QPainter& painter, const QRectF& rect, std::int64_t stage);
     // Whether the vignette of a layer `size` is clear all over `area`: nothing darkens it.
     static bool clearOf(QSizeF size, const QRectF& area);
