@@ -23,7 +23,8 @@ public:
 
     // Starts reading the catalogue in the language `settings` hold now.
     void readCatalogue(const AppSettings& settings);
-    // The application object exists: the fonts may be registered.
+    // The application object exists and this copy is the one that runs: the fonts may be
+    // registered. A copy that leaves without saying so registers none.
     void applicationReady();
     // Starts reading the saves, the campaign and the first game with the string table and hints
     // `settings` hold now.
