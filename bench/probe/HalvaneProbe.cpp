@@ -46,15 +46,32 @@ void settle(GameViewModel& vm)
     } while (vm.busy());
 }
 
+// The peak so far and what is resident now (anonymous, file-backed) after `what`, in kilobytes.
+void trace(const std::string& what)
+{
+    long anon = 0, file = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            std::sscanf(line, "RssAnon: %ld kB", &anon);
+            std::sscanf(line, "RssFile: %ld kB", &file);
+        }
+        std::fclose(status);
+    }
+    std::printf("after %s: hwm %ld anon %ld file %ld\n", what.c_str(), probe::peakRssKb(), anon, file);
+}
+
 void playChapter(GameViewModel& vm)
 {
+    if (std::getenv("HALVANE_PROBE_TRACE")) trace("title");
     vm.enter("chapter1", true, std::nullopt);
     settle(vm);
+    if (std::getenv("HALVANE_PROBE_TRACE")) trace("enter");
     std::ifstream walk(HALVANE_FIXTURES_DIR "/../walkthroughs/chapter1.txt");
     for (std::string line; std::getline(walk, line);) {
         vm.submit(line);
         settle(vm);
-        if (std::getenv("HALVANE_PROBE_TRACE")) std::printf("after %s: hwm %ld\n", line.c_str(), probe::peakRssKb());
+        if (std::getenv("HALVANE_PROBE_TRACE")) trace(line);
     }
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
