@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -68,8 +69,12 @@ bool isNumber(const QVariant& value)
 
 std::shared_ptr<Preferences> Preferences::standard()
 {
-    return std::shared_ptr<Preferences>(
-        new Preferences(std::make_unique<QSettings>(jsonFormat(), QSettings::UserScope, "Halvane", "Halvane")));
+    // The player's own file, where a user-scope store of this organisation and application keeps
+    // it. Opened by its path: no system-wide fallback files are looked for, which would cost the
+    // start-up a search for the library's own configuration.
+    const QString file =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Halvane/Halvane.json";
+    return std::shared_ptr<Preferences>(new Preferences(std::make_unique<QSettings>(file, jsonFormat())));
 }
 
 Preferences::Preferences(const QString& file) : Preferences(std::make_unique<QSettings>(file, jsonFormat())) {}

@@ -61,13 +61,16 @@ double median(std::vector<double> v)
 
 void StartToTitle(benchmark::State& state)
 {
+    // A start-up is a few dozen milliseconds on a shared machine: enough runs that the medians
+    // stand still when a neighbour's load comes and goes.
+    constexpr int runs = 15;
     bench::application();
     QTemporaryDir game(bench::home() + "/launch-XXXXXX");
     QTemporaryDir bare(bench::home() + "/launch-XXXXXX");
     launch(HALVANE_PROBE, {"prepare"}, game.path());
     std::vector<double> gameMs, bareMs;
     for (auto _ : state) {
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < runs; ++i) {
             bareMs.push_back(launch(HALVANE_BARE_WINDOW, {}, bare.path()).ms);
             gameMs.push_back(launch(HALVANE_PROBE, {"title"}, game.path()).ms);
         }

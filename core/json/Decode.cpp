@@ -13,9 +13,27 @@ DecodeError::DecodeError(std::string path, const std::string& what)
 {
 }
 
+std::string Value::path() const
+{
+    if (!parent_) return root_;
+    std::string at = parent_->path();
+    switch (step_) {
+    case Step::member:
+        if (!at.empty()) at += '.';
+        at += key_;
+        break;
+    case Step::entry:
+        at += '.';
+        at += key_;
+        break;
+    case Step::index: at += "[" + std::to_string(index_) + "]"; break;
+    }
+    return at;
+}
+
 void Value::fail(const std::string& what) const
 {
-    throw DecodeError(path_, what);
+    throw DecodeError(path(), what);
 }
 
 void Value::requireObject() const
@@ -25,15 +43,38 @@ void Value::requireObject() const
 
 std::optional<Value> Value::member(std::string_view key) const
 {
-    requireObject();
-    const auto it = j_->find(std::string(key));
-    if (it == j_->end()) return std::nullopt;
-    return Value(*it, path_.empty() ? std::string(key) : path_ + "." + std::string(key));
+    auto found = find(key);
+    if (found) found = found->detached();
+    return found;
 }
 
 Value Value::at(std::size_t index) const
 {
-    return Value((*j_)[index], path_ + "[" + std::to_string(index) + "]");
+    return element(index).detached();
+}
+
+Value Value::detached() const
+{
+    return Value(*j_, path());
+}
+
+std::optional<Value> Value::find(std::string_view key) const
+{
+    requireObject();
+    const auto& object = j_->get_ref<const nlohmann::json::object_t&>();
+    const auto it = object.find(key);
+    if (it == object.end()) return std::nullopt;
+    return Value(it->second, *this, Step::member, it->first, 0);
+}
+
+Value Value::entry(const std::string& key, const nlohmann::json& value) const
+{
+    return Value(value, *this, Step::entry, key, 0);
+}
+
+Value Value::element(std::size_t index) const
+{
+    return Value((*j_)[index], *this, Step::index, {}, index);
 }
 
 void decode(const Value& v, std::string& out)

@@ -30,13 +30,20 @@ private:
     std::string path_;
 };
 
-// A JSON value together with its coding path.
+// A JSON value together with its coding path. Inside the decoding of a value, the values reached
+// from it keep a pointer to it and their key or index, and the path is spelled out only when an
+// error names it; `member` and `at` hand out values that carry their whole path and may outlive
+// the value they came from.
+class Value;
+template <class T> void decode(const Value& v, std::vector<T>& out);
+template <class T> void decode(const Value& v, std::map<std::string, T>& out);
+
 class Value {
 public:
-    Value(const nlohmann::json& j, std::string path) : j_(&j), path_(std::move(path)) {}
+    Value(const nlohmann::json& j, std::string path) : j_(&j), root_(std::move(path)) {}
 
     const nlohmann::json& raw() const { return *j_; }
-    const std::string& path() const { return path_; }
+    std::string path() const;
     bool isNull() const { return j_->is_null(); }
 
     [[noreturn]] void fail(const std::string& what) const;
@@ -52,13 +59,34 @@ public:
 
     // The value at a key, for hand-written decoding; fails unless this is an object.
     std::optional<Value> member(std::string_view key) const;
-
     Value at(std::size_t index) const;
     void requireObject() const;
 
 private:
+    template <class T> friend void decode(const Value& v, std::vector<T>& out);
+    template <class T> friend void decode(const Value& v, std::map<std::string, T>& out);
+
+    // The same, pointing back at this value: for use while this value exists.
+    std::optional<Value> find(std::string_view key) const;
+    Value element(std::size_t index) const;
+    // A map's entry under `key`, a key of this object's own.
+    Value entry(const std::string& key, const nlohmann::json& value) const;
+    // This value with its path spelled out, standing on its own.
+    Value detached() const;
+
+    // How a value was reached from its parent.
+    enum class Step { member, entry, index };
+    Value(const nlohmann::json& j, const Value& parent, Step step, std::string_view key, std::size_t index)
+        : j_(&j), parent_(&parent), step_(step), key_(key), index_(index)
+    {
+    }
+
     const nlohmann::json* j_;
-    std::string path_;
+    const Value* parent_ = nullptr;
+    Step step_ = Step::member;
+    std::string_view key_;  // a key of the document's own
+    std::size_t index_ = 0;
+    std::string root_;  // the path of a value reached from nothing
 };
 
 void decode(const Value& v, std::string& out);
@@ -74,7 +102,7 @@ template <class T> void decode(const Value& v, std::vector<T>& out)
     out.reserve(v.raw().size());
     for (std::size_t i = 0; i < v.raw().size(); ++i) {
         T item{};
-        decode(v.at(i), item);
+        decode(v.element(i), item);
         out.push_back(std::move(item));
     }
 }
@@ -88,7 +116,7 @@ template <class T> void decode(const Value& v, std::map<std::string, T>& out)
     out.clear();
     for (auto it = v.raw().begin(); it != v.raw().end(); ++it) {
         T item{};
-        decode(Value(it.value(), v.path() + "." + it.key()), item);
+        decode(v.entry(it.key(), it.value()), item);
         out.emplace(normalizedKey(it.key()), std::move(item));
     }
 }
@@ -102,14 +130,17 @@ template <class T> T Value::as() const
 
 template <class T> T Value::req(std::string_view key) const
 {
-    auto m = member(key);
-    if (!m || m->isNull()) Value(*j_, path_.empty() ? std::string(key) : path_ + "." + std::string(key)).fail("required key missing");
+    auto m = find(key);
+    if (!m || m->isNull()) {
+        const std::string at = path();
+        throw DecodeError(at.empty() ? std::string(key) : at + "." + std::string(key), "required key missing");
+    }
     return m->as<T>();
 }
 
 template <class T> std::optional<T> Value::opt(std::string_view key) const
 {
-    auto m = member(key);
+    auto m = find(key);
     if (!m || m->isNull()) return std::nullopt;
     return m->as<T>();
 }

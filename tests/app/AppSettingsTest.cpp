@@ -1,7 +1,13 @@
+#include "platform/Preferences.h"
 #include "settings/AppSettings.h"
 #include "support/TestSettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -72,6 +78,33 @@ private slots:
         QCOMPARE(s->language(), language);
         QCOMPARE(s->highContrast(), asksForMore);
         QCOMPARE(s->reduceEffects(), asksForMore);
+    }
+
+    // The standard store is the file a user-scope store of this organisation and application
+    // keeps, so the settings of earlier versions are read and written where they always were.
+    void standardStoreIsThePlayersFileWhereItWasKept()
+    {
+        const auto noRead = [](QIODevice&, QSettings::SettingsMap&) { return true; };
+        const auto noWrite = [](QIODevice&, const QSettings::SettingsMap&) { return true; };
+        const QSettings::Format format = QSettings::registerFormat("json", noRead, noWrite);
+        const QString file = QSettings(format, QSettings::UserScope, "Halvane", "Halvane").fileName();
+        QDir().mkpath(QFileInfo(file).path());
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stored.write(R"({"language": "pt-BR", "textScale": 1.2})");
+        stored.close();
+
+        {
+            AppSettings settings(Preferences::standard(), SystemOptions{});
+            QCOMPARE(settings.language(), Language::ptBR);
+            QCOMPARE(settings.textScale(), 1.2);
+            settings.setOnboarded(true);
+        }
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QJsonObject written = QJsonDocument::fromJson(stored.readAll()).object();
+        QCOMPARE(written.value("onboarded").toBool(), true);
+        QCOMPARE(written.value("language").toString(), QString("pt-BR"));
+        stored.remove();
     }
 
     // A stored value counts only with the right kind and a sensible number; anything else gives
