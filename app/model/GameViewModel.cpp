@@ -13,6 +13,7 @@
 #include "progress/Achievements.h"
 #include "progress/SaveSlots.h"
 #include "story/Bundle.h"
+#include "story/StoryLoader.h"
 #include "settings/AppSettings.h"
 
 #include <QDebug>
@@ -81,6 +82,7 @@ GameViewModel::GameViewModel(AppSettings& settings, Platform platform, Start sta
     saves_ = std::move(start.saves);
     campaign_ = std::move(start.campaign);
     catalog_ = std::move(start.catalog);
+    catalogFromHeadings_ = start.catalogFromHeadings;
     game_ = std::move(start.game);
 
     platform_.sound->apply(volumes(settings_));
@@ -102,6 +104,14 @@ GameViewModel::Catalogue GameViewModel::readCatalogue(Language language)
 {
     Catalogue catalogue;
     catalogue.list = Campaign::catalog(language, "chapter1", {}, bundleDirectory(), catalogue.read);
+    return catalogue;
+}
+
+GameViewModel::Catalogue GameViewModel::readHeadings(Language language)
+{
+    Catalogue catalogue;
+    catalogue.list = Campaign::headings(language, "chapter1", {}, bundleDirectory());
+    catalogue.whole = false;
     return catalogue;
 }
 
@@ -128,7 +138,18 @@ GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode h
         SaveStore::writeCampaign(start.campaign);
 
     Catalogue read = catalogue.valid() ? catalogue.get() : readCatalogue(language);
+    if (!read.whole) {
+        // The first game's chapter is read whole now; one that doesn't load sends the start back
+        // to the whole files, as if the headings had never been read.
+        const std::string id = defaultChapterOf(start.saves, start.campaign, read.list);
+        try {
+            read.read.insert_or_assign(id, StoryLoader::load(id, language));
+        } catch (const std::exception&) {
+            read = readCatalogue(language);
+        }
+    }
     start.catalog = std::move(read.list);
+    start.catalogFromHeadings = !read.whole;
 
     // The first chapter must load; the catalogue, which starts there, has just loaded it when it
     // lists anything.
@@ -144,11 +165,15 @@ GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode h
     return start;
 }
 
-GameViewModel::~GameViewModel() = default;
+GameViewModel::~GameViewModel()
+{
+    if (catalogCheck_.valid()) catalogCheck_.wait();
+}
 
 void GameViewModel::windowShown()
 {
     platform_.sound->start();
+    checkCatalog();
 }
 
 std::unique_ptr<Game> GameViewModel::gameFor(const std::string& id, const Strings& strings, HintMode hints,

@@ -83,15 +83,22 @@ public:
         std::map<std::string, SaveGame> saves;
         Campaign campaign;
         std::vector<ChapterInfo> catalog;
+        // The catalogue came from the chapters' headings (see Catalogue::whole).
+        bool catalogFromHeadings = false;
         std::unique_ptr<Game> game;
     };
     // The chapter catalogue, with the chapters it read whole kept by id for the first game.
     struct Catalogue {
         std::vector<ChapterInfo> list;
         std::map<std::string, StoryData> read;
+        // Read from the whole files; otherwise from the chapters' headings alone, and checked
+        // against the whole files once the window is up.
+        bool whole = true;
     };
     // Reads only the content bundle: safe before the saves are known to be this copy's own.
     static Catalogue readCatalogue(Language language);
+    // The catalogue from the chapters' headings: what a start-up waits for before its first frame.
+    static Catalogue readHeadings(Language language);
     // Reads them for the language of `strings`, whose table the game takes; the catalogue is the
     // one `catalogue` brings when it is valid, else read here beside the saves.
     static Start readStart(const Strings& strings, HintMode hints, std::future<Catalogue> catalogue = {});
@@ -382,6 +389,9 @@ private:
     void showCredits();
     // The catalogue in the interface language.
     void rebuildCatalog();
+    // A catalogue read from headings is read again from the whole files, off the main thread,
+    // and replaced when that differs.
+    void checkCatalog();
 
     // Observed state, in the order the game's screens know it.
     std::unique_ptr<Game> game_;
@@ -406,6 +416,8 @@ private:
     std::map<std::string, SaveGame> saves_;
     Campaign campaign_;
     std::vector<ChapterInfo> catalog_;
+    bool catalogFromHeadings_ = false;
+    std::future<void> catalogCheck_;
     // The chapter's win is recorded in the campaign.
     bool recordedWin_ = false;
     std::optional<Confirmation> confirm_;

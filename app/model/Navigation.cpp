@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <set>
+#include <system_error>
 #include <utility>
 
 namespace halvane {
@@ -213,10 +215,34 @@ void GameViewModel::showCredits()
 
 void GameViewModel::rebuildCatalog()
 {
+    catalogFromHeadings_ = false;
     std::vector<ChapterInfo> catalog = Campaign::catalog(settings_.language(), "chapter1", {});
     if (catalog == catalog_) return;
     catalog_ = std::move(catalog);
     emit catalogChanged();
+}
+
+void GameViewModel::checkCatalog()
+{
+    if (!catalogFromHeadings_ || catalogCheck_.valid()) return;
+    const Language language = settings_.language();
+    const auto apply = [this, language](std::vector<ChapterInfo> catalog) {
+        // A catalogue read since (the language changed) is already whole.
+        if (!catalogFromHeadings_ || language != settings_.language()) return;
+        catalogFromHeadings_ = false;
+        if (catalog == catalog_) return;
+        catalog_ = std::move(catalog);
+        emit catalogChanged();
+    };
+    try {
+        catalogCheck_ = std::async(std::launch::async, [this, language, apply] {
+            auto catalog = Campaign::catalog(language, "chapter1", {});
+            QMetaObject::invokeMethod(this, [apply, catalog = std::move(catalog)]() mutable { apply(std::move(catalog)); },
+                                      Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        apply(Campaign::catalog(language, "chapter1", {}));
+    }
 }
 
 }  // namespace halvane

@@ -34,7 +34,7 @@ Launch::~Launch()
 void Launch::readCatalogue(const AppSettings& settings)
 {
     try {
-        catalogue_ = std::async(std::launch::async, &GameViewModel::readCatalogue, settings.language());
+        catalogue_ = std::async(std::launch::async, &GameViewModel::readHeadings, settings.language());
     } catch (const std::system_error&) {
         // Read with the saves instead.
     }

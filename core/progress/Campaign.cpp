@@ -1,5 +1,6 @@
 #include "progress/Campaign.h"
 
+#include "json/Decode.h"
 #include "json/Write.h"
 #include "story/Bundle.h"
 #include "story/StoryLoader.h"
@@ -17,6 +18,33 @@ const ChapterInfo* find(const std::vector<ChapterInfo>& catalogue, const std::st
 {
     const auto it = std::find_if(catalogue.begin(), catalogue.end(), [&](const ChapterInfo& c) { return c.id == id; });
     return it == catalogue.end() ? nullptr : &*it;
+}
+
+// A chapter's heading: the fields its catalogue entry is made of.
+struct Heading {
+    std::optional<std::string> id;
+    std::optional<std::int64_t> number;
+    std::string title;
+    std::optional<std::string> next;
+};
+
+Heading headingOf(const StoryData& story)
+{
+    return {story.id, story.number, story.title, story.next};
+}
+
+// Those fields of the chapter file, decoded as the whole file decodes them, or none when the file
+// is missing, unreadable, not JSON or its heading is malformed.
+std::optional<Heading> readHeading(const std::string& id, Language language, const std::filesystem::path& bundle)
+{
+    try {
+        const auto document = json::parse(StoryLoader::read(id, language, bundle));
+        const json::Value v(document, "");
+        return Heading{v.opt<std::string>("id"), v.opt<std::int64_t>("number"), v.req<std::string>("title"),
+                       v.opt<std::string>("next")};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 // The chapter file, or none when it doesn't load for any reason.
@@ -67,28 +95,40 @@ std::vector<ChapterInfo> Campaign::catalog(Language language, const std::string&
     return catalogue(language, first, extras, bundle, &read);
 }
 
+std::vector<ChapterInfo> Campaign::headings(Language language, const std::string& first,
+                                            const std::vector<std::string>& extras, const std::filesystem::path& bundle)
+{
+    return catalogue(language, first, extras, bundle, nullptr, false);
+}
+
 std::vector<ChapterInfo> Campaign::catalogue(Language language, const std::string& first,
                                              const std::vector<std::string>& extras,
-                                             const std::filesystem::path& bundle, std::map<std::string, StoryData>* kept)
+                                             const std::filesystem::path& bundle, std::map<std::string, StoryData>* kept,
+                                             bool whole)
 {
+    // A whole chapter (kept when asked) or its heading alone.
+    const auto heading = [&](const std::string& id, bool keep) -> std::optional<Heading> {
+        if (!whole) return readHeading(id, language, bundle);
+        auto story = read(id, language, bundle);
+        if (!story) return std::nullopt;
+        Heading h = headingOf(*story);
+        if (keep && kept) kept->insert_or_assign(id, std::move(*story));
+        return h;
+    };
     std::vector<ChapterInfo> list;
     std::optional<std::string> next = first;
     while (next && !find(list, *next)) {
-        auto story = read(*next, language, bundle);
-        if (!story) break;
+        const auto h = heading(*next, true);
+        if (!h) break;
         const auto position = static_cast<std::int64_t>(list.size()) + 1;
-        list.push_back(ChapterInfo{story->id.value_or(*next), story->number.value_or(position), story->title,
-                                   story->next, false});
-        const std::string id = *next;
-        next = story->next;
-        if (kept) kept->insert_or_assign(id, std::move(*story));
+        list.push_back(ChapterInfo{h->id.value_or(*next), h->number.value_or(position), h->title, h->next, false});
+        next = h->next;
     }
     for (const auto& id : extras) {
         if (find(list, id)) continue;
-        auto entry = info(id, language, bundle);
-        if (!entry) continue;
-        entry->extra = true;
-        list.push_back(std::move(*entry));
+        const auto h = heading(id, false);
+        if (!h) continue;
+        list.push_back(ChapterInfo{h->id.value_or(id), h->number.value_or(0), h->title, h->next, true});
     }
     return list;
 }

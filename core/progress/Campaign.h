@@ -72,6 +72,13 @@ struct Campaign {
                                             const std::filesystem::path& bundle,
                                             std::map<std::string, StoryData>& read);
 
+    // The same chain read from the chapters' headings alone (id, number, title, next): a chapter
+    // whose heading reads is listed even when the rest of its file would not load. What a
+    // start-up shows while the whole files are still to be read.
+    static std::vector<ChapterInfo> headings(Language language, const std::string& first,
+                                             const std::vector<std::string>& extras,
+                                             const std::filesystem::path& bundle);
+
     // One chapter's entry (number 0 when the file has none), or none when it doesn't load.
     static std::optional<ChapterInfo> info(const std::string& id, Language language);
     static std::optional<ChapterInfo> info(const std::string& id, Language language,
@@ -120,7 +127,7 @@ private:
     static std::vector<ChapterInfo> catalogue(Language language, const std::string& first,
                                               const std::vector<std::string>& extras,
                                               const std::filesystem::path& bundle,
-                                              std::map<std::string, StoryData>* kept);
+                                              std::map<std::string, StoryData>* kept, bool whole = true);
 };
 
 void decode(const json::Value& v, Campaign& out);

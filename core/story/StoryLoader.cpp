@@ -23,6 +23,11 @@ StoryData load(const std::string& name, Language language)
 
 StoryData load(const std::string& name, Language language, const std::filesystem::path& bundle)
 {
+    return decode(read(name, language, bundle));
+}
+
+std::string read(const std::string& name, Language language, const std::filesystem::path& bundle)
+{
     const std::string resource = name + "." + std::string(language::rawValue(language)) + ".json";
     // The name is taken as it stands; one that reaches into a folder (or out of the bundle)
     // names no resource at the bundle's top level.
@@ -38,7 +43,7 @@ StoryData load(const std::string& name, Language language, const std::filesystem
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw std::filesystem::filesystem_error("cannot read chapter", file, std::make_error_code(std::errc::io_error));
-    return decode(bytes);
+    return bytes;
 }
 
 StoryData decode(std::string_view text)

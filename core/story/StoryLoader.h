@@ -32,6 +32,9 @@ namespace StoryLoader {
 StoryData load(const std::string& name, Language language);
 StoryData load(const std::string& name, Language language, const std::filesystem::path& bundle);
 
+// The text of chapter `name`'s file, with the same failures as load() short of decoding.
+std::string read(const std::string& name, Language language, const std::filesystem::path& bundle);
+
 // Decodes a chapter document from its JSON text; throws json::DecodeError.
 StoryData decode(std::string_view text);
 

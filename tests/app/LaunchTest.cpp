@@ -11,7 +11,12 @@
 #include "support/ViewModelRig.h"
 
 #include <QFontDatabase>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace halvane;
 using namespace halvane::testing;
@@ -57,6 +62,36 @@ private slots:
         QCOMPARE(start.game->strings.language, rig.settings->language());
         QCOMPARE(start.game->story.title, own.game->story.title);
         QCOMPARE(start.saves.size(), own.saves.size());
+    }
+
+    // The start-up lists the chapters from their headings; once the window is up the model reads
+    // the whole files and drops what doesn't load, here a chapter whose heading reads and whose
+    // body doesn't.
+    void theCatalogueFromHeadingsIsCheckedOnceTheWindowIsUp()
+    {
+        QTemporaryDir bundle;
+        for (const auto& entry : std::filesystem::directory_iterator(builtContent()))
+            if (entry.is_regular_file()) std::filesystem::copy(entry.path(), bundle.filePath(entry.path().filename().c_str()).toStdString());
+        const auto hollow = std::filesystem::path(bundle.path().toStdString()) / "chapter2.en.json";
+        std::filesystem::remove(hollow);
+        std::ofstream(hollow) << R"({"id": "chapter2", "number": 2, "title": "Hollow", "next": "chapter3"})";
+
+        ViewModelRig rig(bundle.path().toStdString());
+        Launch launch;
+        launch.readCatalogue(*rig.settings);
+        launch.applicationReady();
+        launch.read(*rig.settings);
+        GameViewModel& vm = rig.model(launch.finish());
+        QVERIFY(vm.catalog().size() > 2);
+        QCOMPARE(vm.catalog()[1].title, std::string("Hollow"));
+        QCOMPARE(vm.game().chapterId, std::string("chapter1"));
+
+        QSignalSpy changed(&vm, &GameViewModel::catalogChanged);
+        vm.windowShown();
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(vm.catalog().size(), std::size_t(1));
+        QCOMPARE(vm.catalog().front().id, std::string("chapter1"));
+        QCOMPARE(vm.catalog(), Campaign::catalog(Language::en, "chapter1", {}));
     }
 };
 

@@ -108,6 +108,26 @@ TEST(Campaign, CatalogueCanKeepTheChaptersItRead)
     EXPECT_EQ(read.at("m2").title, StoryLoader::load("m2", Language::en, chapters()).title);
 }
 
+// The headings give the list the whole files give, save that a chapter whose heading reads but
+// whose body doesn't ("hollow") is listed by its heading and not by its whole file.
+TEST(Campaign, HeadingsListWhatTheWholeFilesList)
+{
+    const std::vector<std::string> extras{"side", "gone", "m2", "broken", "solo", "side"};
+    for (const char* first : {"chapter1", "m1", "broken", "gone"}) {
+        EXPECT_EQ(Campaign::headings(Language::en, first, {}, chapters()), Campaign::catalog(Language::en, first, {}, chapters()))
+            << first;
+        EXPECT_EQ(Campaign::headings(Language::en, first, extras, chapters()),
+                  Campaign::catalog(Language::en, first, extras, chapters()))
+            << first;
+    }
+    for (Language language : {Language::en, Language::ptBR})
+        EXPECT_EQ(Campaign::headings(language, "chapter1", {}, HALVANE_CONTENT_DIR),
+                  Campaign::catalog(language, "chapter1", {}, HALVANE_CONTENT_DIR));
+
+    EXPECT_EQ(ids(Campaign::headings(Language::en, "hollow", {}, chapters())), (std::vector<std::string>{"hollow", "m2"}));
+    EXPECT_TRUE(Campaign::catalog(Language::en, "hollow", {}, chapters()).empty());
+}
+
 TEST(Campaign, CatalogueAppendsExtrasThatLoadAndAreNotListed)
 {
     const auto list = Campaign::catalog(Language::en, "m1", {"side", "gone", "m2", "broken", "solo", "side"}, chapters());

@@ -39,6 +39,12 @@ std::filesystem::path ViewModelRig::savesFolder() const
 
 GameViewModel& ViewModelRig::model()
 {
+    if (!model_) return model(GameViewModel::readStart(settings->strings(), settings->hintMode()));
+    return *model_;
+}
+
+GameViewModel& ViewModelRig::model(GameViewModel::Start start)
+{
     if (!model_) {
         GameViewModel::Platform platform;
         auto scheduler = std::make_unique<VirtualScheduler>();
@@ -50,7 +56,7 @@ GameViewModel& ViewModelRig::model()
         platform.scheduler = std::move(scheduler);
         platform.announcer = std::move(reader);
         platform.sound = std::move(speakers);
-        model_ = std::make_unique<GameViewModel>(*settings, std::move(platform));
+        model_ = std::make_unique<GameViewModel>(*settings, std::move(platform), std::move(start));
     }
     return *model_;
 }

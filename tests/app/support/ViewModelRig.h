@@ -31,6 +31,8 @@ public:
 
     // Builds the model (once); the fakes stay reachable through the members below.
     GameViewModel& model();
+    // Builds it (once) from a start read elsewhere.
+    GameViewModel& model(GameViewModel::Start start);
 
     // Runs the clock until nothing waits, at most an hour of virtual time.
     void settle();
