@@ -1,77 +1,17 @@
 #include "progress/SaveSeal.h"
 
 #include "progress/SaveSealKey.h"
+#include "progress/Sha256.h"
 
-#include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <zlib.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <memory>
 
 namespace halvane {
 
 namespace {
-
-// The calls the seal makes into libcrypto. The library is mapped at the first seal or open rather
-// than when the program starts: a run that touches no save never loads it, and the window comes up
-// without waiting for the library's relocation.
-#define HALVANE_CRYPTO_CALLS(X)                                                                        \
-    X(EVP_MD_fetch) X(EVP_Digest) X(EVP_MD_CTX_new) X(EVP_MD_CTX_free) X(EVP_MD_CTX_copy_ex)           \
-    X(EVP_DigestInit_ex) X(EVP_DigestUpdate) X(EVP_DigestFinal_ex) X(EVP_MAC_fetch) X(EVP_MAC_free)     \
-    X(EVP_MAC_CTX_new) X(EVP_MAC_CTX_free) X(EVP_MAC_init) X(EVP_MAC_update) X(EVP_MAC_final)          \
-    X(OSSL_PARAM_construct_utf8_string) X(OSSL_PARAM_construct_end) X(CRYPTO_memcmp)
-
-struct Crypto {
-#define HALVANE_CRYPTO_FIELD(name) decltype(&::name) name = nullptr;
-    HALVANE_CRYPTO_CALLS(HALVANE_CRYPTO_FIELD)
-#undef HALVANE_CRYPTO_FIELD
-    // Every call was found.
-    bool loaded = false;
-};
-
-const Crypto& crypto()
-{
-    static const Crypto calls = [] {
-        Crypto found;
-        void* library = dlopen(HALVANE_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!library) return found;
-        bool all = true;
-#define HALVANE_CRYPTO_RESOLVE(name)                                                                   \
-    found.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                           \
-    all = all && found.name;
-        HALVANE_CRYPTO_CALLS(HALVANE_CRYPTO_RESOLVE)
-#undef HALVANE_CRYPTO_RESOLVE
-        found.loaded = all;
-        return found;
-    }();
-    return calls;
-}
-
-#undef HALVANE_CRYPTO_CALLS
-
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* c) const { crypto().EVP_MD_CTX_free(c); }
-};
-struct MacFree {
-    void operator()(EVP_MAC* m) const { crypto().EVP_MAC_free(m); }
-};
-struct MacCtxFree {
-    void operator()(EVP_MAC_CTX* c) const { crypto().EVP_MAC_CTX_free(c); }
-};
-using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
-
-const EVP_MD* sha256()
-{
-    // Fetched once and kept for the process; EVP_sha256() would fetch again on every init.
-    static const EVP_MD* md = crypto().loaded ? crypto().EVP_MD_fetch(nullptr, "SHA256", nullptr) : nullptr;
-    return md;
-}
 
 const unsigned char* bytes(std::string_view s)
 {
@@ -83,33 +23,27 @@ std::array<unsigned char, 32> deriveKey()
     std::array<unsigned char, 20> material{};
     for (std::size_t i = 0; i < 16; ++i) material[i] = sealkey::left[i] ^ sealkey::right[i];
     std::copy(sealkey::word.begin(), sealkey::word.end(), material.begin() + 16);
-    std::array<unsigned char, 32> key{};
-    unsigned int length = 0;
-    if (!sha256() || crypto().EVP_Digest(material.data(), material.size(), key.data(), &length, sha256(), nullptr) != 1)
-        throw SealError("SHA-256 unavailable");
-    return key;
+    Sha256 hash;
+    hash.update(material.data(), material.size());
+    return hash.finish();
 }
 
 // HMAC-SHA256 with the seal key over the magic followed by the body.
-std::optional<std::array<unsigned char, 32>> tag(std::string_view body)
+std::array<unsigned char, 32> tag(std::string_view body)
 {
-    if (!crypto().loaded) return std::nullopt;
-    const std::unique_ptr<EVP_MAC, MacFree> mac(crypto().EVP_MAC_fetch(nullptr, "HMAC", nullptr));
-    if (!mac) return std::nullopt;
-    const std::unique_ptr<EVP_MAC_CTX, MacCtxFree> ctx(crypto().EVP_MAC_CTX_new(mac.get()));
-    if (!ctx) return std::nullopt;
-    char digest[] = "SHA256";
-    const OSSL_PARAM params[] = {crypto().OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 crypto().OSSL_PARAM_construct_end()};
     const auto& key = SaveSeal::key();
-    std::array<unsigned char, 32> out{};
-    std::size_t length = 0;
-    if (crypto().EVP_MAC_init(ctx.get(), key.data(), key.size(), params) != 1 ||
-        crypto().EVP_MAC_update(ctx.get(), SaveSeal::magic.data(), SaveSeal::magic.size()) != 1 ||
-        crypto().EVP_MAC_update(ctx.get(), bytes(body), body.size()) != 1 ||
-        crypto().EVP_MAC_final(ctx.get(), out.data(), &length, out.size()) != 1 || length != out.size())
-        return std::nullopt;
-    return out;
+    HmacSha256 mac(key.data(), key.size());
+    mac.update(SaveSeal::magic.data(), SaveSeal::magic.size());
+    mac.update(body);
+    return mac.finish();
+}
+
+// Equal bytes, compared in a time that doesn't depend on where they first differ.
+bool sameTag(const unsigned char* a, const unsigned char* b)
+{
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < SaveSeal::tagSize; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
 }
 
 std::string deflateRaw(std::string_view plain)
@@ -189,20 +123,14 @@ std::string SaveSeal::scramble(std::string_view input)
 {
     std::string out(input);
     if (out.empty()) return out;
-    if (!sha256()) throw SealError("SHA-256 unavailable");
-    const MdCtx base(crypto().EVP_MD_CTX_new()), block(crypto().EVP_MD_CTX_new());
-    const auto& k = key();
-    if (!base || !block || crypto().EVP_DigestInit_ex(base.get(), sha256(), nullptr) != 1 ||
-        crypto().EVP_DigestUpdate(base.get(), k.data(), k.size()) != 1)
-        throw SealError("SHA-256 unavailable");
-    unsigned char stream[32];
+    Sha256 base;
+    base.update(key().data(), key().size());
     for (std::size_t i = 0, counter = 0; i < out.size(); i += 32, ++counter) {
         unsigned char le[8];
         for (int b = 0; b < 8; ++b) le[b] = static_cast<unsigned char>(static_cast<std::uint64_t>(counter) >> (8 * b));
-        unsigned int length = 0;
-        if (crypto().EVP_MD_CTX_copy_ex(block.get(), base.get()) != 1 || crypto().EVP_DigestUpdate(block.get(), le, sizeof le) != 1 ||
-            crypto().EVP_DigestFinal_ex(block.get(), stream, &length) != 1)
-            throw SealError("SHA-256 failed");
+        Sha256 block = base;
+        block.update(le, sizeof le);
+        const auto stream = block.finish();
         const std::size_t end = std::min(out.size(), i + 32);
         for (std::size_t j = i; j < end; ++j) out[j] = static_cast<char>(out[j] ^ stream[j - i]);
     }
@@ -213,11 +141,10 @@ std::string SaveSeal::seal(std::string_view plain)
 {
     const std::string body = scramble(deflateRaw(plain));
     const auto t = tag(body);
-    if (!t) throw SealError("HMAC-SHA256 unavailable");
     std::string out;
     out.reserve(headerSize + body.size());
     out.append(reinterpret_cast<const char*>(magic.data()), magic.size());
-    out.append(reinterpret_cast<const char*>(t->data()), t->size());
+    out.append(reinterpret_cast<const char*>(t.data()), t.size());
     out.append(body);
     return out;
 }
@@ -228,9 +155,7 @@ std::optional<std::string> SaveSeal::open(std::string_view sealed)
     if (!std::equal(magic.begin(), magic.end(), bytes(sealed))) return std::nullopt;
     const std::string_view body = sealed.substr(headerSize);
     try {
-        const auto expected = tag(body);
-        if (!expected || crypto().CRYPTO_memcmp(expected->data(), bytes(sealed) + magic.size(), tagSize) != 0)
-            return std::nullopt;
+        if (!sameTag(tag(body).data(), bytes(sealed) + magic.size())) return std::nullopt;
         return inflateRaw(scramble(body), inflateLimit);
     } catch (const std::exception&) {
         return std::nullopt;

@@ -15,7 +15,7 @@
 
 namespace halvane {
 
-// Sealing failed in the compressor or the hash library.
+// Sealing failed in the compressor.
 class SealError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -35,7 +35,7 @@ public:
     // once per process on first use.
     static const std::array<unsigned char, 32>& key();
 
-    // Plain bytes to sealed bytes; throws SealError only when compressing or hashing fails.
+    // Plain bytes to sealed bytes; throws SealError only when compressing fails.
     static std::string seal(std::string_view plain);
 
     // The plain bytes of a sealed file, or none for anything that is not a whole, untouched
