@@ -304,8 +304,8 @@ std::optional<std::size_t> MapView::nodeAt(const std::vector<NodeView>& nodes, c
 void MapView::drawGrid(QPainter& painter, const QSizeF& size) const
 {
     QPainterPath dots;
-    for (double x = 12; x < size.width(); x += 22)
-        for (double y = 12; y < size.height(); y += 22) dots.addRect(x, y, 1, 1);
+    for (double x = 12; x < size.width(); x += gridStep)
+        for (double y = 12; y < size.height(); y += gridStep) dots.addRect(x, y, 1, 1);
     painter.fillPath(dots, withOpacity(mono(theme_.p().fg), seeing() ? 0.07 : 0.03));
 }
 
@@ -692,9 +692,9 @@ void MapView::paintCanvas(QPainter& painter, const QRegion& region)
     const QSizeF size = canvas_->size();
     if (size.isEmpty()) return;
     const double ratio = canvas_->devicePixelRatioF();
-    const auto layer = [&](QPixmap& pixmap, auto draw) -> const QPixmap& {
-        if (pixmap.isNull() || pixmap.deviceIndependentSize() != size) {
-            pixmap = QPixmap((size * ratio).toSize());
+    const auto layer = [&](QPixmap& pixmap, const QSizeF& of, auto draw) -> const QPixmap& {
+        if (pixmap.isNull() || pixmap.deviceIndependentSize() != of) {
+            pixmap = QPixmap((of * ratio).toSize());
             pixmap.setDevicePixelRatio(ratio);
             pixmap.fill(Qt::transparent);
             QPainter on(&pixmap);
@@ -702,8 +702,13 @@ void MapView::paintCanvas(QPainter& painter, const QRegion& region)
         }
         return pixmap;
     };
-    const QPixmap& grid = layer(gridLayer_, [&](QPainter& on) { drawGrid(on, size); });
-    const QPixmap* network = sight_ > 0 ? &layer(nodeLayer_, [&](QPainter& on) { drawNodes(on, size, nodes_); }) : nullptr;
+    // The grid repeats every step: one tile of it is kept and laid edge to edge, unless a step
+    // does not fall on whole pixels of the screen, where the whole grid is kept.
+    const double step = gridStep * ratio;
+    const bool tiled = std::abs(step - std::round(step)) < 1e-6;
+    const QSizeF gridSize = tiled ? QSizeF(gridStep, gridStep) : size;
+    const QPixmap& grid = layer(gridLayer_, gridSize, [&](QPainter& on) { drawGrid(on, gridSize); });
+    const QPixmap* network = sight_ > 0 ? &layer(nodeLayer_, size, [&](QPainter& on) { drawNodes(on, size, nodes_); }) : nullptr;
     const Sketch& drawn = sketch();
     const double time = theme_.effects ? time_ : 0.0;
     const auto copy = [&](const QRect& r, const QPixmap& pixmap) {
@@ -717,7 +722,8 @@ void MapView::paintCanvas(QPainter& painter, const QRegion& region)
         if (part.isEmpty()) continue;
         painter.save();
         painter.setClipRect(part);
-        copy(part, grid);
+        if (tiled) painter.drawTiledPixmap(QRectF(part), grid, QPointF(part.topLeft()));
+        else copy(part, grid);
         if (network) {
             painter.setOpacity(sight_);
             drawMotion(painter, size, time, nodes_, drawn.links, drawn.labels, &part, &sprites_);

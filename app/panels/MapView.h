@@ -70,6 +70,8 @@ public:
     // The node a tap at `point` reaches: the first known node in list order within tapReach.
     static std::optional<std::size_t> nodeAt(const std::vector<NodeView>& nodes, const QSizeF& size, const QPointF& point);
 
+    // The grid's dots, one every `gridStep` pixels across and down.
+    static constexpr int gridStep = 22;
     void drawGrid(QPainter& painter, const QSizeF& size) const;
     // The moving layer at `time` seconds (0 with effects off).
     void drawMotion(QPainter& painter, const QSizeF& size, double time, const std::vector<NodeView>& nodes) const;
@@ -175,7 +177,7 @@ private:
     double time_ = 0;
     double sight_ = 0;
     QVariantAnimation* fade_ = nullptr;
-    // The grid and the node layer, drawn once per change of the game, look or size.
+    // The grid (one tile of it) and the node layer, drawn once per change of the game, look or size.
     QPixmap gridLayer_;
     QPixmap nodeLayer_;
     std::optional<Sketch> sketch_;

@@ -40,25 +40,34 @@ void AudioMixer::waitUntilReady() const
     if (renderer_.joinable()) renderer_.join();
 }
 
-AudioMixer::Pcm AudioMixer::pack(const std::vector<float>& samples)
+PackedPcm AudioMixer::pack(const std::vector<float>& samples)
 {
-    Pcm pcm;
     float peak = 0;
     for (float x : samples) peak = std::max(peak, std::fabs(x));
-    pcm.scale = peak > 0 ? peak / 32767.0f : 0.0f;
-    pcm.samples.resize(samples.size());
+    const float scale = peak > 0 ? peak / 32767.0f : 0.0f;
+    std::vector<std::int16_t> steps(samples.size());
     for (std::size_t k = 0; k < samples.size(); ++k)
-        pcm.samples[k] = peak > 0 ? static_cast<std::int16_t>(std::clamp(std::lround(samples[k] / pcm.scale), -32767L, 32767L)) : 0;
-    return pcm;
+        steps[k] = peak > 0 ? static_cast<std::int16_t>(std::clamp(std::lround(samples[k] / scale), -32767L, 32767L)) : 0;
+    return PackedPcm(steps, scale);
 }
 
 std::vector<float> AudioMixer::buffer(Sfx sfx, int variant) const
 {
     waitUntilReady();
-    const Pcm& pcm = buffers_[sfx::ordinal(sfx)][static_cast<std::size_t>(variant)];
-    std::vector<float> out(pcm.samples.size());
-    for (std::size_t k = 0; k < out.size(); ++k) out[k] = pcm.scale * static_cast<float>(pcm.samples[k]);
+    const PackedPcm& pcm = buffers_[sfx::ordinal(sfx)][static_cast<std::size_t>(variant)];
+    const std::vector<std::int16_t> steps = pcm.unpack();
+    std::vector<float> out(steps.size());
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = pcm.scale() * static_cast<float>(steps[k]);
     return out;
+}
+
+std::size_t AudioMixer::keptBytes() const
+{
+    waitUntilReady();
+    std::size_t bytes = 0;
+    for (const auto& variants : buffers_)
+        for (const PackedPcm& pcm : variants) bytes += pcm.bytes();
+    return bytes;
 }
 
 bool AudioMixer::play(Sfx sfx, std::optional<int> variant, double minGap, double now)
@@ -107,10 +116,7 @@ void AudioMixer::pull(float* out, std::size_t frames)
 {
     Start start;
     // Effects asked for before they were rendered start with the first pull after.
-    while (ready() && starts_.pop(start)) {
-        const Pcm& pcm = buffers_[start.sfx][start.variant];
-        players_[start.player] = {pcm.samples.data(), pcm.scale, pcm.samples.size(), 0};
-    }
+    while (ready() && starts_.pop(start)) players_[start.player] = PackedPcm::Reader(buffers_[start.sfx][start.variant]);
 
     const float master = masterGain_.load(std::memory_order_relaxed);
     const float music = musicGain_.load(std::memory_order_relaxed);
@@ -120,14 +126,7 @@ void AudioMixer::pull(float* out, std::size_t frames)
         const std::size_t m = std::min(block, frames - done);
         drone_.render(droneBlock_.data(), static_cast<std::int64_t>(m));
         std::fill_n(effectsBlock_.begin(), m, 0.0f);
-        for (Player& p : players_) {
-            if (!p.samples) continue;
-            const std::size_t take = std::min(m, p.length - p.position);
-            const std::int16_t* from = p.samples + p.position;
-            for (std::size_t k = 0; k < take; ++k) effectsBlock_[k] += p.scale * static_cast<float>(from[k]);
-            p.position += take;
-            if (p.position == p.length) p = {};
-        }
+        for (PackedPcm::Reader& p : players_) p.addTo(effectsBlock_.data(), m);
         for (std::size_t k = 0; k < m; ++k) {
             const float y = master * (music * droneBlock_[k] + effects * effectsBlock_[k]);
             out[done + k] = std::clamp(y, -1.0f, 1.0f);

@@ -6,11 +6,13 @@
 // The effects are rendered on a thread of their own while the game starts. An effect asked for
 // before they are ready waits and plays, from its beginning, as soon as they are; the drone
 // plays from the first pull. Each rendered effect is kept in 16-bit steps of its own loudest
-// sample (half the memory of the rendered floats, and still 96 dB below it).
+// sample (still 96 dB below it), packed without loss (a sixth of the memory of the rendered
+// floats).
 
 #include "sound/AudioVolumes.h"
 #include "sound/SampleSource.h"
 #include "sound/Drone.h"
+#include "sound/PackedPcm.h"
 #include "sound/Sfx.h"
 #include "sound/SpscQueue.h"
 
@@ -69,6 +71,8 @@ public:
 
     // The samples of one effect variant as the players read them.
     std::vector<float> buffer(Sfx sfx, int variant) const;
+    // The memory every rendered effect takes, kept.
+    std::size_t keptBytes() const;
     int variants(Sfx sfx) const { return sfx::variantCount(sfx); }
     const SoundSynth::Drone& drone() const { return drone_; }
 
@@ -87,22 +91,10 @@ private:
         std::size_t variant = 0;
     };
 
-    // A rendered effect: sample k is `scale * samples[k]`.
-    struct Pcm {
-        std::vector<std::int16_t> samples;
-        float scale = 0;
-    };
-    static Pcm pack(const std::vector<float>& samples);
-
-    struct Player {
-        const std::int16_t* samples = nullptr;
-        float scale = 0;
-        std::size_t length = 0;
-        std::size_t position = 0;
-    };
+    static PackedPcm pack(const std::vector<float>& samples);
 
     // Written by the rendering thread, then immutable once `ready_` is set.
-    std::array<std::vector<Pcm>, sfx::count> buffers_;
+    std::array<std::vector<PackedPcm>, sfx::count> buffers_;
     std::atomic<bool> ready_{false};
     std::atomic<bool> held_{false};
     mutable std::thread renderer_;
@@ -122,7 +114,7 @@ private:
     SoundSynth::Drone drone_;
 
     // Audio thread.
-    std::array<Player, playerCount> players_{};
+    std::array<PackedPcm::Reader, playerCount> players_{};
     std::array<float, block> droneBlock_{};
     std::array<float, block> effectsBlock_{};
 };

@@ -333,7 +333,7 @@ void Transcript::lineUpdated(int index)
         relayout();
         return;
     }
-    rendered_.remove(vm_.lines()[i].id);
+    rendered_.remove(i);
     shaped_.remove(vm_.lines()[i].id);
     if (i == tops_.size()) {
         // A few lines at a time are laid out as they come; a flood of them waits its turn, and
@@ -478,15 +478,17 @@ void Transcript::paintEvent(QPaintEvent* event)
         // Each row is drawn once into a picture and reused while it is unchanged, so scrolling
         // and typing redraw only pictures.
         const QPoint at = textRect(i).topLeft() - QPoint(r, r);
-        if (const QPixmap* row = rendered_.object(line.id)) {
-            painter.drawPixmap(at, *row);
+        if (const DrawnRow* row = rendered_.object(i); row && row->id == line.id) {
+            painter.drawPixmap(at, row->picture);
             continue;
         }
-        auto made = std::make_unique<QPixmap>(renderRow(i));
-        painter.drawPixmap(at, *made);
-        const qint64 kilobytes = qint64(made->width()) * made->height() * 4 / 1024 + 1;
-        if (kilobytes <= rendered_.maxCost()) rendered_.insert(line.id, made.release(), kilobytes);
+        auto made = std::make_unique<DrawnRow>(DrawnRow{line.id, renderRow(i)});
+        painter.drawPixmap(at, made->picture);
+        const qint64 kilobytes = qint64(made->picture.width()) * made->picture.height() * 4 / 1024 + 1;
+        if (kilobytes <= rendered_.maxCost()) rendered_.insert(i, made.release(), kilobytes);
+        else rendered_.remove(i);
     }
+    forgetRowsOutside(viewArea());
     if (held_ == Held::untilPaint) {
         // The frame reaches the screen before the first slice of the rest begins.
         held_ = Held::untilDelay;
@@ -498,9 +500,31 @@ void Transcript::paintEvent(QPaintEvent* event)
     }
 }
 
+QRect Transcript::viewArea() const
+{
+    const QWidget* port = parentWidget();
+    if (!port) return rect();
+    return QRect(mapFrom(port, QPoint(0, 0)), port->size()) & rect();
+}
+
+void Transcript::forgetRowsOutside(const QRect& area)
+{
+    const int r = haloRadius();
+    const std::size_t count = std::min(vm_.lines().size(), tops_.size());
+    const auto end = tops_.begin() + long(count);
+    // The rows whose halo reaches the area: [first, last).
+    auto first = std::size_t(std::upper_bound(tops_.begin(), end, area.top() - r) - tops_.begin());
+    if (first > 0) --first;
+    auto last = std::size_t(std::upper_bound(tops_.begin(), end, area.bottom() + r) - tops_.begin());
+    if (area.isEmpty()) first = last = 0;
+    for (const std::size_t row : rendered_.keys())
+        if (row < first || row >= last || rowArea(row).intersected(area).isEmpty()) rendered_.remove(row);
+}
+
 bool Transcript::keepsRow(std::size_t index) const
 {
-    return index < vm_.lines().size() && rendered_.contains(vm_.lines()[index].id);
+    const DrawnRow* row = index < vm_.lines().size() ? rendered_.object(index) : nullptr;
+    return row && row->id == vm_.lines()[index].id;
 }
 
 qint64 Transcript::rowCacheBudget() const

@@ -58,16 +58,16 @@ public:
     std::size_t rowCount() const;
     QRect rowRect(std::size_t index) const;
 
-    // What the player selected with the mouse, lines joined by newlines; empty when nothing is.
     // The drawn rows kept for the next repaint, in kilobytes, and the most they may take: one and
     // a half times the pixels of the view the transcript scrolls in (rows in view, their halos
-    // included, take at most about 1.4 times), so every row in view stays drawn while the rows
-    // scrolled away are let go. A row larger than that is drawn and not kept.
+    // included, take at most about 1.4 times). Only the rows in view are kept: each repaint lets
+    // go of the rows scrolled away. A row larger than the budget is drawn and not kept.
     qint64 rowCacheKilobytes() const { return rendered_.totalCost(); }
     qint64 rowCacheBudget() const;
     // Whether line `index` is kept drawn.
     bool keepsRow(std::size_t index) const;
 
+    // What the player selected with the mouse, lines joined by newlines; empty when nothing is.
     QString selectedText() const;
     bool hasSelection() const { return !selectedText().isEmpty(); }
     void clearSelection();
@@ -152,8 +152,18 @@ private:
     // Where a mouse selection started and where it reaches now.
     std::optional<Spot> anchor_;
     std::optional<Spot> focus_;
-    // Drawn rows by line id, costed in kilobytes, within rowCacheBudget().
-    mutable QCache<QUuid, QPixmap> rendered_{256};
+    // The part of this widget the view shows; all of it when it stands alone.
+    QRect viewArea() const;
+    // Lets go of the drawn rows that reach no part of `area`.
+    void forgetRowsOutside(const QRect& area);
+
+    // A row's picture, and the line it shows (a row's line changes only when the lines reset).
+    struct DrawnRow {
+        QUuid id;
+        QPixmap picture;
+    };
+    // Drawn rows by row, costed in kilobytes, within rowCacheBudget().
+    mutable QCache<std::size_t, DrawnRow> rendered_{256};
     // Rows measured just before they are drawn, their layouts kept for the drawing, by line id:
     // a few screens' worth.
     static constexpr int shapedRows = 200;

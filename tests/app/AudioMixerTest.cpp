@@ -80,12 +80,20 @@ private slots:
         QCOMPARE(total, 22);
         QCOMPARE(mixer.variants(Sfx::key), 5);
         QCOMPARE(mixer.variants(Sfx::voice), 4);
-        // Kept in 16-bit steps of the effect's loudest sample: within half a step of the render.
-        const auto rendered = SoundSynth::render(Sfx::voice, 2);
-        float peak = 0;
-        for (float x : rendered) peak = std::max(peak, std::fabs(x));
-        QVERIFY(peak > 0);
-        QVERIFY(same(mixer.buffer(Sfx::voice, 2), rendered, peak / 32767 * 0.51f));
+        // Kept in 16-bit steps of the effect's loudest sample: every sample of every variant
+        // within half a step of the render, though packed in well under half their 16-bit size.
+        std::size_t samples = 0;
+        for (Sfx s : sfx::allCases)
+            for (int v = 0; v < mixer.variants(s); ++v) {
+                const auto rendered = SoundSynth::render(s, v);
+                float peak = 0;
+                for (float x : rendered) peak = std::max(peak, std::fabs(x));
+                QVERIFY(peak > 0);
+                QVERIFY2(same(mixer.buffer(s, v), rendered, peak / 32767 * 0.51f),
+                         qPrintable(QString("%1 %2").arg(QString::fromUtf8(sfx::rawValue(s).data(), qsizetype(sfx::rawValue(s).size()))).arg(v)));
+                samples += rendered.size();
+            }
+        QVERIFY2(mixer.keptBytes() < samples, qPrintable(QString("%1 bytes for %2 samples").arg(mixer.keptBytes()).arg(samples)));
     }
 
     void eightPlayersSoundTogetherInRotation()

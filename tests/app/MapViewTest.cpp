@@ -486,6 +486,30 @@ private slots:
         QVERIFY2(apart < shown.width() * shown.height() / 100, qPrintable(QString("%1 pixels apart").arg(apart)));
     }
 
+    void theGridsDotsFallEveryStepFromTheCorner()
+    {
+        // The grid is kept as one tile laid edge to edge: every dot lies where the whole grid
+        // puts it, in one shade, on one ground, up to the map's far edges.
+        Bench bench(false);
+        setNetwork(bench.game(), {});
+        bench.setStage(3);
+        MapView& map = bench.show({421, 383});
+        QVERIFY(map.seeing());
+        const QImage drawn = map.canvas()->grab().toImage();
+        QCOMPARE(drawn.size(), map.canvas()->size());
+        const QRgb ground = drawn.pixel(0, 0);
+        const QRgb dot = drawn.pixel(12, 12);
+        QVERIFY(dot != ground);
+        int dots = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const bool onGrid = x % MapView::gridStep == 12 && y % MapView::gridStep == 12;
+                dots += onGrid;
+                QVERIFY2(drawn.pixel(x, y) == (onGrid ? dot : ground), qPrintable(QString("at %1, %2").arg(x).arg(y)));
+            }
+        QCOMPARE(dots, ((drawn.width() - 13) / MapView::gridStep + 1) * ((drawn.height() - 13) / MapView::gridStep + 1));
+    }
+
     void keepsPicturesOfTheMap()
     {
         Bench bench;

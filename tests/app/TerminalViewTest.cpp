@@ -298,7 +298,7 @@ private slots:
         QVERIFY(transcript.height() > transcript.rowRect(transcript.rowCount() - 1).bottom());
     }
 
-    void scrollingALongTranscriptKeepsTheDrawnRowsWithinTheirBudget()
+    void scrollingALongTranscriptKeepsOnlyTheRowsInView()
     {
         Bench bench(HALVANE_CONTENT_DIR);
         GameViewModel& model = bench.rig.model();
@@ -321,7 +321,11 @@ private slots:
             QVERIFY(transcript.rowCacheKilobytes() <= transcript.rowCacheBudget());
             // The rows in view stay drawn: the next repaint only copies pictures.
             const QRect seen(0, top, transcript.width(), view);
+            // Rows scrolled away are let go (a glow reaches at most 3 pixels past its row).
+            const QRect reach = seen.adjusted(0, -4, 0, 4);
             for (std::size_t i = 0; i < transcript.rowCount(); ++i) {
+                if (!transcript.rowRect(i).intersects(reach))
+                    QVERIFY2(!transcript.keepsRow(i), qPrintable(QString("row %1 out of view is kept").arg(i)));
                 if (!transcript.rowRect(i).intersects(seen)) continue;
                 QVERIFY2(transcript.keepsRow(i), qPrintable(QString("row %1 in view is not kept").arg(i)));
                 shown += qint64(transcript.rowRect(i).width()) * transcript.rowRect(i).height() * 4 / 1024;
