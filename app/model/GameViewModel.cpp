@@ -112,6 +112,14 @@ GameViewModel::Catalogue GameViewModel::readHeadings(Language language)
     Catalogue catalogue;
     catalogue.list = Campaign::headings(language, "chapter1", {}, bundleDirectory());
     catalogue.whole = false;
+    // The chapter a player without saves starts on is read whole here too, while the saves are
+    // still to be read.
+    if (!catalogue.list.empty()) {
+        try {
+            catalogue.read.emplace("chapter1", StoryLoader::load("chapter1", language));
+        } catch (const std::exception&) {
+        }
+    }
     return catalogue;
 }
 
@@ -143,7 +151,7 @@ GameViewModel::Start GameViewModel::readStart(const Strings& strings, HintMode h
         // to the whole files, as if the headings had never been read.
         const std::string id = defaultChapterOf(start.saves, start.campaign, read.list);
         try {
-            read.read.insert_or_assign(id, StoryLoader::load(id, language));
+            if (!read.read.count(id)) read.read.emplace(id, StoryLoader::load(id, language));
         } catch (const std::exception&) {
             read = readCatalogue(language);
         }
