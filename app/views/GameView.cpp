@@ -10,11 +10,12 @@
 #include "views/FeedView.h"
 #include "views/HostedView.h"
 #include "views/Motion.h"
+#include "views/PanelFade.h"
 #include "views/StatusView.h"
 #include "views/TerminalView.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -40,9 +41,9 @@ HostedView makeDesktopPanel(GameViewModel& vm, const Theme&, const DesktopView& 
 // The fade ids that can empty the side column.
 constexpr const char* columnFades[] = {"feed", "map", "status"};
 
-QGraphicsOpacityEffect* fader(QWidget* widget)
+PanelFade* fader(QWidget* widget)
 {
-    return qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    return qobject_cast<PanelFade*>(widget->graphicsEffect());
 }
 
 double opacityOf(QWidget* widget)
@@ -54,10 +55,7 @@ double opacityOf(QWidget* widget)
 void setOpacity(QWidget* widget, double opacity)
 {
     auto* effect = fader(widget);
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
+    if (!effect) effect = PanelFade::on(widget);
     effect->setOpacity(opacity);
 }
 
@@ -243,16 +241,21 @@ void GameView::arrange(Transition transition)
     if (now.status) wanted.insert(Slot::status);
     if (now.feed) wanted.insert(Slot::feed);
 
-    // A panel that leaves goes at once; only its picture fades where it stood.
+    // A panel that leaves is off the board at once; it fades out where it stood.
     const bool animated = moves(transition) && isVisible() && drawn_;
     bool changed = false;
+    std::vector<QPointer<PanelFrame>> leaving;
     for (Item& it : items_)
         if (!wanted.count(it.slot)) {
             changed = true;
             if (!it.frame) continue;
-            if (animated) Afterimage::fadeOut(it.frame->grab(), this, it.frame->geometry(), transition);
-            it.frame->hide();
-            it.frame->deleteLater();
+            if (animated) {
+                fadeAway(it.frame, transition);
+                leaving.push_back(it.frame);
+            } else {
+                it.frame->hide();
+                it.frame->deleteLater();
+            }
             it.frame = nullptr;
         }
     std::erase_if(items_, [](const Item& it) { return !it.frame; });
@@ -265,6 +268,14 @@ void GameView::arrange(Transition transition)
             items_.push_back(fresh);
             arriving.insert(slot);
             changed = true;
+        }
+    // The keyboard leaves the panels fading out for the terminal now on the board, and whatever
+    // in them reaches for it later hands it on there.
+    if (TerminalView* keys = terminal())
+        for (PanelFrame* frame : leaving) {
+            if (frame->isAncestorOf(QApplication::focusWidget())) keys->setFocus();
+            for (QWidget* widget : frame->findChildren<QWidget*>())
+                if (widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy()) widget->setFocusProxy(keys);
         }
     if (afterimage_) afterimage_->raise();
     // A screen not yet given its size (just built, about to be placed) builds its panels and
@@ -324,6 +335,31 @@ void GameView::settle()
     }
     std::erase_if(items_, [](const Item& it) { return !it.frame; });
     std::erase_if(themed_, [](const auto& entry) { return !entry.first; });
+}
+
+void GameView::fadeAway(PanelFrame* frame, const Transition& transition)
+{
+    // Clicks pass through it, and all it holds, to what lies below.
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Above the panels that stay and move into its place, below the ones that arrive.
+    frame->raise();
+
+    PanelFade* fade = fader(frame);
+    if (!fade) fade = PanelFade::on(frame);
+    auto* away = new QVariantAnimation(frame);
+    away->setStartValue(fade->opacity());
+    away->setEndValue(0.0);
+    away->setEasingCurve(easing(transition.curve));
+    away->setDuration(std::max(1, int(std::lround(transition.seconds * 1000))));
+    connect(away, &QVariantAnimation::valueChanged, fade, [fade](const QVariant& v) { fade->setOpacity(v.toDouble()); });
+    connect(away, &QVariantAnimation::finished, frame, [frame] {
+        // A widget going asks whoever has its focus to let it go: its hand-off goes first.
+        for (QWidget* widget : frame->findChildren<QWidget*>())
+            if (widget->focusProxy() && !frame->isAncestorOf(widget->focusProxy())) widget->setFocusProxy(nullptr);
+        frame->hide();
+        frame->deleteLater();
+    });
+    away->start();
 }
 
 PanelFrame* GameView::build(Slot slot)

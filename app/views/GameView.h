@@ -89,7 +89,7 @@ private:
     };
 
     // One panel on screen, moving from one rectangle and opacity to another. A panel that leaves
-    // is gone at once; a picture of it fades where it stood.
+    // is off the board at once, and fades out where it stood.
     struct Item {
         Slot slot = Slot::terminal;
         QPointer<PanelFrame> frame;
@@ -105,6 +105,8 @@ private:
     void step(double progress);
     void settle();
     PanelFrame* build(Slot slot);
+    // Fades out a panel that has left the board, taking no input, and lets it go at the end.
+    void fadeAway(PanelFrame* frame, const Transition& transition);
     // The panels' titles and trailing texts from the model.
     void relabel();
     // The terminal's settings button.
