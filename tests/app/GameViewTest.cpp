@@ -15,7 +15,7 @@
 #include "views/TerminalView.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -380,6 +380,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         advanceAnimations(screen, 0.4);
         const QImage shown = screen.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // What shows is the screen under the picture, the picture over it at its strength, and
+        // the block above it over both.
+        picture->hide();
+        QImage expected = screen.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        picture->show();
+        {
+            QPainter painter(&expected);
+            painter.setOpacity(picture->opacity());
+            painter.drawPixmap(0, 0, old);
+            painter.setOpacity(1);
+            painter.fillRect(QRect(150, 250, 100, 100), Qt::green);
+        }
+        QCOMPARE(shown, expected);
         picture->retake(Transition::easeInOut(1));
         QCOMPARE(picture->opacity(), 1.0);
         QCOMPARE(picture->picture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), shown);
