@@ -91,7 +91,7 @@ void GlitchEffect::draw(QPainter* painter)
     const QRect shown = RowStrip::exposed(*painter, bounds);
     if (shown.isEmpty()) return;
     const double ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    const int rows = RowStrip::rowsFor(bounds.width(), ratio, tallestBand);
+    const int rows = std::min(RowStrip::rowsFor(bounds.width(), ratio, tallestBand), bounds.height());
     const std::vector<Band> torn = bands(clock(), amount_, bounds.height());
     RowStrip strip(rows, ratio);
 

@@ -38,7 +38,7 @@ void PanelFade::draw(QPainter* painter)
     const QRect shown = RowStrip::exposed(*painter, bounds);
     if (shown.isEmpty()) return;
     const double ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    const int rows = RowStrip::rowsFor(bounds.width(), ratio, 1);
+    const int rows = std::min(RowStrip::rowsFor(bounds.width(), ratio, 1), shown.height());
     RowStrip strip(rows, ratio);
 
     painter->save();

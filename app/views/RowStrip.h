@@ -1,8 +1,9 @@
 #pragma once
 // A few rows of a view drawn into a small picture, stretch after stretch: how an effect on a
 // view (a panel fading in, the glitch's torn bands) draws the view without a picture of all of
-// it. One strip serves all the stretches of one drawing; it is small enough to come from the
-// heap, where the next frame's strip finds the same room again.
+// it. One strip serves all the stretches of one drawing and is let go when the drawing ends; a
+// strip across a wide view is mapped on its own and handed back whole, so that no frame leaves
+// a hole in the heap behind it.
 
 #include <QImage>
 #include <QRect>
@@ -14,8 +15,8 @@ namespace halvane {
 
 class RowStrip {
 public:
-    // The most a strip holds, in bytes: below the size at which a picture is mapped on its own.
-    static constexpr int budget = 120 * 1024;
+    // The most a strip holds, in bytes: a small part of a picture of the window.
+    static constexpr int budget = 256 * 1024;
 
     // How many rows a strip of a view `width` pixels wide holds at `ratio` device pixels a
     // pixel: as many as fit the budget, and never fewer than `least`.
