@@ -31,6 +31,7 @@ void Afterimage::fade(const Transition& transition)
 {
     for (auto* running : findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly)) delete running;
     opacity_ = 1;
+    transition_ = transition;
     update();
     auto* fade = new QVariantAnimation(this);
     fade->setStartValue(1.0);

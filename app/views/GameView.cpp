@@ -14,7 +14,6 @@
 #include "views/StatusView.h"
 #include "views/TerminalView.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -241,21 +240,22 @@ void GameView::arrange(Transition transition)
     if (now.status) wanted.insert(Slot::status);
     if (now.feed) wanted.insert(Slot::feed);
 
-    // A panel that leaves is off the board at once; it fades out where it stood.
+    // A panel that leaves goes at once; only its picture fades where it stood. While a picture
+    // of the whole screen fades, that picture takes the screen in again, the leaving panels
+    // still in it, and they fade with it, over the longer of the two fades: the screen holds
+    // one picture, never two.
     const bool animated = moves(transition) && isVisible() && drawn_;
+    Afterimage* screen = animated ? screenFade() : nullptr;
+    const bool leaves = std::any_of(items_.begin(), items_.end(), [&](const Item& it) { return !wanted.count(it.slot); });
+    if (screen && leaves) screen->retake(screen->transition().seconds > transition.seconds ? screen->transition() : transition);
     bool changed = false;
-    std::vector<QPointer<PanelFrame>> leaving;
     for (Item& it : items_)
         if (!wanted.count(it.slot)) {
             changed = true;
             if (!it.frame) continue;
-            if (animated) {
-                fadeAway(it.frame, transition);
-                leaving.push_back(it.frame);
-            } else {
-                it.frame->hide();
-                it.frame->deleteLater();
-            }
+            if (animated && !screen) Afterimage::fadeOut(it.frame->grab(), this, it.frame->geometry(), transition);
+            it.frame->hide();
+            it.frame->deleteLater();
             it.frame = nullptr;
         }
     std::erase_if(items_, [](const Item& it) { return !it.frame; });
@@ -268,14 +268,6 @@ void GameView::arrange(Transition transition)
             items_.push_back(fresh);
             arriving.insert(slot);
             changed = true;
-        }
-    // The keyboard leaves the panels fading out for the terminal now on the board, and whatever
-    // in them reaches for it later hands it on there.
-    if (TerminalView* keys = terminal())
-        for (PanelFrame* frame : leaving) {
-            if (frame->isAncestorOf(QApplication::focusWidget())) keys->setFocus();
-            for (QWidget* widget : frame->findChildren<QWidget*>())
-                if (widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy()) widget->setFocusProxy(keys);
         }
     if (afterimage_) afterimage_->raise();
     // A screen not yet given its size (just built, about to be placed) builds its panels and
@@ -335,31 +327,6 @@ void GameView::settle()
     }
     std::erase_if(items_, [](const Item& it) { return !it.frame; });
     std::erase_if(themed_, [](const auto& entry) { return !entry.first; });
-}
-
-void GameView::fadeAway(PanelFrame* frame, const Transition& transition)
-{
-    // Clicks pass through it, and all it holds, to what lies below.
-    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Above the panels that stay and move into its place, below the ones that arrive.
-    frame->raise();
-
-    PanelFade* fade = fader(frame);
-    if (!fade) fade = PanelFade::on(frame);
-    auto* away = new QVariantAnimation(frame);
-    away->setStartValue(fade->opacity());
-    away->setEndValue(0.0);
-    away->setEasingCurve(easing(transition.curve));
-    away->setDuration(std::max(1, int(std::lround(transition.seconds * 1000))));
-    connect(away, &QVariantAnimation::valueChanged, fade, [fade](const QVariant& v) { fade->setOpacity(v.toDouble()); });
-    connect(away, &QVariantAnimation::finished, frame, [frame] {
-        // A widget going asks whoever has its focus to let it go: its hand-off goes first.
-        for (QWidget* widget : frame->findChildren<QWidget*>())
-            if (widget->focusProxy() && !frame->isAncestorOf(widget->focusProxy())) widget->setFocusProxy(nullptr);
-        frame->hide();
-        frame->deleteLater();
-    });
-    away->start();
 }
 
 PanelFrame* GameView::build(Slot slot)
@@ -424,13 +391,18 @@ void GameView::crossFade(double seconds)
 {
     // One snapshot at a time: a fade begun while another runs pictures the screen, the running
     // one in it, into the running one's picture.
-    auto* running = qobject_cast<Afterimage*>(afterimage_.data());
-    if (running && running->fading() && running->geometry() == rect()) {
+    if (Afterimage* running = screenFade()) {
         running->retake(Transition::easeInOut(seconds));
         return;
     }
     delete afterimage_.data();
     afterimage_ = Afterimage::fadeOut(grab(), this, rect(), Transition::easeInOut(seconds));
+}
+
+Afterimage* GameView::screenFade() const
+{
+    auto* running = qobject_cast<Afterimage*>(afterimage_.data());
+    return running && running->fading() && running->geometry() == rect() ? running : nullptr;
 }
 
 GameView::Item* GameView::item(Slot slot)

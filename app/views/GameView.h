@@ -21,6 +21,7 @@ class QVariantAnimation;
 
 namespace halvane {
 
+class Afterimage;
 class GameViewModel;
 class PanelFrame;
 struct PanelAccessory;
@@ -89,7 +90,7 @@ private:
     };
 
     // One panel on screen, moving from one rectangle and opacity to another. A panel that leaves
-    // is off the board at once, and fades out where it stood.
+    // is gone at once; a picture of it fades where it stood.
     struct Item {
         Slot slot = Slot::terminal;
         QPointer<PanelFrame> frame;
@@ -105,14 +106,14 @@ private:
     void step(double progress);
     void settle();
     PanelFrame* build(Slot slot);
-    // Fades out a panel that has left the board, taking no input, and lets it go at the end.
-    void fadeAway(PanelFrame* frame, const Transition& transition);
     // The panels' titles and trailing texts from the model.
     void relabel();
     // The terminal's settings button.
     PanelAccessory gear();
     // Lays a picture of the screen as it was over it and fades it out.
     void crossFade(double seconds);
+    // The picture of the whole screen fading now, if any.
+    Afterimage* screenFade() const;
     Item* item(Slot slot);
     const Item* item(Slot slot) const;
 

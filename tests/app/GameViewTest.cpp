@@ -11,7 +11,6 @@
 #include "settings/PanelFrame.h"
 #include "views/Afterimage.h"
 #include "views/GameView.h"
-#include "views/PanelFade.h"
 #include "views/TerminalView.h"
 
 #include <QAbstractButton>
@@ -229,7 +228,6 @@ private slots:
     {
         Bench bench("chapter2", true);
         GameViewModel& model = bench.model();
-        QVERIFY(QTest::qWaitForWindowActive(bench.view.get()));
         QPointer<TerminalView> first = bench.view->terminal();
         QVERIFY(first);
         for (int i = 0; i < 6 && !model.showBoard(); ++i) {
@@ -238,24 +236,15 @@ private slots:
         }
         QVERIFY(model.showBoard());
         QVERIFY(bench.view->showsBoard());
-        // The prologue's terminal is off the board at once: it fades out where it stood while
-        // the board comes in, taking no click, and the keyboard it reaches for goes to the new
-        // terminal. No picture of it is taken.
-        TerminalView* board = bench.view->terminal();
-        QVERIFY(board && board != first);
-        QVERIFY(!bench.has(Slot::prologue));
-        QVERIFY(first && first->isVisible());
-        QVERIFY(first->parentWidget()->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
-        first->setFocus();
-        QVERIFY(board->isAncestorOf(QApplication::focusWidget()));
-        QVERIFY(bench.has(Slot::map));
-        advanceAnimations(*bench.view, 0.5);
-        QVERIFY(first);
-        finishAnimations(*bench.view);
+        // The prologue's terminal is gone at once; its picture fades while the board comes in.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
+        QCOMPARE(bench.view->findChildren<Afterimage*>().size(), qsizetype(1));
+        QVERIFY(bench.view->terminal());
+        QVERIFY(bench.has(Slot::map));
+        finishAnimations(*bench.view);
+        QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
         QVERIFY(!bench.view->panel(Slot::map)->graphicsEffect());
-        QVERIFY(board->isAncestorOf(QApplication::focusWidget()));
     }
 
     void fadesTakeTimeOnlyWithEffects()
@@ -263,25 +252,19 @@ private slots:
         {
             Bench bench("chapter1", true);
             const QRect before = bench.view->panel(Slot::terminal)->geometry();
-            const QList<QPointer<PanelFrame>> leaving = {bench.view->panel(Slot::map), bench.view->panel(Slot::status),
-                                                         bench.view->panel(Slot::feed)};
             bench.fade({"feed", "map", "status"});
             QVERIFY(!bench.has(Slot::status));
-            // The three panels fade out where they stood while the terminal widens.
+            // The three panels' pictures fade where they stood while the terminal widens.
+            const auto pictures = bench.view->findChildren<Afterimage*>();
+            QCOMPARE(pictures.size(), qsizetype(3));
             advanceAnimations(*bench.view, 0.5);
-            const auto opacity = [](PanelFrame* frame) { return qobject_cast<PanelFade*>(frame->graphicsEffect())->opacity(); };
-            for (PanelFrame* frame : leaving) {
-                QVERIFY(frame && frame->isVisible());
-                QVERIFY(opacity(frame) > 0 && opacity(frame) < 1);
-            }
+            for (Afterimage* picture : pictures) QVERIFY(picture->opacity() > 0 && picture->opacity() < 1);
             const QRect midway = bench.view->panel(Slot::terminal)->geometry();
             QVERIFY(midway.width() > before.width() && midway.width() < 1280 - 32);
             // Playback carries on during the fade without cutting it short.
-            const double part = opacity(leaving[0]);
             bench.view->refresh();
-            QCOMPARE(opacity(leaving[0]), part);
+            QCOMPARE(bench.view->findChildren<Afterimage*>().size(), qsizetype(3));
             finishAnimations(*bench.view);
-            for (const auto& frame : leaving) QVERIFY(!frame);
             QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
             QCOMPARE(bench.view->panel(Slot::terminal)->geometry(), QRect(16, 16, 1280 - 32, 800 - 32));
         }
@@ -297,22 +280,25 @@ private slots:
 
     void panelsLeavingDuringAStageChangeTakeNoPictureOfTheirOwn()
     {
-        // The stage's picture of the screen fades; the faded panels leave under it in the same
-        // turn: the screen holds that one picture and no other.
+        // The stage's picture of the screen fades; the faded panels leave under it: that picture
+        // takes the screen in again, the panels still in it, and no picture of their own is
+        // taken. It fades out from there over the panels' longer fade.
         Bench bench("chapter1", true);
         Theme next = bench.theme();
         next.stage += 1;
         bench.view->setTheme(next);
         QPointer<Afterimage> screen = bench.view->findChild<Afterimage*>();
         QVERIFY(screen && screen->fading());
+        advanceAnimations(*bench.view, 0.3);
+        const QImage shown = bench.view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPointer<PanelFrame> map = bench.view->panel(Slot::map);
         bench.fade({"feed", "map"});
-        QCOMPARE(bench.view->findChildren<Afterimage*>().size(), qsizetype(1));
-        advanceAnimations(*bench.view, 0.5);
-        // A second stage while both fade takes the screen again into that same picture.
-        next.stage += 1;
-        bench.view->setTheme(next);
+        QVERIFY(!map && !bench.has(Slot::feed));
         QCOMPARE(bench.view->findChildren<Afterimage*>().size(), qsizetype(1));
         QVERIFY(screen && screen->fading());
+        QCOMPARE(screen->opacity(), 1.0);
+        QCOMPARE(screen->transition(), Transition::easeInOut(GameView::fadeSeconds));
+        QCOMPARE(screen->picture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), shown);
         finishAnimations(*bench.view);
         QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
         QCOMPARE(bench.view->findChildren<PanelFrame*>().size(), qsizetype(2));
