@@ -1,7 +1,10 @@
 #include "panels/GlitchEffect.h"
 
+#include "views/RowStrip.h"
+
 #include <QDateTime>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +63,7 @@ std::vector<GlitchEffect::Band> GlitchEffect::bands(double time, double amount, 
     const double reach = maxShift * amount;
     std::uint32_t index = 0;
     for (int top = 0; top < height; ++index) {
-        const int h = std::min(height - top, 3 + int(noise(frame, index * 3) * 22));
+        const int h = std::min(height - top, 3 + int(noise(frame, index * 3) * (tallestBand - 2)));
         // Stronger pulses tear more bands; the rest stay in place.
         int shift = 0;
         if (noise(frame, index * 3 + 1) < 0.25 + 0.6 * amount)
@@ -77,6 +80,46 @@ void GlitchEffect::draw(QPainter* painter)
         drawSource(painter);
         return;
     }
+    auto* view = qobject_cast<QWidget*>(parent());
+    if (!view || view->graphicsEffect() != this) {
+        drawWhole(painter);
+        return;
+    }
+    // Bands slide only sideways, so each band is drawn from its own rows: the view is drawn a
+    // strip of whole bands at a time, and only the strips the screen is drawing now.
+    const QRect bounds = view->rect();
+    const QRect shown = RowStrip::exposed(*painter, bounds);
+    if (shown.isEmpty()) return;
+    const double ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const int rows = std::min(RowStrip::rowsFor(bounds.width(), ratio, tallestBand), bounds.height());
+    const std::vector<Band> torn = bands(clock(), amount_, bounds.height());
+    RowStrip strip(rows, ratio);
+
+    painter->save();
+    painter->setClipRect(bounds, Qt::IntersectClip);
+    for (size_t first = 0; first < torn.size();) {
+        // The strip: as many whole bands from `first` as fit.
+        size_t end = first;
+        while (end < torn.size() && torn[end].top + torn[end].height - torn[first].top <= rows) ++end;
+        end = std::max(end, first + 1);
+        const int top = torn[first].top;
+        const int bottom = torn[end - 1].top + torn[end - 1].height;
+        if (top <= shown.bottom() && bottom > shown.top()) {
+            const QRect stretch(0, top, bounds.width(), bottom - top);
+            const QImage& picture = strip.draw(*view, stretch);
+            for (size_t i = first; i < end; ++i) {
+                const Band& band = torn[i];
+                const QRectF from(0, (band.top - top) * ratio, bounds.width() * ratio, band.height * ratio);
+                painter->drawImage(QRectF(band.shift, band.top, bounds.width(), band.height), picture, from);
+            }
+        }
+        first = end;
+    }
+    painter->restore();
+}
+
+void GlitchEffect::drawWhole(QPainter* painter)
+{
     QPoint offset;
     const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     if (picture.isNull()) return;

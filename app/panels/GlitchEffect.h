@@ -17,6 +17,7 @@ public:
     static constexpr double threshold = 0.01;
     static constexpr double maxShift = 40;
     static constexpr int frameInterval = 33;  // ms: at most 30 frames a second
+    static constexpr int tallestBand = 24;  // rows
 
     explicit GlitchEffect(QObject* parent = nullptr);
 
@@ -44,9 +45,13 @@ public:
     static double clock();
 
 protected:
+    // Tears the view it is set on, which is its parent, drawing it a strip at a time.
     void draw(QPainter* painter) override;
 
 private:
+    // Tears a view that is not its parent from one picture of the whole view.
+    void drawWhole(QPainter* painter);
+
     QTimer frames_;
     double amount_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "views/Motion.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -30,6 +31,7 @@ void Afterimage::fade(const Transition& transition)
 {
     for (auto* running : findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly)) delete running;
     opacity_ = 1;
+    transition_ = transition;
     update();
     auto* fade = new QVariantAnimation(this);
     fade->setStartValue(1.0);
@@ -69,11 +71,17 @@ void Afterimage::retake(const Transition& transition)
     fade(transition);
 }
 
-void Afterimage::paintEvent(QPaintEvent*)
+void Afterimage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setOpacity(opacity_);
-    painter.drawPixmap(rect(), picture_);
+    // The picture is laid over the whole widget, one exposed rectangle at a time: each is a plain
+    // copy, where a ragged exposed region would have the part of the picture under it copied
+    // aside first.
+    const double sx = double(picture_.width()) / std::max(1, width());
+    const double sy = double(picture_.height()) / std::max(1, height());
+    for (const QRect& r : event->region())
+        painter.drawPixmap(QRectF(r), picture_, QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy));
 }
 
 }  // namespace halvane

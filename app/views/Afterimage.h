@@ -22,6 +22,8 @@ public:
     const QPixmap& picture() const { return picture_; }
     // Still fading (its picture not yet let go).
     bool fading() const { return !picture_.isNull(); }
+    // How it fades out, from its start.
+    const Transition& transition() const { return transition_; }
     // Pictures the screen again as it shows now, this picture in it, into this same picture,
     // and fades out from the start over `transition`: a second cross-fade begun during the
     // first holds one picture of the screen rather than two.
@@ -36,6 +38,7 @@ private:
 
     QPixmap picture_;
     double opacity_ = 1;
+    Transition transition_;
 };
 
 }  // namespace halvane

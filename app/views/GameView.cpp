@@ -10,11 +10,11 @@
 #include "views/FeedView.h"
 #include "views/HostedView.h"
 #include "views/Motion.h"
+#include "views/PanelFade.h"
 #include "views/StatusView.h"
 #include "views/TerminalView.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -40,9 +40,9 @@ HostedView makeDesktopPanel(GameViewModel& vm, const Theme&, const DesktopView& 
 // The fade ids that can empty the side column.
 constexpr const char* columnFades[] = {"feed", "map", "status"};
 
-QGraphicsOpacityEffect* fader(QWidget* widget)
+PanelFade* fader(QWidget* widget)
 {
-    return qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    return qobject_cast<PanelFade*>(widget->graphicsEffect());
 }
 
 double opacityOf(QWidget* widget)
@@ -54,10 +54,7 @@ double opacityOf(QWidget* widget)
 void setOpacity(QWidget* widget, double opacity)
 {
     auto* effect = fader(widget);
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
+    if (!effect) effect = PanelFade::on(widget);
     effect->setOpacity(opacity);
 }
 
@@ -243,14 +240,20 @@ void GameView::arrange(Transition transition)
     if (now.status) wanted.insert(Slot::status);
     if (now.feed) wanted.insert(Slot::feed);
 
-    // A panel that leaves goes at once; only its picture fades where it stood.
+    // A panel that leaves goes at once; only its picture fades where it stood. While a picture
+    // of the whole screen fades, that picture takes the screen in again, the leaving panels
+    // still in it, and they fade with it, over the longer of the two fades: the screen holds
+    // one picture, never two.
     const bool animated = moves(transition) && isVisible() && drawn_;
+    Afterimage* screen = animated ? screenFade() : nullptr;
+    const bool leaves = std::any_of(items_.begin(), items_.end(), [&](const Item& it) { return !wanted.count(it.slot); });
+    if (screen && leaves) screen->retake(screen->transition().seconds > transition.seconds ? screen->transition() : transition);
     bool changed = false;
     for (Item& it : items_)
         if (!wanted.count(it.slot)) {
             changed = true;
             if (!it.frame) continue;
-            if (animated) Afterimage::fadeOut(it.frame->grab(), this, it.frame->geometry(), transition);
+            if (animated && !screen) Afterimage::fadeOut(it.frame->grab(), this, it.frame->geometry(), transition);
             it.frame->hide();
             it.frame->deleteLater();
             it.frame = nullptr;
@@ -388,13 +391,18 @@ void GameView::crossFade(double seconds)
 {
     // One snapshot at a time: a fade begun while another runs pictures the screen, the running
     // one in it, into the running one's picture.
-    auto* running = qobject_cast<Afterimage*>(afterimage_.data());
-    if (running && running->fading() && running->geometry() == rect()) {
+    if (Afterimage* running = screenFade()) {
         running->retake(Transition::easeInOut(seconds));
         return;
     }
     delete afterimage_.data();
     afterimage_ = Afterimage::fadeOut(grab(), this, rect(), Transition::easeInOut(seconds));
+}
+
+Afterimage* GameView::screenFade() const
+{
+    auto* running = qobject_cast<Afterimage*>(afterimage_.data());
+    return running && running->fading() && running->geometry() == rect() ? running : nullptr;
 }
 
 GameView::Item* GameView::item(Slot slot)

@@ -21,6 +21,7 @@ class QVariantAnimation;
 
 namespace halvane {
 
+class Afterimage;
 class GameViewModel;
 class PanelFrame;
 struct PanelAccessory;
@@ -111,6 +112,8 @@ private:
     PanelAccessory gear();
     // Lays a picture of the screen as it was over it and fades it out.
     void crossFade(double seconds);
+    // The picture of the whole screen fading now, if any.
+    Afterimage* screenFade() const;
     Item* item(Slot slot);
     const Item* item(Slot slot) const;
 

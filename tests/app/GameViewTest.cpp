@@ -14,7 +14,7 @@
 #include "views/TerminalView.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -278,6 +278,32 @@ private slots:
         }
     }
 
+    void panelsLeavingDuringAStageChangeTakeNoPictureOfTheirOwn()
+    {
+        // The stage's picture of the screen fades; the faded panels leave under it: that picture
+        // takes the screen in again, the panels still in it, and no picture of their own is
+        // taken. It fades out from there over the panels' longer fade.
+        Bench bench("chapter1", true);
+        Theme next = bench.theme();
+        next.stage += 1;
+        bench.view->setTheme(next);
+        QPointer<Afterimage> screen = bench.view->findChild<Afterimage*>();
+        QVERIFY(screen && screen->fading());
+        advanceAnimations(*bench.view, 0.3);
+        const QImage shown = bench.view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPointer<PanelFrame> map = bench.view->panel(Slot::map);
+        bench.fade({"feed", "map"});
+        QVERIFY(!map && !bench.has(Slot::feed));
+        QCOMPARE(bench.view->findChildren<Afterimage*>().size(), qsizetype(1));
+        QVERIFY(screen && screen->fading());
+        QCOMPARE(screen->opacity(), 1.0);
+        QCOMPARE(screen->transition(), Transition::easeInOut(GameView::fadeSeconds));
+        QCOMPARE(screen->picture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), shown);
+        finishAnimations(*bench.view);
+        QVERIFY(bench.view->findChildren<Afterimage*>().isEmpty());
+        QCOMPARE(bench.view->findChildren<PanelFrame*>().size(), qsizetype(2));
+    }
+
     void stageChangeCrossFadesOnlyWithEffects()
     {
         for (bool effects : {true, false}) {
@@ -340,6 +366,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         advanceAnimations(screen, 0.4);
         const QImage shown = screen.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // What shows is the screen under the picture, the picture over it at its strength, and
+        // the block above it over both.
+        picture->hide();
+        QImage expected = screen.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        picture->show();
+        {
+            QPainter painter(&expected);
+            painter.setOpacity(picture->opacity());
+            painter.drawPixmap(0, 0, old);
+            painter.setOpacity(1);
+            painter.fillRect(QRect(150, 250, 100, 100), Qt::green);
+        }
+        QCOMPARE(shown, expected);
         picture->retake(Transition::easeInOut(1));
         QCOMPARE(picture->opacity(), 1.0);
         QCOMPARE(picture->picture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), shown);

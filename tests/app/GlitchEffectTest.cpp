@@ -3,6 +3,7 @@
 // for every view at the same moment.
 
 #include "panels/GlitchEffect.h"
+#include "views/RowStrip.h"
 
 #include <QImage>
 #include <QPainter>
@@ -28,20 +29,22 @@ protected:
     }
 };
 
-// The stripes inside a plain frame, with room around them.
+// The stripes inside a plain frame, with room around them. The effect tears the view it belongs
+// to, as the terminal and the map set it up; `owned` false sets up one that belongs to nothing,
+// which tears from one picture of the whole view.
 struct Scene {
     QWidget frame;
     Stripes* stripes = new Stripes(&frame);
-    GlitchEffect* effect = new GlitchEffect;
+    GlitchEffect* effect;
 
-    Scene()
+    explicit Scene(bool owned = true, int height = 160) : effect(owned ? new GlitchEffect(stripes) : new GlitchEffect)
     {
         frame.setAutoFillBackground(true);
         QPalette palette;
         palette.setColor(QPalette::Window, Qt::black);
         frame.setPalette(palette);
-        frame.resize(300, 200);
-        stripes->setGeometry(50, 20, 200, 160);
+        frame.resize(300, height + 40);
+        stripes->setGeometry(50, 20, 200, height);
         stripes->setGraphicsEffect(effect);
     }
 
@@ -128,6 +131,29 @@ private slots:
         bool differs = a.size() != c.size();
         for (size_t i = 0; !differs && i < a.size(); ++i) differs = a[i].shift != c[i].shift;
         QVERIFY(differs);
+    }
+
+    void tearsDrawnStripByStripMatchOneWholePicture()
+    {
+        // A view many strips tall, torn strip by strip and torn from one picture of all of it,
+        // in the same frame: the same bands, pixel for pixel, whichever part is drawn.
+        const int height = 3 * RowStrip::rowsFor(200, 1.0, GlitchEffect::tallestBand) + 37;
+        Scene strips(true, height), whole(false, height);
+        strips.effect->setAmount(0.8);
+        whole.effect->setAmount(0.8);
+        for (const QRect part : {QRect(QPoint(0, 0), QSize(-1, -1)), QRect(0, 30, 300, 170), QRect(60, height / 2, 100, 41)}) {
+            bool same = false;
+            // The clock may turn a frame between two pictures: the pair is taken again.
+            for (int attempt = 0; attempt < 20 && !same; ++attempt) {
+                const QImage before = strips.frame.grab(part).toImage();
+                const QImage torn = whole.frame.grab(part).toImage();
+                const QImage after = strips.frame.grab(part).toImage();
+                if (before != after) continue;
+                QCOMPARE(before, torn);
+                same = true;
+            }
+            QVERIFY(same);
+        }
     }
 
     void aPulseTearsOnlyInsideTheView()
