@@ -1,5 +1,7 @@
 #include "progress/SaveSeal.h"
 
+#include "support/Hex.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -11,19 +13,9 @@
 #include <random>
 
 using namespace halvane;
+using halvane::testing::hex;
 
 namespace {
-
-std::string hex(std::string_view bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
 
 std::string readFixture(const std::string& name)
 {

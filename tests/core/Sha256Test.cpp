@@ -1,5 +1,7 @@
 #include "progress/Sha256.h"
 
+#include "support/Hex.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -13,13 +15,7 @@ namespace {
 
 std::string hex(const Sha256::Digest& digest)
 {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : digest) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
+    return halvane::testing::hex(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
 std::string referenceHash(const std::string& message)
