@@ -392,6 +392,8 @@ private:
     // A catalogue read from headings is read again from the whole files, off the main thread,
     // and replaced when that differs.
     void checkCatalog();
+    // `catalog`, read from the whole files, becomes the catalogue (announced when it differs).
+    void takeCatalog(std::vector<ChapterInfo> catalog);
 
     // Observed state, in the order the game's screens know it.
     std::unique_ptr<Game> game_;

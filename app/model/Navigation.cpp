@@ -215,8 +215,12 @@ void GameViewModel::showCredits()
 
 void GameViewModel::rebuildCatalog()
 {
+    takeCatalog(Campaign::catalog(settings_.language(), "chapter1", {}));
+}
+
+void GameViewModel::takeCatalog(std::vector<ChapterInfo> catalog)
+{
     catalogFromHeadings_ = false;
-    std::vector<ChapterInfo> catalog = Campaign::catalog(settings_.language(), "chapter1", {});
     if (catalog == catalog_) return;
     catalog_ = std::move(catalog);
     emit catalogChanged();
@@ -228,11 +232,7 @@ void GameViewModel::checkCatalog()
     const Language language = settings_.language();
     const auto apply = [this, language](std::vector<ChapterInfo> catalog) {
         // A catalogue read since (the language changed) is already whole.
-        if (!catalogFromHeadings_ || language != settings_.language()) return;
-        catalogFromHeadings_ = false;
-        if (catalog == catalog_) return;
-        catalog_ = std::move(catalog);
-        emit catalogChanged();
+        if (catalogFromHeadings_ && language == settings_.language()) takeCatalog(std::move(catalog));
     };
     try {
         catalogCheck_ = std::async(std::launch::async, [this, language, apply] {
