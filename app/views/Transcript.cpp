@@ -2,6 +2,7 @@
 
 #include "model/GameViewModel.h"
 #include "settings/AppSettings.h"
+#include "views/GlowingText.h"
 #include "views/TranscriptAccessible.h"
 
 #include <QElapsedTimer>
@@ -411,8 +412,8 @@ QPixmap Transcript::renderRow(std::size_t index) const
     const QRect rect = textRect(index);
     const int r = haloRadius();
     const qreal ratio = devicePixelRatioF();
-    // The row is drawn up to nine times (its halo): shaped once, not once a time, and only once
-    // if it was measured just before.
+    // The row is drawn more than once (its halo): shaped once, not once a time, and only once if
+    // it was measured just before.
     std::unique_ptr<QTextLayout> kept(shaped_.take(line.id));
     if (!kept) {
         kept = std::make_unique<QTextLayout>();
@@ -430,20 +431,8 @@ QPixmap Transcript::renderRow(std::size_t index) const
     QPixmap pixmap(QSize(width + 2 * r, rect.height() + 2 * r) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QColor colour = theme_.color(line.style);
-    if (r > 0) {
-        // A soft halo: the text repeated around itself, faintly, out to the glow radius.
-        QColor halo = colour;
-        halo.setAlphaF(float(0.55 / 10));
-        painter.setPen(halo);
-        for (int dx = -r; dx <= r; dx += r)
-            for (int dy = -r; dy <= r; dy += r)
-                if (dx || dy) layout.draw(&painter, QPointF(r + dx, r + dy));
-    }
-    painter.setPen(colour);
-    layout.draw(&painter, QPointF(r, r));
+    // A soft halo: the text repeated around itself, faintly, out to the glow radius.
+    drawGlowing(pixmap, layout, theme_.color(line.style), r);
     return pixmap;
 }
 
