@@ -2,6 +2,7 @@
 
 #include "model/GameViewModel.h"
 #include "settings/AppSettings.h"
+#include "text/Text.h"
 #include "views/GlowingText.h"
 #include "views/TranscriptAccessible.h"
 
@@ -239,14 +240,7 @@ int Transcript::estimate(std::size_t index) const
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(line.text.find('\n', start), line.text.size());
-        // Its length in UTF-16 units, read off the UTF-8 bytes: one for each character, two for
-        // one beyond the basic plane.
-        int length = 0;
-        for (std::size_t k = start; k < end; ++k) {
-            const auto byte = static_cast<unsigned char>(line.text[k]);
-            length += (byte & 0xC0) != 0x80;
-            length += byte >= 0xF0;
-        }
+        const auto length = int(text::utf16LengthOfValid(std::string_view(line.text).substr(start, end - start)));
         rows += std::max(1, (length + columns - 1) / columns);
         if (end >= line.text.size()) break;
         start = end + 1;

@@ -2,7 +2,10 @@
 
 #include <utf8proc.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace halvane::text {
@@ -228,6 +231,29 @@ std::size_t utf16Length(std::string_view s)
     std::size_t n = 0;
     for (const char32_t c : toCodePoints(s)) n += c > 0xFFFF ? 2 : 1;
     return n;
+}
+
+std::size_t utf16LengthOfValid(std::string_view s)
+{
+    // One unit for each byte that starts a character (a byte that continues one starts with the
+    // bits 10), and one more for each that starts a character beyond the basic plane (1111).
+    // Eight bytes at a time: bit 7 of each byte set against its own bits 6, 5 and 4, shifted up.
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    std::size_t length = 0;
+    std::size_t k = 0;
+    for (; k + 8 <= s.size(); k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + k, 8);
+        const std::uint64_t continuing = w & ~(w << 1) & high;
+        const std::uint64_t astral = w & (w << 1) & (w << 2) & (w << 3) & high;
+        length += 8 - std::size_t(std::popcount(continuing)) + std::size_t(std::popcount(astral));
+    }
+    for (; k < s.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(s[k]);
+        length += (byte & 0xC0) != 0x80;
+        length += byte >= 0xF0;
+    }
+    return length;
 }
 
 std::string padRight(std::string_view s, std::size_t width)

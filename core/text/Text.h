@@ -54,6 +54,9 @@ std::string join(const std::vector<std::string>& pieces, std::string_view separa
 
 // Length in UTF-16 code units, as widths and cuts are counted.
 std::size_t utf16Length(std::string_view s);
+// The same for text known to be valid UTF-8 (what the game prints), counted straight off its
+// bytes: quick enough to run over every line of a long session.
+std::size_t utf16LengthOfValid(std::string_view s);
 
 // Pads with blanks on the right to `width` UTF-16 units; longer text is kept whole.
 std::string padRight(std::string_view s, std::size_t width);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace halvane;
 
 TEST(Text, FoldIgnoresCaseAndAccentsInEitherForm)
@@ -41,6 +44,25 @@ TEST(Text, WidthsAndCounts)
     EXPECT_EQ(text::padRight("n\xC3\xB3", 5), "n\xC3\xB3   ");
     EXPECT_EQ(text::graphemeCount("Joa\xCC\x83o"), 4u);
     EXPECT_EQ(text::graphemePrefix("Joa\xCC\x83o", 3), "Joa\xCC\x83");
+}
+
+TEST(Text, LengthCountedOffTheBytesAgreesWithTheDecodedLength)
+{
+    // Characters of one to four bytes, each at every place against the eight-byte blocks the
+    // count reads, in text of every length up to a few blocks.
+    const std::vector<std::string> characters = {"a", "\xC3\xA7", "\xE2\x80\x94", "\xF0\x9F\x98\x80", "\n"};
+    for (const std::string& character : characters)
+        for (std::size_t before = 0; before < 20; ++before)
+            for (std::size_t after = 0; after < 12; after += 5) {
+                const std::string mixed = std::string(before, 'x') + character + [&] {
+                    std::string tail;
+                    for (std::size_t i = 0; i < after; ++i) tail += characters[i % characters.size()];
+                    return tail;
+                }();
+                EXPECT_EQ(text::utf16LengthOfValid(mixed), text::utf16Length(mixed)) << mixed;
+            }
+    EXPECT_EQ(text::utf16LengthOfValid(""), 0u);
+    EXPECT_EQ(text::utf16LengthOfValid("a\xF0\x9F\x98\x80"), 3u);
 }
 
 TEST(Text, SanitizeReplacesInvalidBytes)
