@@ -8,8 +8,9 @@
 // path, and restoring must grow linearly (8,000 commands at most 4× 2,000, and under 0.5 s) and a
 // 2,000-command game must still be on screen within 100 ms. A player reads the title for a moment
 // before choosing: ContinueAfterTitle lets the title idle 300 ms (its event loop running, as on
-// screen) before continuing, or before a fresh start for the baseline; there a 2,000-command game
-// must be on screen within 100 ms and at most twice a fresh start's time. Scrolling the whole
+// screen) before continuing, or before a fresh start for the baseline, the two taken in turns;
+// there a 2,000-command game must be on screen within 100 ms and at most twice a fresh start's
+// time. Scrolling the whole
 // restored transcript up reports its worst frame.
 
 #include "engine/Game.h"
@@ -149,9 +150,9 @@ std::map<std::size_t, double>& restored()
     return ms;
 }
 
-// Enters chapter 1 from a title that has been up for `idleMs`: a fresh start when `commands` is
-// 0, else a continued game of that many commands. Returns the median milliseconds to the first frame.
-double enterFromTitle(benchmark::State& state, std::size_t commands, int idleMs)
+// Enters chapter 1 from a title just shown: a fresh start when `commands` is 0, else a continued
+// game of that many commands. Returns the median milliseconds to the first frame.
+double enterFromTitle(benchmark::State& state, std::size_t commands)
 {
     bench::application();
     const SaveGame* save = commands ? &saveOf(commands) : nullptr;
@@ -161,7 +162,6 @@ double enterFromTitle(benchmark::State& state, std::size_t commands, int idleMs)
     int ready = 0;
     for (auto _ : state) {
         Title title(save);
-        if (idleMs) title.idle(idleMs);
         const double ms = title.enter(commands == 0);
         state.SetIterationTime(ms / 1000);
         times.push_back(ms);
@@ -181,7 +181,7 @@ double enterFromTitle(benchmark::State& state, std::size_t commands, int idleMs)
 void ContinueToFirstFrame(benchmark::State& state)
 {
     const auto commands = std::size_t(state.range(0));
-    const double ms = enterFromTitle(state, commands, 0);
+    const double ms = enterFromTitle(state, commands);
     restored()[commands] = ms;
     if (commands == 0) bench::reportFigure("Fresh start of chapter 1, to first frame", ms, "ms");
     if (commands == 2000) {
@@ -195,24 +195,43 @@ void ContinueToFirstFrame(benchmark::State& state)
     }
 }
 
-std::map<std::size_t, double>& afterTitle()
-{
-    static std::map<std::size_t, double> ms;
-    return ms;
-}
-
-// The same after the title has been up for 300 ms, as a player reads it before choosing.
+// The same after the title has been up for 300 ms, as a player reads it before choosing: fresh
+// starts and continued 2,000-command games taken in turns, so that a neighbour's load coming and
+// going on a shared machine falls on both sides alike.
 void ContinueAfterTitle(benchmark::State& state)
 {
-    const auto commands = std::size_t(state.range(0));
-    const double ms = enterFromTitle(state, commands, 300);
-    afterTitle()[commands] = ms;
-    if (commands == 0) bench::reportFigure("Fresh start of chapter 1 after 300 ms on the title, to first frame", ms, "ms");
-    if (commands == 2000) {
-        bench::reportGoal("Continue 2,000 commands after 300 ms on the title, to first frame", ms, 100, "ms");
-        if (afterTitle().count(0))
-            bench::reportGoal("Continue 2,000 after 300 ms on the title / fresh start", ms / afterTitle()[0], 2, "x");
+    constexpr int runs = 9;
+    constexpr int idleMs = 300;
+    bench::application();
+    const SaveGame& save = saveOf(2000);
+    std::vector<double> fresh, continued, enterMs;
+    std::size_t lines = 0;
+    int ready = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < runs; ++i) {
+            {
+                Title title(nullptr);
+                title.idle(idleMs);
+                fresh.push_back(title.enter(true));
+            }
+            Title title(&save);
+            title.idle(idleMs);
+            continued.push_back(title.enter(false));
+            enterMs.push_back(title.entered);
+            lines = title.vm->lines().size();
+            ready += title.ready;
+        }
+        state.SetIterationTime(median(continued) / 1000);
     }
+    state.counters["lines"] = double(lines);
+    state.counters["fresh ms"] = median(fresh);
+    state.counters["enter ms"] = median(enterMs);
+    // How many times the replay made on the title was done when continue was chosen.
+    state.counters["ready"] = ready;
+    const double ms = median(continued);
+    bench::reportFigure("Fresh start of chapter 1 after 300 ms on the title, to first frame", median(fresh), "ms");
+    bench::reportGoal("Continue 2,000 commands after 300 ms on the title, to first frame", ms, 100, "ms");
+    bench::reportGoal("Continue 2,000 after 300 ms on the title / fresh start", ms / median(fresh), 2, "x");
 }
 
 // The restored 2,000-command transcript scrolled from its end to its top, a page at a time,
@@ -250,5 +269,5 @@ void ScrollWholeTranscript(benchmark::State& state)
 
 BENCHMARK(ContinueToFirstFrame)->Arg(0)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->UseManualTime()
     ->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ContinueAfterTitle)->Arg(0)->Arg(2000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContinueAfterTitle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScrollWholeTranscript)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
