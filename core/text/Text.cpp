@@ -2,7 +2,7 @@
 
 #include <utf8proc.h>
 
-#include <bit>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -237,16 +237,25 @@ std::size_t utf16LengthOfValid(std::string_view s)
 {
     // One unit for each byte that starts a character (a byte that continues one starts with the
     // bits 10), and one more for each that starts a character beyond the basic plane (1111).
-    // Eight bytes at a time: bit 7 of each byte set against its own bits 6, 5 and 4, shifted up.
+    // Eight bytes at a time: bit 7 of each byte set against its own bits 6, 5 and 4, shifted up,
+    // and the units counted in each byte's own lane of a running sum.
     constexpr std::uint64_t high = 0x8080808080808080ull;
+    constexpr std::size_t blocksPerSum = 127;  // at most 2 units a block: a lane stays under 256
     std::size_t length = 0;
     std::size_t k = 0;
-    for (; k + 8 <= s.size(); k += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + k, 8);
-        const std::uint64_t continuing = w & ~(w << 1) & high;
-        const std::uint64_t astral = w & (w << 1) & (w << 2) & (w << 3) & high;
-        length += 8 - std::size_t(std::popcount(continuing)) + std::size_t(std::popcount(astral));
+    while (s.size() - k >= 8) {
+        const std::size_t stop = k + 8 * std::min(blocksPerSum, (s.size() - k) / 8);
+        std::uint64_t lanes = 0;
+        for (; k < stop; k += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + k, 8);
+            const std::uint64_t starting = ~(w & ~(w << 1)) & high;
+            const std::uint64_t astral = w & (w << 1) & (w << 2) & (w << 3) & high;
+            lanes += (starting >> 7) + (astral >> 7);
+        }
+        // The eight lanes added up: pairs into 16-bit lanes, then those four into the top one.
+        lanes = (lanes & 0x00FF00FF00FF00FFull) + ((lanes >> 8) & 0x00FF00FF00FF00FFull);
+        length += std::size_t((lanes * 0x0001000100010001ull) >> 48);
     }
     for (; k < s.size(); ++k) {
         const auto byte = static_cast<unsigned char>(s[k]);

@@ -61,6 +61,15 @@ TEST(Text, LengthCountedOffTheBytesAgreesWithTheDecodedLength)
                 }();
                 EXPECT_EQ(text::utf16LengthOfValid(mixed), text::utf16Length(mixed)) << mixed;
             }
+    // Long text, past the blocks one running sum counts, in every character size.
+    std::string longText;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        longText += characters[(i * 7) % characters.size()];
+        if (i == 400 || i == 1000 || i == 2999) {
+            EXPECT_EQ(text::utf16LengthOfValid(longText), text::utf16Length(longText));
+        }
+    }
+    EXPECT_EQ(text::utf16LengthOfValid(std::string(4000, '\xF0')), 8000u);  // lead bytes alone: lanes at their fullest
     EXPECT_EQ(text::utf16LengthOfValid(""), 0u);
     EXPECT_EQ(text::utf16LengthOfValid("a\xF0\x9F\x98\x80"), 3u);
 }
