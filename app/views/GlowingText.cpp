@@ -16,13 +16,18 @@ void drawGlowing(QPixmap& target, const QTextLayout& layout, const QColor& colou
     if (radius > 0) {
         QColor halo = colour;
         halo.setAlphaF(float(haloStrength));
-        const qreal ratio = target.devicePixelRatio();
-        const qreal step = radius * ratio;
+        // The eight places around the text.
+        const auto around = [radius](auto&& lay) {
+            for (int dx = -radius; dx <= radius; dx += radius)
+                for (int dy = -radius; dy <= radius; dy += radius)
+                    if (dx || dy) lay(dx, dy);
+        };
+        const qreal step = radius * target.devicePixelRatio();
         if (step == std::floor(step)) {
             // The faint text drawn once, then laid down around itself: each copy lands on whole
             // pixels, so it covers each pixel as the text drawn there would.
             QImage faint(target.size(), QImage::Format_ARGB32_Premultiplied);
-            faint.setDevicePixelRatio(ratio);
+            faint.setDevicePixelRatio(target.devicePixelRatio());
             faint.fill(Qt::transparent);
             {
                 QPainter ink(&faint);
@@ -30,14 +35,10 @@ void drawGlowing(QPixmap& target, const QTextLayout& layout, const QColor& colou
                 ink.setPen(halo);
                 layout.draw(&ink, QPointF(radius, radius));
             }
-            for (int dx = -radius; dx <= radius; dx += radius)
-                for (int dy = -radius; dy <= radius; dy += radius)
-                    if (dx || dy) painter.drawImage(QPointF(dx, dy), faint);
+            around([&](int dx, int dy) { painter.drawImage(QPointF(dx, dy), faint); });
         } else {
             painter.setPen(halo);
-            for (int dx = -radius; dx <= radius; dx += radius)
-                for (int dy = -radius; dy <= radius; dy += radius)
-                    if (dx || dy) layout.draw(&painter, QPointF(radius + dx, radius + dy));
+            around([&](int dx, int dy) { layout.draw(&painter, QPointF(radius + dx, radius + dy)); });
         }
     }
     painter.setPen(colour);
