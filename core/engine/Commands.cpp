@@ -113,6 +113,9 @@ std::vector<Event> Game::execute(const std::string& typed)
 
     auto events = run(verb, rest, line);
 
+    // A hint paid for is free again only while nothing has made another hint the current one.
+    if (paidHint && currentHintIndex() != paidHint) paidHint.reset();
+
     if (checkpoint && checkpoint != heldCheckpoint) checkpoint->clock = clock;
     // A lost chapter keeps no checkpoint of the losing command: its announcement goes too.
     if (wasPlaying && phase == Phase::lost) return withoutCheckpoints(std::move(events));
@@ -173,6 +176,7 @@ std::vector<Event> Game::run(const std::string& verb, const std::string& rest, c
     settle(events, !isOneOf(verb, {"open", "focus", "close", "click", "type"}), stageBefore, skillsBefore);
 
     // Watching the owner's screen is waiting on purpose, however little it shows.
+    bool nudge = false;
     if (progressMark() != markBefore || isOneOf(verb, {"help", "memories", "skills", "talk"}) ||
         (verb == "watch" && counted)) {
         idle = 0;
@@ -181,20 +185,22 @@ std::vector<Event> Game::run(const std::string& verb, const std::string& rest, c
         if (autoHints && idle >= hintAfter && phase == Phase::playing) {
             idle = 0;
             const bool spent = hintLimit && *hintLimit - hintsUsed < 1;
-            if (!spent && currentHint()) {
-                events.push_back(say(LineStyle::ravi, "hint.nudge"));
-                if (!hintLimit) {
-                    events.push_back(say(LineStyle::sys, "hint.nudgeFree"));
-                } else {
-                    const auto left = std::max<std::int64_t>(*hintLimit - hintsUsed, 0);
-                    events.push_back(
-                        Event::line(LineStyle::sys, strings.tn("hint.nudgeLeft", left, {std::to_string(left)})));
-                }
-            }
+            nudge = !spent && currentHint();
         }
     }
 
-    append(events, deadlineCheck());
+    auto deadline = deadlineCheck();
+    // A command that runs into the deadline has closed the chapter: nobody is nudged any more.
+    if (nudge && phase == Phase::playing) {
+        events.push_back(say(LineStyle::ravi, "hint.nudge"));
+        if (!hintLimit) {
+            events.push_back(say(LineStyle::sys, "hint.nudgeFree"));
+        } else {
+            const auto left = std::max<std::int64_t>(*hintLimit - hintsUsed, 0);
+            events.push_back(Event::line(LineStyle::sys, strings.tn("hint.nudgeLeft", left, {std::to_string(left)})));
+        }
+    }
+    append(events, std::move(deadline));
     return events;
 }
 

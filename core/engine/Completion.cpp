@@ -50,6 +50,14 @@ std::vector<std::string> Game::completions(const std::string& typed) const
     const NodeState& node = here->second;
     const NodeData& data = node.data;
 
+    // A desktop verb offers nothing where it would refuse: away from the screen, or before RAVI
+    // sees it well enough for that verb.
+    const auto sees = [&] {
+        if (!desktop() || !atDesktop() || !desk) return false;
+        const auto level = deskLevel.find(verb);
+        return level == deskLevel.end() || desk->vision >= level->second;
+    };
+
     std::vector<std::string> words;
     if (verb == "read" || verb == "inspect") {
         if (!node.owned) return {};
@@ -82,10 +90,10 @@ std::vector<std::string> Game::completions(const std::string& typed) const
         for (std::size_t i = 1; i <= prompts; ++i) words.push_back(std::to_string(i));
     } else if (verb == "reply") {
         if (phase == Phase::awaitingReply)
-            for (const auto* choice : availableChoices()) words.push_back(choice->id);
+            for (const auto* choice : finalChoices()) words.push_back(choice->id);
     } else if (verb == "look" || verb == "focus" || verb == "close") {
+        if (!sees()) return {};
         const auto* screen = desktop();
-        if (!screen || !atDesktop() || !desk) return {};
         for (const auto& id : desk->open)
             for (const auto& candidate : screen->apps)
                 if (candidate.id == id) {
@@ -93,13 +101,12 @@ std::vector<std::string> Game::completions(const std::string& typed) const
                     break;
                 }
     } else if (verb == "click" || verb == "type") {
-        if (!desktop() || !atDesktop() || !desk) return {};
+        if (!sees()) return {};
         for (const auto& id : desk->open)
             if (const auto* window = app(id)) words.push_back(windowWord(*window));
     } else if (verb == "open") {
-        const auto* screen = desktop();
-        if (!screen || !atDesktop()) return {};
-        for (const auto& candidate : screen->apps) words.push_back(text::normalized(candidate.name));
+        if (!sees()) return {};
+        for (const auto& candidate : desktop()->apps) words.push_back(text::normalized(candidate.name));
     }
     return words;
 }

@@ -172,10 +172,9 @@ public:
     std::optional<std::int64_t> hintLimit = 3;
     // Hints taken, less any bonus granted by beats (may go below 0).
     std::int64_t hintsUsed = 0;
-    // The hint last shown and the length of the log when it was asked for: a hint asked again
-    // at once, with that hint still the current one, is not shown or charged twice.
-    std::optional<std::size_t> lastHint;
-    std::size_t lastHintAt = 0;
+    // The hint last paid for (its place in the chapter's list), for as long as it stays the
+    // current hint: asked for again meanwhile, it is shown again free of charge.
+    std::optional<std::size_t> paidHint;
     std::optional<Checkpoint> checkpoint;
     // The checkpoint in force when the command being run began. A command that loses the
     // chapter takes back a checkpoint it reached itself, so a retry never replays the loss.
@@ -292,6 +291,14 @@ public:
     std::string L(const std::string& key, std::initializer_list<std::string> args) const;
     // The text, or the table's "none" when it is empty.
     std::string orNone(const std::string& text) const;
+    // A typed name names a story name (a file, node, person, echo, target, window or element):
+    // both are compared folded for case and accents and trimmed of blanks.
+    static bool sameName(const std::string& typed, const std::string& name);
+    // The node's file that a typed name names, shown or hidden, as long as it is found: its exact
+    // name first, then the first whose name it names. None when no file answers.
+    const FileData* fileNamed(const NodeData& node, const std::string& typed) const;
+    // The person a typed name names by id; none when nobody answers.
+    const PersonData* personNamed(const std::string& typed) const;
 
     // ---- Prologue (Prologue.cpp) ----
 
@@ -353,8 +360,13 @@ public:
     std::optional<std::string> askPrompt() const;
     // None when no question is pending.
     std::optional<Outcome> answerAsk(const std::string& answer);
-    // The prompt listing the final choices now available.
+    // The reply names one of the pending question's answers.
+    bool answersAsk(const std::string& answer) const;
+    // The prompt listing the final choices a reply takes now.
     std::string replyPrompt() const;
+    // The final choices a reply takes now: those available, less any whose id is also an answer
+    // to a question still open (that reply answers the question).
+    std::vector<const Choice*> finalChoices() const;
 
     // ---- Chapter end (Ending.cpp) ----
 
@@ -373,6 +385,8 @@ public:
 
     // The first hint whose condition holds.
     const HintData* currentHint() const;
+    // Its place in the chapter's list of hints.
+    std::optional<std::size_t> currentHintIndex() const;
     bool matches(const HintCondition& condition) const;
     std::vector<Event> hintEvents() const;
     // Charges and shows the current hint.
@@ -492,7 +506,8 @@ public:
     // A message folded into its words: case and accents dropped, cut at every character that
     // is not a letter, a digit or a mark.
     static std::vector<std::string> words(const std::string& text);
-    // The first topic, in story order, that one of its keywords finds in the message.
+    // The first topic, in story order, that one of its keywords finds in the message past its
+    // first word; else the first that finds its first word.
     static const TalkTopic* topic(const std::string& text, const std::vector<TalkTopic>& topics);
     // The numbered list of the topics' suggested sentences.
     std::vector<Event> talkMenu(const TalkData& talk) const;

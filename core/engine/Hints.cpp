@@ -1,6 +1,7 @@
 // Hints: the chapter's list of contextual nudges, of which the first whose condition holds is
-// the current one. Taking it costs one hint of the chapter's budget and ten game minutes; RAVI
-// tells it, or VORAVEVI when the hint's voice says so.
+// the current one. Taking it costs one hint of the chapter's budget and ten game minutes, once:
+// asked for again while it is still the current hint, it is repeated free. RAVI tells it, or
+// VORAVEVI when the hint's voice says so.
 #include "engine/Game.h"
 
 #include <string>
@@ -74,18 +75,25 @@ std::vector<Event> Game::hintEvents() const
     return events;
 }
 
+std::optional<std::size_t> Game::currentHintIndex() const
+{
+    const auto* hint = currentHint();
+    if (!hint) return std::nullopt;
+    return static_cast<std::size_t>(hint - story.hints->data());
+}
+
 std::vector<Event> Game::useHint()
 {
-    if (phase != Phase::playing || !currentHint()) return {Event::line(LineStyle::sys, L("hint.none"))};
-    // Asked again right after it was given: nothing has happened that could change it.
-    const auto index = static_cast<std::size_t>(currentHint() - story.hints->data());
-    if (lastHint == index && lastHintAt + 1 == log.size()) {
-        lastHintAt = log.size();
-        return {Event::line(LineStyle::ravi, L("hint.same"))};
+    const auto index = phase == Phase::playing ? currentHintIndex() : std::nullopt;
+    if (!index) return {Event::line(LineStyle::sys, L("hint.none"))};
+    // Still the hint already paid for: the player hears it again, and pays nothing.
+    if (paidHint == index) {
+        auto events = hintEvents();
+        events.push_back(Event::line(LineStyle::sys, L("hint.known")));
+        return events;
     }
     if (hintLimit && *hintLimit - hintsUsed <= 0) return {Event::line(LineStyle::ravi, L("hint.out"))};
-    lastHint = index;
-    lastHintAt = log.size();
+    paidHint = index;
 
     hintsUsed += 1;
     clock += hintCost;

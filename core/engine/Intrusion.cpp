@@ -115,8 +115,7 @@ Game::Outcome Game::hide()
 
 Game::Outcome Game::impersonate(const std::string& rest)
 {
-    const auto it = people.find(text::normalized(rest));
-    const PersonData* person = it == people.end() ? nullptr : &it->second;
+    const PersonData* person = personNamed(rest);
     if (!person || !(person->style || person->own.value_or(false))) {
         std::vector<std::string> ids;
         for (const auto& p : story.people)

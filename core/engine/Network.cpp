@@ -112,11 +112,9 @@ Game::Outcome Game::read(const std::string& rest)
     const auto& here = nodes.at(current);
     if (!here.owned) return notOwned();
 
-    // Names compare exactly; hidden files can be read by name.
-    const auto& files = here.data.files;
-    const auto file =
-        std::find_if(files.begin(), files.end(), [&](const FileData& f) { return f.name == rest && found(f); });
-    if (file == files.end()) return {{Event::line(LineStyle::err, L("read.notFound", {orNone(rest)}))}, false};
+    // Hidden files can be read by name.
+    const FileData* file = fileNamed(here.data, rest);
+    if (!file) return {{Event::line(LineStyle::err, L("read.notFound", {orNone(rest)}))}, false};
 
     std::vector<Event> events;
     for (auto& piece : text::lines(file->text)) events.push_back(Event::line(LineStyle::file, std::move(piece)));
@@ -197,11 +195,18 @@ Game::Outcome Game::scan()
     return {std::move(events), true};
 }
 
-Game::Outcome Game::link(const std::string& rest)
+Game::Outcome Game::link(const std::string& typed)
 {
-    const auto it = nodes.find(rest);
+    auto it = nodes.find(typed);
+    if (it == nodes.end())
+        for (const auto& node : story.nodes)
+            if (sameName(typed, node.ip)) {
+                it = nodes.find(node.ip);
+                break;
+            }
     if (it == nodes.end() || !it->second.discovered)
-        return {{Event::line(LineStyle::err, L("link.unknown", {orNone(rest)}))}, false};
+        return {{Event::line(LineStyle::err, L("link.unknown", {orNone(typed)}))}, false};
+    const std::string& rest = it->first;
     auto& target = it->second;
     const auto& data = target.data;
 

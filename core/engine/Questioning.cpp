@@ -23,14 +23,14 @@ Game::Outcome Game::ask(const std::string& name, const NodeState& node)
     if (!node.owned || !node.data.chat.value_or(false)) return {{Event::line(LineStyle::err, L("ask.noChat"))}, false};
 
     // Names are matched as impersonate matches them: case and accents do not count.
-    const auto found = people.find(text::normalized(name));
-    if (found == people.end() || !found->second.lines || !found->second.grants) {
+    const PersonData* found = personNamed(name);
+    if (!found || !found->lines || !found->grants) {
         std::vector<std::string> ids;
         for (const auto* person : targets()) ids.push_back(person->id);
         return {{Event::line(LineStyle::err, L("ask.noTarget", {text::join(ids, ", ")}))}, false};
     }
     // Copies: the person records stay readable whatever the beats played below change.
-    const PersonData target = found->second;
+    const PersonData target = *found;
     const TargetLines& lines = *target.lines;
     const std::string& grants = *target.grants;
     const auto say = [&](const std::string& text) { return Event::line(LineStyle::hl, target.handle + ": " + text); };

@@ -5,6 +5,8 @@
 #include "engine/Game.h"
 #include "text/Text.h"
 
+#include <algorithm>
+
 namespace halvane {
 
 namespace {
@@ -60,6 +62,14 @@ std::optional<std::string> Game::askPrompt() const
     return L("reply.prompt", {replyEntries(ids)});
 }
 
+bool Game::answersAsk(const std::string& answer) const
+{
+    if (!pendingAsk) return false;
+    const std::string typed = text::normalized(answer);
+    return std::any_of(pendingAsk->choices.begin(), pendingAsk->choices.end(),
+                       [&](const AskChoice& choice) { return text::normalized(choice.id) == typed; });
+}
+
 std::optional<Game::Outcome> Game::answerAsk(const std::string& answer)
 {
     if (!pendingAsk) return std::nullopt;
@@ -77,8 +87,17 @@ std::optional<Game::Outcome> Game::answerAsk(const std::string& answer)
 std::string Game::replyPrompt() const
 {
     std::vector<std::string> ids;
-    for (const auto* choice : availableChoices()) ids.push_back(choice->id);
+    for (const auto* choice : finalChoices()) ids.push_back(choice->id);
     return L("reply.prompt", {replyEntries(ids)});
+}
+
+std::vector<const Choice*> Game::finalChoices() const
+{
+    auto choices = availableChoices();
+    choices.erase(std::remove_if(choices.begin(), choices.end(),
+                                 [&](const Choice* choice) { return answersAsk(choice->id); }),
+                  choices.end());
+    return choices;
 }
 
 }  // namespace halvane

@@ -31,7 +31,7 @@ std::vector<std::string> Game::suggestions() const
     std::vector<std::string> chips;
     switch (phase) {
     case Phase::awaitingReply:
-        for (const auto* choice : availableChoices()) chips.push_back("reply " + choice->id);
+        for (const auto* choice : finalChoices()) chips.push_back("reply " + choice->id);
         return chips;
     case Phase::won:
         if (story.next) return {"next", "restart"};

@@ -156,9 +156,8 @@ Game::Outcome Game::send(const std::string& rest)
     if (const auto here = nodes.find(current); here == nodes.end() || !here->second.owned)
         return {{Event::line(LineStyle::err, L("notOwned"))}, false};
 
-    const std::string needle = text::normalized(rest);
     const auto target = std::find_if(data.targets.begin(), data.targets.end(),
-                                     [&](const SendTarget& t) { return t.id == needle; });
+                                     [&](const SendTarget& t) { return sameName(rest, t.id); });
     if (target == data.targets.end()) {
         std::vector<std::string> ids;
         for (const auto& t : data.targets) ids.push_back(t.id);
@@ -186,10 +185,8 @@ Game::Outcome Game::send(const std::string& rest)
 Game::Outcome Game::inspectFile(const std::string& name, const NodeState& node)
 {
     if (!node.owned) return {{Event::line(LineStyle::err, L("notOwned"))}, false};
-    const auto& files = node.data.files;
-    const auto file =
-        std::find_if(files.begin(), files.end(), [&](const FileData& f) { return f.name == name && found(f); });
-    if (file == files.end()) return {{Event::line(LineStyle::err, L("read.notFound", {name}))}, false};
+    const FileData* file = fileNamed(node.data, name);
+    if (!file) return {{Event::line(LineStyle::err, L("read.notFound", {name}))}, false};
     if (!file->bait) return {{Event::line(LineStyle::ok, L("inspect.file", {file->name}))}, true};
     return {{Event::line(LineStyle::err, L("inspect.bait", {file->name, *file->bait}))}, true};
 }

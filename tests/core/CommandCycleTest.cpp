@@ -534,6 +534,20 @@ TEST(CommandCycle, FiveIdleCommandsBringANudgeWhileHintsAreLeft)
     for (int i = 0; i < 6; ++i) EXPECT_THAT(texts(quiet.execute("frob")), ElementsAre("unknown|frob"));
 }
 
+// The fifth idle command may also be the one that runs into the deadline: the chapter's report
+// is then the last thing said, with no nudge before it.
+TEST(CommandCycle, TheCommandThatEndsTheChapterBringsNoNudge)
+{
+    auto g = tagged();
+    ASSERT_TRUE(g.currentHint());
+    g.idle = Game::hintAfter - 1;
+    g.clock = g.deadline() - 1;
+    const auto lines = texts(g.execute("ls"));
+    ASSERT_EQ(g.phase, Phase::lost);
+    EXPECT_THAT(lines, Not(::testing::Contains("hint.nudge")));
+    EXPECT_EQ(lines.back(), "end.again.checkpoint|start") << "the report closes the batch";
+}
+
 TEST(CommandCycle, AHintChargesOnlyItsOwnMinutesAndNoAttention)
 {
     auto g = tagged();

@@ -119,12 +119,36 @@ TEST(Completion, DesktopVerbsOfferAppNamesFolded)
     g.current = "10.1.0.2";
     EXPECT_TRUE(g.completions("open").empty());  // on the host, but not owning it
     g.nodes.at("10.1.0.2").owned = true;
+    g.desk->vision = 3;
     EXPECT_EQ(g.completions("open"), (Words{"mail", "anotacoes", "terminal"}));
     for (const char* verb : {"look", "focus", "close", "click", "type"})
         EXPECT_EQ(g.completions(verb), (Words{"mail", "terminal"})) << verb;
 
     g.desk->open = {"term", "ghost", "notes"};
     EXPECT_EQ(g.completions("close"), (Words{"terminal", "anotacoes"}));
+}
+
+// A desktop verb offers only what it would take at the sight RAVI has now: nothing while it
+// would answer that it can't see well enough, whose names the player could not read yet.
+TEST(Completion, DesktopVerbsOfferNothingBelowTheSightTheyNeed)
+{
+    auto g = fixtureGame("desk");
+    g.current = "10.1.0.2";
+    g.nodes.at("10.1.0.2").owned = true;
+    const auto offered = [&] {
+        std::vector<std::string> verbs;
+        for (const char* verb : {"look", "open", "focus", "close", "click", "type"})
+            if (!g.completions(verb).empty()) verbs.push_back(verb);
+        return verbs;
+    };
+    g.desk->vision = 0;
+    EXPECT_TRUE(offered().empty());
+    g.desk->vision = 1;
+    EXPECT_TRUE(offered().empty());
+    g.desk->vision = 2;
+    EXPECT_EQ(offered(), (Words{"look"}));
+    g.desk->vision = 3;
+    EXPECT_EQ(offered(), (Words{"look", "open", "focus", "close", "click", "type"}));
 }
 
 TEST(Completion, NothingForOtherVerbsOrABrokenCurrentNode)
@@ -167,6 +191,7 @@ TEST(Completion, ClickAndTypeOfferTheOneWordThatNamesTheWindow)
     auto desk = fixtureGame("desk");
     desk.current = "10.1.0.2";
     desk.nodes.at("10.1.0.2").owned = true;
+    desk.desk->vision = 3;
     auto& apps = desk.story.desktop->apps;
     apps[0].name = "Work Mail";
     const auto terminal = std::find_if(apps.begin(), apps.end(), [](const AppData& a) { return a.id == "term"; });

@@ -1,11 +1,12 @@
 // The campaign's chapters played along their walkthroughs and listed paths, checked at every
-// step for what a player meets on any way through: a hint asked for twice in a row never says
-// the same line twice, and a save made half-way in either language resumes in the other.
+// step for what a player meets on any way through: a hint asked for twice in a row is paid for
+// once, and a save made half-way in either language resumes in the other.
 
 #include "engine/Game.h"
 #include "progress/SaveGame.h"
 #include "progress/SaveLanguage.h"
 #include "support/ContentPlay.h"
+#include "support/GameState.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -105,8 +107,8 @@ class EveryChapter : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 // At every step of every way through the chapter, in both languages, `hint` typed twice in a row
-// does not print the same hint twice: the second time RAVI says nothing has changed.
-TEST_P(EveryChapter, AHintIsNeverRepeatedOnTheNextHint)
+// is paid for once: the second time the same hint is told again, marked as known, at no cost.
+TEST_P(EveryChapter, AHintIsNeverChargedTwiceOnTheNextHint)
 {
     const auto& chapter = GetParam();
     for (const auto& play : plays(chapter)) {
@@ -128,13 +130,54 @@ TEST_P(EveryChapter, AHintIsNeverRepeatedOnTheNextHint)
                 auto game = playedTo(chapter, language, play.marks, commands, step);
                 if (game.phase != Phase::playing) continue;
                 game.hintLimit.reset();
+                const auto usedBefore = game.hintsUsed;
                 const auto first = firstLine(game.execute("hint"));
-                if (game.phase != Phase::playing) continue;
-                const auto second = firstLine(game.execute("hint"));
-                EXPECT_NE(first, second) << "after " << step << " commands, \"hint\" twice says: " << first;
+                if (game.phase != Phase::playing || game.hintsUsed == usedBefore) continue;
+                const auto used = game.hintsUsed;
+                const auto clock = game.clock;
+                const auto events = game.execute("hint");
+                if (firstLine(events) != first) continue;  // the first hint's minutes brought another
+                EXPECT_EQ(game.hintsUsed, used) << "after " << step << " commands, \"hint\" twice charges twice";
+                EXPECT_EQ(game.clock, clock);
+                EXPECT_NE(std::find(events.begin(), events.end(), Event::line(LineStyle::sys, game.L("hint.known"))),
+                          events.end())
+                    << "after " << step << " commands: " << first;
             }
         }
     }
+}
+
+// The line with the name after a verb that takes one written in capitals.
+static std::string shouted(const std::string& command)
+{
+    static const std::set<std::string> naming{"read", "cat", "inspect", "carry", "forget", "show", "send",
+                                              "impersonate", "ask", "link", "look", "open", "focus",
+                                              "close", "click", "type"};
+    const auto pieces = text::words(command);
+    if (pieces.size() < 2 || !naming.count(text::lower(pieces.front()))) return command;
+    return pieces.front() + " " + text::upper(command.substr(command.find(' ') + 1));
+}
+
+// Every way through the chapter, in both languages, plays the same with each name a verb takes
+// typed in capitals: every verb that takes a name folds it the same way.
+TEST_P(EveryChapter, NamesTypedInCapitalsPlayAsTypedPlainly)
+{
+    const auto& chapter = GetParam();
+    for (const auto& play : plays(chapter))
+        for (const auto language : {Language::ptBR, Language::en}) {
+            SCOPED_TRACE(chapter + " " + play.name + (language == Language::ptBR ? " pt-BR" : " en"));
+            auto plain = Game::chapter(chapter, language, play.marks, HALVANE_CONTENT_DIR);
+            auto loud = Game::chapter(chapter, language, play.marks, HALVANE_CONTENT_DIR);
+            plain.intro();
+            loud.intro();
+            for (const auto& command : contentplay::carried(chapter, play.marks, play.commands, language)) {
+                plain.execute(command);
+                loud.execute(shouted(command));
+                loud.log.back() = command;
+                const auto diff = fixtures::differences(plain, loud);
+                ASSERT_TRUE(diff.empty()) << "\"" << shouted(command) << "\" differs in " << text::join(diff, ", ");
+            }
+        }
 }
 
 // A save made half-way through any way through the chapter resumes in the other language, from

@@ -12,7 +12,7 @@ using desk::line;
 namespace {
 
 // Two open windows whose names are a word and that word with more letters; a closed app whose
-// title would match if titles counted; an app named by digits.
+// title is another app's name and more; an app named by digits.
 const char* shelf = R"({
   "host": "10.1.0.2", "owner": "vera", "levels": [], "caught": [],
   "apps": [
@@ -33,7 +33,7 @@ std::string found(const AppData* app)
 
 }  // namespace
 
-TEST(DesktopLookup, FindsWindowsAndAppsByNumberNameIdOrProcess)
+TEST(DesktopLookup, FindsWindowsAndAppsByNumberNameIdProcessOrTitle)
 {
     auto g = desk::seated(shelf);
     g.desk->open = {"nb", "n1"};  // Note in front, Notebook behind it
@@ -50,7 +50,11 @@ TEST(DesktopLookup, FindsWindowsAndAppsByNumberNameIdOrProcess)
         {"notebook", true, "nb"},
         {"nbk", true, "nb"},            // process
         {"nb", true, "nb"},             // id
-        {"notebook draft", false, "none"},  // titles never match
+        {"notebook draft", false, "mail"},  // the title the window shows
+        {"notebook draft", true, "none"},   // closed
+        {"Diary", true, "nb"},
+        {"scr", true, "n1"},            // a title's prefix, when no name begins so
+        {"note", false, "n1"},          // a name before another app's title
         {"mail", true, "none"},         // closed
         {"mail", false, "mail"},
         {"1", true, "n1"},              // numbers count from the front

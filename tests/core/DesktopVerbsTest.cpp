@@ -2,6 +2,7 @@
 // text), Notes (closed, a field expecting "open sesame") and Terminal (open, in front).
 
 #include "support/Desk.h"
+#include "support/Shipped.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ TEST(DesktopVerbs, RefusalsAreOneLineAndCostNothing)
         {"click no element", 3, true, "click", "mail", line(LineStyle::err, "desk.noElement((none); Mail; inbox, send)")},
         {"click a text", 3, true, "click", "mail footer", line(LineStyle::err, "desk.noElement(footer; Mail; inbox, send)")},
         {"click a missing element", 3, true, "click", "mail trash", line(LineStyle::err, "desk.noElement(trash; Mail; inbox, send)")},
+        {"click where nothing clicks", 3, true, "click", "term prompt", line(LineStyle::err, "desk.noClickable(Terminal)")},
         {"type without text", 3, true, "type", "mail", line(LineStyle::err, "desk.usage.type")},
         {"type nowhere", 3, true, "type", "", line(LineStyle::err, "desk.usage.type")},
         {"type with no field", 3, true, "type", "term ls", line(LineStyle::err, "desk.noField(Terminal)")},
@@ -119,6 +121,33 @@ TEST(DesktopVerbs, LookShowsAWindowsElementsWithoutTouchingIt)
     EXPECT_EQ(g.desk->open, (std::vector<std::string>{"mail", "term"}));
     EXPECT_EQ(g.desk->perception, 0);
     EXPECT_FALSE(g.desk->raviAt);
+}
+
+// What the window's title bar shows names the window, as its name and id do: the shipped second
+// chapter, its windows looked at and focused by their titles, in both languages.
+TEST(DesktopVerbs, AWindowIsNamedByTheTitleItShows)
+{
+    auto g = seeing(3);
+    EXPECT_EQ(g.handleDesktop("look", "inbox — VERA").events, g.handleDesktop("look", "mail").events);
+    EXPECT_EQ(g.handleDesktop("look", "inbox").events, g.handleDesktop("look", "mail").events);
+    EXPECT_EQ(g.handleDesktop("click", "inbox send").events[0], focused("mail"));
+
+    const Game::Marks marks{{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}};
+    for (const auto language : {Language::ptBR, Language::en}) {
+        auto chapter = shipped::chapter("chapter2", language, marks, 21);
+        ASSERT_GE(chapter.desk->vision, 2);
+        ASSERT_FALSE(chapter.desk->open.empty());
+        for (const auto& id : chapter.desk->open) {
+            const auto& title = chapter.app(id)->title;
+            SCOPED_TRACE(title);
+            const auto byTitle = chapter.handleDesktop("look", title);
+            EXPECT_TRUE(byTitle.counted);
+            EXPECT_EQ(byTitle.events, chapter.handleDesktop("look", id).events);
+            if (chapter.desk->vision >= 3) {
+                EXPECT_EQ(chapter.handleDesktop("focus", title).events[0], focused(id));
+            }
+        }
+    }
 }
 
 TEST(DesktopVerbs, OpenOpensOrFocusesAndTouchesTheWindowInFront)

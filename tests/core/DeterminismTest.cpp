@@ -237,8 +237,8 @@ TEST(Determinism, RandomLinesGiveTheSameGameAndReplayFromTheLog)
 }
 
 // The shipped chapters' ends: a loss that reaches a checkpoint in the same command, a sweep that
-// catches RAVI while the stage rises, hints (one asked again at once, which is free) that pass the
-// fades and the stopping time, and names typed with capitals and accents. Each replays from its
+// catches RAVI while the stage rises, hints (asked again, which is free) that pass the fades, a
+// scan that passes the stopping time, and names typed with capitals and accents. Each replays from its
 // log to the same game and the same words. The walkthroughs are written in Portuguese file names,
 // so the chapters are played in pt-BR.
 TEST(Determinism, TheChaptersEndsReplayFromTheLog)
@@ -259,7 +259,7 @@ TEST(Determinism, TheChaptersEndsReplayFromTheLog)
         {"chapter3", Language::ptBR, {{"marina", "aliada"}, {"voravevi", "curioso"}}, 15,
          {"link 10.2.0.12", "read memoria-sb05.txt", "ls", "scan", "ls", "ls", "ls", "ls", "read etiqueta.txt"}},
         {"chapter5", Language::ptBR, {{"destino", "imprensa"}, {"lucas", "aliado"}, {"ravi.user", "sim"}}, 20,
-         {"hint", "hint", "ls", "hint", "reply fugir"}},
+         {"hint", "hint", "ls", "hint", "scan", "reply fugir"}},
         {"chapter4", Language::ptBR, {{"marina", "aliada"}, {"voravevi", "curioso"}}, 0, fourth},
     };
     for (const auto& scenario : scenarios) {

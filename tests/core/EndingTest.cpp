@@ -1,10 +1,13 @@
 #include "engine/Game.h"
 
+#include "support/ContentPlay.h"
 #include "support/Fixtures.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 using namespace halvane;
 
@@ -443,4 +446,56 @@ TEST(Ending, TheFinalChoiceIsNamedInAnyCaseAndWithAnyAccent)
         g.execute(typed);
         EXPECT_EQ(g.phase, Phase::won) << typed;
     }
+}
+
+// The shipped chapters played along a listed way with VORAVEVI's own question left unanswered
+// (chapter one: who ran RAVI; chapter two: what it wants on the intranet): at the final choice
+// the question is still open, and the final choice offered is the one taken.
+TEST(Ending, AQuestionLeftOpenNeitherBlocksNorContradictsTheFinalChoice)
+{
+    struct Case {
+        std::string chapter;
+        std::string path;
+        std::string skipped;  // the answer not given
+        std::string chosen;
+    };
+    const std::vector<Case> cases{
+        {"chapter1", "chapter1.hostile", "reply marina", "reply fugir"},
+        {"chapter2", "chapter2.revealed", "reply arquivo", "reply contar"},
+    };
+    for (const auto& c : cases)
+        for (const auto language : {Language::ptBR, Language::en}) {
+            SCOPED_TRACE(c.path + (language == Language::ptBR ? " pt-BR" : " en"));
+            const auto lines =
+                contentplay::lines(std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/paths/" + c.path + ".txt");
+            Game::Marks marks;
+            std::vector<std::string> commands;
+            for (const auto& line : lines) {
+                if (text::startsWith(line, "# marks:")) {
+                    std::istringstream in(line.substr(8));
+                    for (std::string pair; in >> pair;) marks[pair.substr(0, pair.find('='))] = pair.substr(pair.find('=') + 1);
+                }
+                if (!text::startsWith(line, "#") && line != c.skipped) commands.push_back(line);
+            }
+            ASSERT_EQ(commands.back(), c.chosen);
+            commands = contentplay::carried(c.chapter, marks, commands, language);
+            auto g = Game::chapter(c.chapter, language, marks, HALVANE_CONTENT_DIR);
+            g.intro();
+            for (std::size_t i = 0; i + 1 < commands.size(); ++i) g.execute(commands[i]);
+            ASSERT_EQ(g.phase, Phase::awaitingReply);
+            ASSERT_TRUE(g.pendingAsk) << "the question is still open";
+
+            const std::string choice = commands.back().substr(6);
+            const auto offered = g.suggestions();
+            EXPECT_NE(std::find(offered.begin(), offered.end(), "reply " + choice), offered.end());
+            for (const auto& chip : offered)
+                EXPECT_FALSE(g.answersAsk(chip.substr(6))) << chip << " would answer the old question";
+            EXPECT_EQ(g.execute("hint"), std::vector<Event>{line(LineStyle::sys, g.replyPrompt())});
+            EXPECT_NE(g.replyPrompt().find("reply " + choice), std::string::npos);
+            const auto completed = g.completions("reply");
+            EXPECT_NE(std::find(completed.begin(), completed.end(), choice), completed.end());
+
+            g.execute(commands.back());
+            EXPECT_EQ(g.phase, Phase::won);
+        }
 }

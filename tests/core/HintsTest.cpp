@@ -1,6 +1,7 @@
 #include "engine/Game.h"
 
 #include "support/Fixtures.h"
+#include "support/Shipped.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,9 @@ TEST(Hints, TakingAHintChargesTheBudgetAndTenMinutes)
     EXPECT_EQ(g.hintsUsed, 3);
     EXPECT_EQ(g.clock, clock + 10);
 
-    // Used up: RAVI says so, as the table writes it, and nothing moves.
+    // Used up: a hint not yet paid for is refused, RAVI saying so as the table writes it, and
+    // nothing moves.
+    g.retained.insert("lab.map");
     EXPECT_EQ(g.useHint(), (std::vector<Event>{line(LineStyle::ravi, "\u203A none left")}));
     EXPECT_EQ(g.hintsUsed, 3);
     EXPECT_EQ(g.clock, clock + 10);
@@ -201,29 +204,71 @@ TEST(Hints, TheHintVerbTakesAHintThroughTheCommandCycle)
     EXPECT_EQ(g.log.back(), "Dica");
 }
 
-// A hint asked for twice in a row, with the same hint still current, is not repeated or charged
-// again; after any other command the same hint is given (and charged) once more.
-TEST(Hints, AHintAskedAgainAtOnceIsNotRepeated)
+// A hint is paid for once: asked for again while it is still the current hint, whatever came
+// between, it is told again and marked as known, free. Once another hint has been the current
+// one, the first is new again and costs again.
+TEST(Hints, AHintPaidForIsToldAgainFreeWhileItStaysCurrent)
 {
     auto g = fixtureGame("chapter1");
-    g.strings.table.insert({{"hint.same", "\u203A nothing new"}});
+    g.strings.table.insert({{"hint.known", "known"}});
     g.phase = Phase::prologue;
     g.skipPrologue();
-    const auto clock = g.clock;
-    g.execute("hint");
-    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A nothing new"));
+    const std::vector<Event> told{line(LineStyle::ravi, "\u203A Read what is here."),
+                                  line(LineStyle::sys, "try: ls, read readme.txt")};
+    const auto with = [&](const char* last) {
+        auto events = told;
+        events.push_back(line(LineStyle::sys, last));
+        return events;
+    };
+    const auto start = g.clock;
+    EXPECT_EQ(g.execute("hint"), with("hint 1/3 +10"));
+
+    for (const char* between : {"", "ls", "help", "frob", "link 10.0.0.9"}) {
+        SCOPED_TRACE(between);
+        if (*between) g.execute(between);
+        EXPECT_EQ(g.execute("hint"), with("known"));
+    }
     EXPECT_EQ(g.hintsUsed, 1);
-    EXPECT_EQ(g.clock, clock + 10);
+    EXPECT_EQ(g.clock, start + Game::hintCost + 2) << "the hint once, and ls";
 
-    g.execute("help");
-    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A Read what is here."));
-    EXPECT_EQ(g.hintsUsed, 2);
-
-    // With the budget spent, each ask says so: nothing was given to repeat.
+    // Told again even with the budget spent: nothing new is given.
     g.hintsUsed = 3;
-    g.execute("help");
-    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A none left"));
-    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A none left"));
+    EXPECT_EQ(g.execute("hint"), with("known"));
+    g.hintsUsed = 1;
+
+    // Away from home another hint is current; back home the first costs again.
+    g.execute("link 10.0.0.2");
+    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A Keep going."));
+    g.execute("back");
+    EXPECT_EQ(g.execute("hint"), with("hint 3/3 +10"));
+    EXPECT_EQ(g.hintsUsed, 3);
+}
+
+// The shipped chapters: the first hint asked for again after a listing, help or a refused link.
+TEST(Hints, TheShippedChaptersChargeAHintOnceWhateverComesBetween)
+{
+    struct Case {
+        std::string chapter;
+        std::size_t steps;
+        std::vector<std::string> between;
+    };
+    const std::vector<Case> cases{{"chapter1", 3, {"ls", "help"}}, {"chapter4", 0, {"link 10.3.0.30"}}};
+    for (const auto& c : cases)
+        for (const auto language : {Language::ptBR, Language::en}) {
+            SCOPED_TRACE(c.chapter);
+            auto g = shipped::chapter(c.chapter, language, {}, c.steps);
+            ASSERT_EQ(g.phase, Phase::playing);
+            const auto told = shipped::texts(g.execute("hint")).front();
+            const auto clock = g.clock;
+            for (const auto& command : c.between) {
+                g.execute(command);
+                const auto again = shipped::texts(g.execute("hint"));
+                EXPECT_EQ(again.front(), told);
+                EXPECT_EQ(again.back(), g.L("hint.known"));
+            }
+            EXPECT_EQ(g.hintsUsed, 1);
+            EXPECT_LE(g.clock - clock, 2) << "only the listing's minutes";
+        }
 }
 
 TEST(Hints, AHintThatRunsPastTheDeadlineLosesTheChapter)

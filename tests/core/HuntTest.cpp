@@ -343,7 +343,7 @@ TEST(InspectFile, UnmasksBaitsAmongTheVisibleFiles)
     const std::vector<Case> cases{
         {"decoy.txt", line(LineStyle::err, "inspect.bait|decoy.txt|It was a trap."), true},
         {"piece-b.txt", line(LineStyle::ok, "inspect.file|piece-b.txt"), true},
-        {"DECOY.TXT", line(LineStyle::err, "read.notFound|DECOY.TXT"), false},
+        {"DECOY.TXT", line(LineStyle::err, "inspect.bait|decoy.txt|It was a trap."), true},
         {"locked.txt", line(LineStyle::err, "read.notFound|locked.txt"), false},
     };
 

@@ -87,6 +87,43 @@ TEST(TalkTest, TheEarliestTopicInTheStoryWinsWhateverTheKeywordOrder)
     EXPECT_EQ(Game::topic("window", topics), nullptr);
 }
 
+// A message's first word often only opens the question or calls VORAVEVI: a topic found further
+// on answers before one found only there, whatever their order in the story.
+TEST(TalkTest, ATopicFoundPastTheFirstWordAnswersBeforeOneFoundOnlyInIt)
+{
+    const std::vector<TalkTopic> topics{topicOf("who", {"quem", "who", "voravevi", "what are you"}),
+                                        topicOf("hunter", {"argos"}), topicOf("purge", {"purga"})};
+    struct Case {
+        const char* message;
+        const char* topic;
+    };
+    const Case cases[] = {
+        {"quem é o argos?", "hunter"},
+        {"who is ARGOS", "hunter"},
+        {"VORAVEVI, o que é a purga?", "purge"},
+        {"what are you doing about argos", "hunter"},
+        {"quem é você?", "who"},
+        {"what are you", "who"},
+        {"argos", "hunter"},
+        {"argos, quem é você?", "who"},
+        {"purga argos", "hunter"},
+    };
+    for (const auto& c : cases) {
+        const auto* found = Game::topic(c.message, topics);
+        EXPECT_EQ(found ? found->id : "none", c.topic) << c.message;
+    }
+
+    // The shipped hunter's chapter, in both languages.
+    for (const auto& [language, message] :
+         {std::pair{Language::ptBR, "quem é o argos"}, std::pair{Language::en, "who is argos"}}) {
+        const auto story = StoryLoader::load("chapter4", language, HALVANE_CONTENT_DIR);
+        ASSERT_TRUE(story.sentinel.talk);
+        const auto* found = Game::topic(message, story.sentinel.talk->topics);
+        ASSERT_TRUE(found) << message;
+        EXPECT_EQ(found->id, "argos") << message;
+    }
+}
+
 TEST(TalkTest, ListensWhileAwakeOrUnderItsMarks)
 {
     TalkData open = twelveTopics();

@@ -1,5 +1,6 @@
 #include "engine/Game.h"
 
+#include "support/GameState.h"
 #include "support/Fixtures.h"
 #include "support/TaggedGames.h"
 
@@ -246,23 +247,93 @@ TEST(Verbs, AFinalChoiceNotOfferedAnswersWithThePromptAndWaits)
     }
 }
 
-TEST(Verbs, APendingQuestionIsAnsweredBeforeTheFinalChoice)
+// At the final choice a question put earlier may still be open. An answer of its own answers it
+// and asks the final choice again; a final choice is taken, the question left unanswered; a final
+// choice that is also one of the question's answers is not offered while the question is open.
+TEST(Verbs, AtTheFinalChoiceAQuestionStillOpenTakesOnlyItsOwnAnswers)
 {
     auto g = playing();
     g.phase = Phase::awaitingReply;
-    g.pendingAsk = AskData{"q", {AskChoice{"yes", {}}}};
-    const auto prompt = g.askPrompt();
-    ASSERT_TRUE(prompt);
-    const auto result = g.handle("reply", "stay");
-    EXPECT_EQ(result.events, (Events{line(LineStyle::sys, *prompt)}));
-    EXPECT_FALSE(result.counted);
-    EXPECT_EQ(g.phase, Phase::awaitingReply);
-    EXPECT_TRUE(g.pendingAsk);
+    g.marks["route"] = "quiet";  // "leave" is available
+    g.pendingAsk = AskData{"q", {AskChoice{"yes", {}}, AskChoice{"leave", {}}}};
+    const std::string finalOnly = "reply.prompt|reply stay";
+    EXPECT_EQ(g.replyPrompt(), finalOnly);
+    EXPECT_EQ(g.suggestions(), std::vector<std::string>{"reply stay"});
+    EXPECT_EQ(g.completions("reply"), std::vector<std::string>{"stay"});
 
-    const auto answered = g.handle("reply", "yes");
+    const auto refused = g.handle("reply", "nope");
+    EXPECT_EQ(refused.events, (Events{line(LineStyle::sys, finalOnly)}));
+    EXPECT_FALSE(refused.counted);
+
+    const auto answered = g.handle("reply", "YES");
     EXPECT_TRUE(answered.counted);
     EXPECT_FALSE(g.pendingAsk);
     EXPECT_EQ(g.phase, Phase::awaitingReply);
+    EXPECT_EQ(answered.events, (Events{line(LineStyle::sys, "reply.prompt|reply stay  \u00B7  reply leave")}))
+        << "the final choice is asked again, the question's answer no longer hiding one of its options";
+
+    auto open = playing();
+    open.phase = Phase::awaitingReply;
+    open.pendingAsk = AskData{"q", {AskChoice{"yes", {}}}};
+    const auto chosen = open.handle("reply", "stay");
+    EXPECT_EQ(open.phase, Phase::won);
+    EXPECT_FALSE(chosen.counted);
+    EXPECT_TRUE(open.pendingAsk) << "left unanswered";
+
+    // While playing, the question alone is answered.
+    auto playingOn = playing();
+    playingOn.pendingAsk = AskData{"q", {AskChoice{"yes", {}}}};
+    EXPECT_EQ(playingOn.handle("reply", "stay").events, (Events{line(LineStyle::sys, *playingOn.askPrompt())}));
+    EXPECT_EQ(playingOn.phase, Phase::playing);
+}
+
+// Every verb that takes a name (a file, a person, an echo, a memory, a target) finds it whatever
+// the case and accents it is typed in: it answers as the plain name does.
+TEST(Verbs, EveryNameIsFoundWhateverItsCaseAndAccents)
+{
+    struct Case {
+        const char* game;
+        const char* verb;
+        const char* typed;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"chapter1", "read", "RÉADME.TXT", "readme.txt"},
+        {"chapter1", "read", ".Secret", ".secret"},
+        {"chapter1", "inspect", "Readme.TXT", "readme.txt"},
+        {"chapter1", "impersonate", "LÚCAS", "lucas"},
+        {"chapter1", "ask", "Marína", "marina"},
+        {"archive", "carry", "SÓNG", "song"},
+        {"archive", "forget", "Report.PDF", "report.pdf"},
+        {"archive", "send", "Imprénsa", "imprensa"},
+        {"archive", "link", " 10.2.0.2", "10.2.0.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.verb) + " " + c.typed);
+        auto setUp = [&] {
+            auto g = playing(c.game);
+            if (std::string(c.game) == "archive") {
+                g.pieces = {"10.2.0.1/piece-a.txt", "10.2.0.2/piece-b.txt"};
+                g.memories.push_back(Memory{"10.2.0.1/report.pdf", "report", "10.2.0.1", {}});
+                if (std::string(c.verb) == "send") {
+                    g.current = "10.2.0.3";
+                    g.nodes.at(g.current).owned = true;
+                }
+            } else if (std::string(c.verb) == "ask") {
+                g.current = fixtures::ip::relay;
+                g.nodes.at(g.current).owned = true;
+            }
+            return g;
+        };
+        auto g = setUp();
+        auto twin = setUp();
+        const auto typed = g.handle(c.verb, c.typed);
+        const auto plain = twin.handle(c.verb, c.plain);
+        EXPECT_TRUE(plain.counted) << "the plain name is taken";
+        EXPECT_EQ(typed.events, plain.events);
+        EXPECT_EQ(typed.counted, plain.counted);
+        EXPECT_EQ(fixtures::differences(g, twin), std::vector<std::string>{});
+    }
 }
 
 TEST(Verbs, InADesktopChapterTheDesktopVerbsGoToTheDesktop)
