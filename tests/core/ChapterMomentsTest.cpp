@@ -94,6 +94,22 @@ TEST(ChapterMoments, TheFinalChoiceSetsAnObjectiveThatAsksForIt)
         }
 }
 
+// The first night lost to the 05:30 backup ends as every other ending does: on a closing
+// objective, with the report printed last.
+TEST(ChapterMoments, TheBackupEndsTheFirstNightOnAClosingObjective)
+{
+    for (const auto language : bothLanguages) {
+        SCOPED_TRACE(nameOf(language));
+        auto game = Game::chapter("chapter1", language, {}, HALVANE_CONTENT_DIR);
+        game.intro();
+        contentplay::EndWatch end;
+        for (const auto* answer : {"1", "1", "1"}) end.execute(game, answer);
+        for (int i = 0; i < 40 && game.phase == Phase::playing; ++i) end.execute(game, "scan");
+        ASSERT_EQ(game.phase, Phase::lost);
+        end.expectClosed(game);
+    }
+}
+
 // Chapter 2, the vault once opened: opening Venn's invitation again does not send the player back
 // to the vault, and looking at the vault (or at the panel) shows the entries the unlock showed.
 TEST(ChapterMoments, AnOpenedVaultStaysOpen)
