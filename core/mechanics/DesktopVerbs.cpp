@@ -72,9 +72,10 @@ Game::Outcome Game::handleDesktop(const std::string& verb, const std::string& re
         const auto* window = findApp(rest, true);
         if (!window) return noWindow();
         std::vector<Event> events{Event::line(LineStyle::hl, window->name + " — " + window->title)};
+        const auto known = knowledge();
         for (const auto& element : window->elements) {
             auto line = "  [" + L("desk.kind." + std::string(rawValue(element.kind))) + "] " + element.id;
-            if (element.text) line += ": " + *element.text;
+            if (const auto shown = element.shownText(known)) line += ": " + *shown;
             events.push_back(Event::line(LineStyle::file, std::move(line)));
         }
         return {std::move(events), true};

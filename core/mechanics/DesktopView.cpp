@@ -29,7 +29,9 @@ std::optional<DesktopView> Game::desktopView() const
         window.process = a->process;
         if (sharp) {
             window.title = a->title;
-            for (const auto& element : a->elements) window.elements.push_back({element.id, element.kind, element.text});
+            const auto known = knowledge();
+            for (const auto& element : a->elements)
+                window.elements.push_back({element.id, element.kind, element.shownText(known)});
         }
         window.front = id == desk->open.back();
         const auto frame = a->frame.value_or(AppData::defaultFrame);

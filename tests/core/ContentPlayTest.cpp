@@ -213,7 +213,8 @@ TEST_P(EveryChapter, AHalfWaySaveResumesInTheOtherLanguage)
 }
 
 // VORAVEVI's own warning ("leave this node") is a hint only while RAVI stands on the node she
-// watches: once it has left, the hints go back to the way on.
+// watches: once it has left, the hints go back to the way on, and no objective is left asking
+// RAVI to get off a node it is no longer on.
 TEST(ContentHints, VoravevisWarningEndsWhenRaviLeavesHerNode)
 {
     struct Case {
@@ -239,6 +240,7 @@ TEST(ContentHints, VoravevisWarningEndsWhenRaviLeavesHerNode)
                 game.execute(language == Language::ptBR ? command : pt.translate(command, *names));
                 pt.execute(command);
             }
+            const auto objective = game.objective;
             for (int i = 0; i < 12 && game.attention < 70; ++i) game.execute("ls");
             ASSERT_GE(game.attention, 70);
             ASSERT_TRUE(game.currentHint());
@@ -247,6 +249,7 @@ TEST(ContentHints, VoravevisWarningEndsWhenRaviLeavesHerNode)
             ASSERT_GE(game.attention, 70);
             ASSERT_TRUE(game.currentHint());
             EXPECT_NE(game.currentHint()->voice, std::optional<std::string>("sentinel"));
+            EXPECT_EQ(game.objective, objective);
         }
 }
 

@@ -109,7 +109,8 @@ class Paths : public ::testing::TestWithParam<Path> {};
 
 // Every listed way through a chapter plays in Portuguese and, carried line by line as a save is
 // carried, in English: no line is refused, the two games stay in step, the chapter ends only
-// after the last line and as the path says, with the marks and achievements the path promises.
+// after the last line and as the path says, with the marks and achievements the path promises,
+// on a closing objective with the report printed last.
 TEST_P(Paths, PlayToTheirEndInBothLanguages)
 {
     const auto& path = GetParam();
@@ -122,15 +123,24 @@ TEST_P(Paths, PlayToTheirEndInBothLanguages)
     pt.intro();
     en.intro();
     const auto over = [](const Game& game) { return game.phase == Phase::won || game.phase == Phase::lost; };
+    contentplay::EndWatch ptEnd, enEnd;
     for (const auto& command : path.commands) {
         ASSERT_FALSE(over(pt)) << "over before \"" << command << "\"";
         const auto carried = pt.translate(command, *names);
-        expectNoRefusal(pt, command, pt.execute(command));
-        expectNoRefusal(en, carried, en.execute(carried));
+        expectNoRefusal(pt, command, ptEnd.execute(pt, command));
+        expectNoRefusal(en, carried, enEnd.execute(en, carried));
         ASSERT_EQ(pt.languageFreeState(), en.languageFreeState()) << "out of step after \"" << command << "\"";
     }
     EXPECT_EQ(pt.phase, path.ends);
     EXPECT_EQ(en.phase, path.ends);
+    {
+        SCOPED_TRACE("pt-BR");
+        ptEnd.expectClosed(pt);
+    }
+    {
+        SCOPED_TRACE("en");
+        enEnd.expectClosed(en);
+    }
 
     const auto marks = pt.finalMarks();
     for (const auto& [key, value] : path.hands) {

@@ -33,7 +33,7 @@ using contentplay::expectNoRefusal;
 
 // Plays a chapter's walkthrough in Portuguese and, line by line, in English, each line carried
 // over the way a save moves between the languages. Neither game may refuse a line or end early,
-// the two must stay in step, and both must win. `marks` are the marks the chapter starts with;
+// the two must stay in step, and both must win, on a closing objective with the report last. `marks` are the marks the chapter starts with;
 // on return they are the marks the won chapter hands on.
 void playToAWin(const std::string& id, Game::Marks& marks)
 {
@@ -47,16 +47,19 @@ void playToAWin(const std::string& id, Game::Marks& marks)
     auto en = Game::chapter(id, Language::en, marks, HALVANE_CONTENT_DIR);
     pt.intro();
     en.intro();
+    contentplay::EndWatch ptEnd, enEnd;
     for (const auto& command : commands) {
         ASSERT_NE(pt.phase, Phase::won) << "won before \"" << command << "\"";
         ASSERT_NE(pt.phase, Phase::lost) << "lost before \"" << command << "\"";
         const auto carried = pt.translate(command, *names);
-        expectNoRefusal(pt, command, pt.execute(command));
-        expectNoRefusal(en, carried, en.execute(carried));
+        expectNoRefusal(pt, command, ptEnd.execute(pt, command));
+        expectNoRefusal(en, carried, enEnd.execute(en, carried));
         ASSERT_EQ(pt.languageFreeState(), en.languageFreeState()) << "out of step after \"" << command << "\"";
     }
     EXPECT_EQ(pt.phase, Phase::won);
     EXPECT_EQ(en.phase, Phase::won);
+    ptEnd.expectClosed(pt);
+    enEnd.expectClosed(en);
     marks = pt.finalMarks();
     if (const auto expected = handedOn.find(id); expected != handedOn.end())
         for (const auto& [key, value] : expected->second) {
@@ -121,10 +124,12 @@ TEST_P(ChapterTwoOutcome, IsReachable)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter2", language, {}, HALVANE_CONTENT_DIR);
         game.intro();
+        contentplay::EndWatch end;
         for (const auto& command : contentplay::carried("chapter2", {}, outcome.commands, language)) {
             ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
-            expectNoRefusal(game, command, game.execute(command));
+            expectNoRefusal(game, command, end.execute(game, command));
         }
+        end.expectClosed(game);
         EXPECT_EQ(game.phase, outcome.phase);
         for (const auto& [key, value] : outcome.marks) {
             const auto it = game.marks.find(key);
@@ -175,10 +180,12 @@ TEST_P(ChapterThreeOutcome, IsReachable)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter3", language, outcome.start, HALVANE_CONTENT_DIR);
         game.intro();
+        contentplay::EndWatch end;
         for (const auto& command : contentplay::carried("chapter3", outcome.start, outcome.commands, language)) {
             ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
-            expectNoRefusal(game, command, game.execute(command));
+            expectNoRefusal(game, command, end.execute(game, command));
         }
+        end.expectClosed(game);
         EXPECT_EQ(game.phase, outcome.phase);
         const auto marks = game.finalMarks();
         for (const auto& [key, value] : outcome.marks) {
@@ -219,11 +226,13 @@ TEST(ChapterThree, TheShiftStartsTheSweepAndTheCompactionEndsIt)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter3", language, {}, HALVANE_CONTENT_DIR);
         game.intro();
-        for (int i = 0; i < 9; ++i) game.execute("scan");  // ten minutes each, to 14:30
+        contentplay::EndWatch end;
+        for (int i = 0; i < 9; ++i) end.execute(game, "scan");  // ten minutes each, to 14:30
         ASSERT_EQ(game.sweepStart, std::optional<std::int64_t>(870));
         EXPECT_TRUE(game.nodes.at("10.2.0.90").discovered);
-        for (int i = 0; i < 6; ++i) game.execute("scan");
+        for (int i = 0; i < 6; ++i) end.execute(game, "scan");
         EXPECT_EQ(game.phase, Phase::lost);
+        end.expectClosed(game);
         EXPECT_EQ(game.swept, (std::vector<std::string>{"10.2.0.11", "10.2.0.12", "10.2.0.13", "10.2.0.14"}));
     }
 }
@@ -261,9 +270,10 @@ TEST_P(ChapterFiveEnding, IsOfferedAndChosen)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter5", language, ending.start, HALVANE_CONTENT_DIR);
         game.intro();
+        contentplay::EndWatch end;
         for (const auto& command : contentplay::carried("chapter5", ending.start, ending.commands, language)) {
             ASSERT_EQ(game.phase, Phase::playing) << "stopped before \"" << command << "\"";
-            expectNoRefusal(game, command, game.execute(command));
+            expectNoRefusal(game, command, end.execute(game, command));
         }
         ASSERT_EQ(game.phase, Phase::awaitingReply);
 
@@ -272,8 +282,9 @@ TEST_P(ChapterFiveEnding, IsOfferedAndChosen)
         EXPECT_EQ(offered, ending.offered);
 
         const auto reply = "reply " + ending.chosen;
-        expectNoRefusal(game, reply, game.execute(reply));
+        expectNoRefusal(game, reply, end.execute(game, reply));
         EXPECT_EQ(game.phase, Phase::won);
+        end.expectClosed(game);
         auto expected = ending.marks;
         expected["final"] = ending.chosen;
         for (const auto& [key, value] : expected) {
@@ -356,10 +367,12 @@ TEST_P(ChapterFourOutcome, IsReachable)
         SCOPED_TRACE(language == Language::ptBR ? "pt-BR" : "en");
         auto game = Game::chapter("chapter4", language, outcome.start, HALVANE_CONTENT_DIR);
         game.intro();
+        contentplay::EndWatch end;
         for (const auto& command : contentplay::carried("chapter4", outcome.start, outcome.commands, language)) {
             ASSERT_FALSE(game.phase == Phase::won || game.phase == Phase::lost) << "over before \"" << command << "\"";
-            expectNoRefusal(game, command, game.execute(command));
+            expectNoRefusal(game, command, end.execute(game, command));
         }
+        end.expectClosed(game);
         EXPECT_EQ(game.phase, Phase::won);
         for (const auto& [key, value] : outcome.marks) {
             const auto it = game.marks.find(key);

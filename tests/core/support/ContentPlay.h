@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,71 @@ inline void expectNoRefusal(const Game& game, const std::string& command, const 
         EXPECT_FALSE(isRefusal(game, line->text)) << "\"" << command << "\" answered: " << line->text;
     }
 }
+
+// Watches a chapter played to its end, for the last screen the player is left with: the report
+// is the last thing printed, and the objective in the status panel is a closing one, set by the
+// beats that end the chapter (the final choice and what follows it, the deadline, the exit, the
+// send, being caught), never one the player was given while the chapter was still going.
+class EndWatch {
+public:
+    // The objectives the chapter's closing beats set.
+    static std::set<std::string> closingObjectives(const StoryData& story)
+    {
+        std::set<std::string> out;
+        const auto take = [&](const std::vector<Beat>& beats) {
+            for (const auto& beat : beats)
+                if (beat.objective) out.insert(*beat.objective);
+        };
+        const auto& ending = story.ending;
+        for (const auto& choice : ending.choices) take(choice.beats);
+        for (const auto& [who, beats] : ending.after) take(beats);
+        for (const auto* beats : {&ending.unseen, &ending.before, &ending.epilogue})
+            if (*beats) take(**beats);
+        take(story.deadlineBeats);
+        if (story.sweep) {
+            take(story.sweep->escape);
+            take(story.sweep->caught);
+        }
+        if (story.desktop) take(story.desktop->caught);
+        if (story.hunt) take(story.hunt->caught);
+        if (story.send)
+            for (const auto& target : story.send->targets) take(target.beats);
+        return out;
+    }
+
+    // Runs one command, remembering the objective shown before it.
+    std::vector<Event> execute(Game& game, const std::string& command)
+    {
+        earlier_.insert(game.objective);
+        last_ = game.execute(command);
+        return last_;
+    }
+
+    void expectClosed(const Game& game) const
+    {
+        ASSERT_TRUE(game.phase == Phase::won || game.phase == Phase::lost) << "the chapter has not ended";
+        EXPECT_FALSE(game.objective.empty()) << "no objective is left at the end";
+        EXPECT_EQ(earlier_.count(game.objective), 0u) << "the end still shows an objective from play: " << game.objective;
+        EXPECT_EQ(closingObjectives(game.story).count(game.objective), 1u)
+            << "the end shows an objective that is no closing one: " << game.objective;
+
+        const auto header = std::find_if(last_.begin(), last_.end(), [&](const Event& event) {
+            const auto* line = event.as<Line>();
+            return line && line->text == game.L("end.report");
+        });
+        ASSERT_NE(header, last_.end()) << "the last command printed no report";
+        ASSERT_FALSE(last_.empty());
+        const auto* closing = last_.back().as<Line>();
+        const auto again = game.L("end.again.checkpoint");
+        EXPECT_TRUE(closing && (closing->text == game.L("end.again.won") || closing->text == game.L("end.again.lost") ||
+                                text::startsWith(closing->text, again.substr(0, again.find('{')))))
+            << "something follows the report: " << (closing ? closing->text : "an event that is no line");
+    }
+
+private:
+    std::set<std::string> earlier_;
+    std::vector<Event> last_;
+};
 
 // Commands written in Portuguese, as a player of `language` types them: each line carried over
 // the way a save moves between the languages, by a Portuguese game played alongside.
