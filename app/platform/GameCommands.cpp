@@ -183,10 +183,17 @@ void GameCommands::showAbout()
                                  QMessageBox::Ok, window_);
         about_->setAttribute(Qt::WA_DeleteOnClose);
         about_->setModal(false);
+        about_->setStyleSheet(aboutSheet_);
     }
     about_->show();
     about_->raise();
     about_->activateWindow();
+}
+
+void GameCommands::setAboutSheet(const QString& sheet)
+{
+    aboutSheet_ = sheet;
+    if (about_ && about_->styleSheet() != sheet) about_->setStyleSheet(sheet);
 }
 
 }  // namespace halvane
