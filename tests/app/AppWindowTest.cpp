@@ -424,6 +424,58 @@ private slots:
         QVERIFY(nextChip()->accessibleName().contains(QString::fromStdString(model.nextInfo()->title)));
     }
 
+    // The feed that comes back after a language switch holds the messages in the order they
+    // arrived: played through in one language, there and back again, the list is the same.
+    void feedKeepsItsOrderAcrossALanguageSwitch_data()
+    {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<TextSpeed>("speed");
+        for (const char* chapter : {"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"})
+            QTest::addRow("%s, instant", chapter) << chapter << TextSpeed::instant;
+        QTest::newRow("chapter4, cinematic") << "chapter4" << TextSpeed::cinematic;
+    }
+
+    void feedKeepsItsOrderAcrossALanguageSwitch()
+    {
+        QFETCH(QString, chapter);
+        QFETCH(TextSpeed, speed);
+        Bench bench;
+        bench.rig.settings->setLanguage(Language::ptBR);
+        bench.rig.settings->setTextSpeed(speed);
+        GameViewModel& model = bench.model();
+        model.enter(chapter.toStdString(), true, std::nullopt);
+        bench.rig.settle();
+        finishAnimations(*bench.window);
+        const auto commands = walkthrough(chapter.toUtf8().constData());
+        QVERIFY(!commands.empty());
+        // Each command typed as soon as the last answer is out, while its feed may still be coming.
+        for (const std::string& line : commands) {
+            if (model.game().phase == Phase::won) break;
+            model.submit(line);
+            for (int i = 0; i < 10000 && model.busy(); ++i) bench.rig.advance(20);
+        }
+        bench.rig.settle();
+        // What the feed panel lists (read from the model: the panel may have faded out by the end).
+        const auto shown = [&] {
+            std::vector<std::string> out;
+            for (const FeedItem& item : model.feed()) out.push_back(item.who + ": " + item.text);
+            return out;
+        };
+        finishAnimations(*bench.window);
+        const auto before = shown();
+        QVERIFY(before.size() >= 3);
+        bench.type("set lang en");
+        QCOMPARE(model.game().language(), Language::en);
+        bench.type("set lang pt");
+        QCOMPARE(model.game().language(), Language::ptBR);
+        finishAnimations(*bench.window);
+        const auto after = shown();
+        for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+            QVERIFY2(before[i] == after[i], qPrintable(QString("message %1: %2 / %3").arg(i).arg(
+                                                QString::fromStdString(before[i]), QString::fromStdString(after[i]))));
+        QCOMPARE(after.size(), before.size());
+    }
+
     void keysForAMenuOrAnotherWindowStayThere()
     {
         Bench bench;
