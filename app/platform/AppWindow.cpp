@@ -107,7 +107,7 @@ void AppWindow::applySheet()
     if (menuBar()->styleSheet() != sheet) menuBar()->setStyleSheet(sheet);
     // So does the about box.
     commands_->setAboutSheet(
-        QString("QMessageBox { background: %1; }"
+        QString("QMessageBox { background: %1; border: 1px solid %3; }"
                 "QLabel { color: %2; }"
                 "QPushButton { background: %4; color: %2; border: 1px solid %3; border-radius: 5px;"
                 " padding: 5px 18px; min-width: 64px; }"

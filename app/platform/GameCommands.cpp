@@ -7,6 +7,7 @@
 #include "platform/Updater.h"
 #include "settings/AppSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -184,6 +185,8 @@ void GameCommands::showAbout()
         about_->setAttribute(Qt::WA_DeleteOnClose);
         about_->setModal(false);
         about_->setStyleSheet(aboutSheet_);
+        // The desktop's icon on the button would be the one stock thing left.
+        if (QAbstractButton* ok = about_->button(QMessageBox::Ok)) ok->setIcon(QIcon());
     }
     about_->show();
     about_->raise();

@@ -226,7 +226,7 @@ void TerminalView::refreshChips()
             if (const auto info = vm_.nextInfo())
                 name = text(vm_, "a11y.next", {std::to_string(info->number), info->title});
         // A chip is read by its label unless it names the next chapter.
-        if (name != label || !chip->accessibleName().isEmpty()) screenReader::setName(*chip, name != label ? name : QString());
+        screenReader::setName(*chip, name != label ? name : QString());
         chip->setTheme(theme_);
     }
 }
