@@ -29,11 +29,22 @@ int main(int argc, char** argv)
 {
     allocator::tune();
     // Answered without a screen, and while another copy runs.
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("Halvane %s (%s)\n", HALVANE_VERSION, HALVANE_BUILD);
             return 0;
         }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Usage: halvane [--help | --version]\n"
+                        "\n"
+                        "Halvane, a story played by typing commands into a terminal. Started without\n"
+                        "options it opens the game's window; a second start brings that window forward.\n"
+                        "\n"
+                        "  -h, --help  show this help and leave\n"
+                        "  --version   show the version and build number and leave\n");
+            return 0;
+        }
+    }
 
     // The fonts and the chapters need no window system: their reading starts before it.
     Launch launch;

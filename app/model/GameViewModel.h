@@ -343,7 +343,7 @@ private:
     // ---- Feed, announcements and glitch pulses (Feed.cpp) ----
 
     void scheduleFeed(std::string who, std::string text, FeedStyle style, double delay, int gen, std::string time);
-    QCoro::Task<> deliverFeed(FeedItem item, double delay, int gen);
+    QCoro::Task<> deliverFeed(std::uint64_t ticket, double delay);
     void announce(const Line& line);
     void announceDesk(const DesktopChange& change);
     void pulseGlitch(double seconds);
@@ -411,6 +411,15 @@ private:
     std::size_t historyIndex_ = 0;
     // Bumped to cancel every running playback step and delayed task.
     int generation_ = 0;
+    // Feed messages on their way, by ticket in the order they were posted; each is let through
+    // once its delay is over and every message posted before it has arrived.
+    struct FeedOnTheWay {
+        int gen = 0;
+        bool due = false;
+        FeedItem item;
+    };
+    std::map<std::uint64_t, FeedOnTheWay> feedOnTheWay_;
+    std::uint64_t nextFeedTicket_ = 0;
     // The rest of the running batch shows at once.
     bool skipping_ = false;
     AppSettings& settings_;

@@ -61,7 +61,8 @@ protected:
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(font());
         painter.setPen(isDown() ? withOpacity(colour_, colour_.alphaF() * 0.6) : colour_);
-        WrappedText::draw(painter, text(), font(), QPointF(0, 0), width(), painter.pen().color());
+        // Cut at the window's inner edge, the button keeps only its whole lines.
+        WrappedText::draw(painter, text(), font(), QPointF(0, 0), width(), painter.pen().color(), height());
     }
 
 private:
@@ -153,7 +154,7 @@ void DesktopWindow::layoutRows()
     std::size_t clickable = 0;
     if (vision_ >= 2) {
         const DeskColours colours(theme_);
-        const QFont font = theme_.monoFont(10);
+        const QFont font = rowFont();
         const QFontMetricsF metrics(font);
         const double width = std::max(0.0, double(this->width()) - 2 * padding);
         double top = titleBarHeight + 0.6 * outlineWidth() + padding;
@@ -164,7 +165,9 @@ void DesktopWindow::layoutRows()
             row.colour = vision_ < 3 ? colours.dim : element.kind == ElementKind::button ? colours.info : colours.strong;
             // A word too long for the window breaks inside it rather than running over the edge.
             const double textHeight = WrappedText::height(row.text, font, width);
-            const double rowWidth = row.clickable ? std::min(width, metrics.horizontalAdvance(row.text) + 1) : width;
+            double widest = 0;
+            for (const QString& line : row.text.split(u'\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+            const double rowWidth = row.clickable ? std::min(width, widest + 1) : width;
             row.box = QRectF(padding, top, rowWidth, std::max(textHeight, metrics.height()));
             top += row.box.height() + rowSpacing;
             if (row.clickable) {
@@ -197,6 +200,11 @@ void DesktopWindow::layoutRows()
     for (const Row& row : rows_)
         if (!row.clickable) plain << row.text;
     screenReader::setDescription(*this, plain.join("\n"));
+}
+
+QFont DesktopWindow::rowFont() const
+{
+    return theme_.monoFont(10);
 }
 
 QRectF DesktopWindow::contentArea() const
@@ -266,13 +274,15 @@ void DesktopWindow::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(0, titleBarHeight, bounds.width(), 0.6 * outline), withOpacity(accent, 0.6));
 
     // The element rows that are plain text, kept inside the window's frame: what does not fit
-    // is cut at the inner edge. Buttons draw themselves, clipped by the same frame.
+    // is cut at the inner edge, between two lines. Buttons draw themselves, cut the same way.
     painter.save();
-    painter.setClipRect(contentArea());
-    const QFont rowFont = theme_.monoFont(10);
+    const QRectF inside = contentArea();
+    painter.setClipRect(inside);
+    const QFont font = rowFont();
     for (const Row& row : rows_) {
         if (row.clickable) continue;
-        WrappedText::draw(painter, row.text, rowFont, row.box.topLeft(), row.box.width(), row.colour);
+        WrappedText::draw(painter, row.text, font, row.box.topLeft(), row.box.width(), row.colour,
+                          inside.bottom() - row.box.top());
     }
     painter.restore();
 

@@ -63,13 +63,6 @@ public:
     // Where the window's contents may draw: below the title bar, inside the outline.
     QRectF contentArea() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    class ElementButton;
-
     // One row of the element list: its text, colour, place and whether a button shows it.
     struct Row {
         QString text;
@@ -77,6 +70,16 @@ private:
         QRectF box;
         bool clickable = false;
     };
+    const std::vector<Row>& rows() const { return rows_; }
+    // The font of the element rows.
+    QFont rowFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class ElementButton;
 
     void layoutRows();
     void tap();

@@ -88,10 +88,13 @@ void AppWindow::applySheet()
 {
     const Theme& theme = root_->theme();
     const QColor ink = menuInk(theme);
-    // The menus drop down in the game's colours too; the sheet reaches every menu and submenu,
-    // all of them children of the bar.
+    // The bar and the menus that drop from it wear the game's colours; the sheet reaches every
+    // menu and submenu, all of them children of the bar.
     const QString sheet =
-        QString("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px 0; }"
+        QString("QMenuBar { background: %1; color: %2; }"
+                "QMenuBar::item { background: transparent; padding: 4px 10px; }"
+                "QMenuBar::item:selected, QMenuBar::item:pressed { background: %4; color: %2; }"
+                "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px 0; }"
                 "QMenu::item { padding: 4px 24px 4px 24px; background: transparent; }"
                 "QMenu::item:selected { background: %4; color: %2; }"
                 "QMenu::item:disabled { color: %5; }"
@@ -102,6 +105,16 @@ void AppWindow::applySheet()
                  withOpacity(ink, theme.light ? 0.14 : 0.18).name(QColor::HexArgb),
                  withOpacity(ink, 0.4).name(QColor::HexArgb));
     if (menuBar()->styleSheet() != sheet) menuBar()->setStyleSheet(sheet);
+    // So does the about box.
+    commands_->setAboutSheet(
+        QString("QMessageBox { background: %1; border: 1px solid %3; }"
+                "QLabel { color: %2; }"
+                "QPushButton { background: %4; color: %2; border: 1px solid %3; border-radius: 5px;"
+                " padding: 5px 18px; min-width: 64px; }"
+                "QPushButton:hover, QPushButton:focus { border-color: %2; }"
+                "QPushButton:pressed { background: %3; }")
+            .arg(theme.bg().name(), ink.name(), theme.border().name(QColor::HexArgb),
+                 withOpacity(ink, theme.light ? 0.08 : 0.1).name(QColor::HexArgb)));
 }
 
 void AppWindow::closeEvent(QCloseEvent* event)

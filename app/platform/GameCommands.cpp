@@ -7,6 +7,7 @@
 #include "platform/Updater.h"
 #include "settings/AppSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -183,10 +184,19 @@ void GameCommands::showAbout()
                                  QMessageBox::Ok, window_);
         about_->setAttribute(Qt::WA_DeleteOnClose);
         about_->setModal(false);
+        about_->setStyleSheet(aboutSheet_);
+        // The desktop's icon on the button would be the one stock thing left.
+        if (QAbstractButton* ok = about_->button(QMessageBox::Ok)) ok->setIcon(QIcon());
     }
     about_->show();
     about_->raise();
     about_->activateWindow();
+}
+
+void GameCommands::setAboutSheet(const QString& sheet)
+{
+    aboutSheet_ = sheet;
+    if (about_ && about_->styleSheet() != sheet) about_->setStyleSheet(sheet);
 }
 
 }  // namespace halvane

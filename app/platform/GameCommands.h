@@ -39,6 +39,8 @@ public:
     QMessageBox* aboutBox() const;
 
     void showAbout();
+    // The look of the about box, now and whenever it opens.
+    void setAboutSheet(const QString& sheet);
 
 private:
     QAction* item(QMenu* menu, const QString& key, std::function<void()> run);
@@ -55,6 +57,7 @@ private:
     std::map<QString, QMenu*> menus_;
     QList<QMenu*> order_;
     QPointer<QMessageBox> about_;
+    QString aboutSheet_;
 };
 
 }  // namespace halvane

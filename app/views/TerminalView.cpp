@@ -133,6 +133,8 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
         restyle();
         scrollToEnd();
     });
+    // A new look, or a new language for the chips, shows at once rather than with the next line.
+    connect(&vm_.settings(), &AppSettings::changed, this, &TerminalView::restyle);
 
     dim_->setOpacity(vm_.busy() ? busyOpacity : 1.0);
     restyle();
@@ -208,20 +210,25 @@ void TerminalView::refreshChips()
         shownSuggestions_ = now;
         int at = 0;
         for (const std::string& s : now) {
-            const QString label = s == "next" ? text(vm_, "next.button") : QString::fromStdString(s);
-            auto* chip = new SuggestionChip(s, label, chipBar_);
-            QString name = QString::fromStdString(s);
-            if (s == "next")
-                if (const auto info = vm_.nextInfo())
-                    name = text(vm_, "a11y.next", {std::to_string(info->number), info->title});
-            // A chip is read by its label unless it names the next chapter.
-            if (name != label) screenReader::setName(*chip, name);
+            auto* chip = new SuggestionChip(s, QString(), chipBar_);
             connect(chip, &QAbstractButton::clicked, this, [this, s] { chipPressed(s); });
             chipRow_->insertWidget(at++, chip);
             chips_.push_back(chip);
         }
     }
-    for (SuggestionChip* chip : chips_) chip->setTheme(theme_);
+    for (SuggestionChip* chip : chips_) {
+        // The chip that leads on is worded in the language of the moment.
+        const std::string& s = chip->command();
+        const QString label = s == "next" ? text(vm_, "next.button") : QString::fromStdString(s);
+        if (chip->text() != label) chip->setText(label);
+        QString name = QString::fromStdString(s);
+        if (s == "next")
+            if (const auto info = vm_.nextInfo())
+                name = text(vm_, "a11y.next", {std::to_string(info->number), info->title});
+        // A chip is read by its label unless it names the next chapter.
+        screenReader::setName(*chip, name != label ? name : QString());
+        chip->setTheme(theme_);
+    }
 }
 
 void TerminalView::refreshGlitch()

@@ -19,12 +19,20 @@ using namespace halvane::testing;
 
 namespace {
 
-QString output(const QString& program, const QStringList& arguments, int* code = nullptr)
+QString output(const QString& program, const QStringList& arguments, int* code = nullptr, QString* errors = nullptr,
+               bool screenless = false)
 {
     QProcess process;
+    if (screenless) {
+        // No window system at all: neither a display nor a stand-in platform.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+        process.setProcessEnvironment(environment);
+    }
     process.start(program, arguments);
     process.waitForFinished(60000);
     if (code) *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (errors) *errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
@@ -58,6 +66,31 @@ private slots:
             QVERIFY2(build >= 1 && build <= count.toLongLong(), qPrintable(line + " / " + count));
         } else {
             QCOMPARE(build, 0);
+        }
+    }
+
+    void commandLineAnswersWithoutAScreen_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("--help") << "--help" << "Usage: halvane";
+        QTest::newRow("-h") << "-h" << "Usage: halvane";
+        QTest::newRow("--version") << "--version" << "Halvane " HALVANE_VERSION;
+    }
+
+    void commandLineAnswersWithoutAScreen()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, start);
+        int code = -1;
+        QString errors;
+        const QString text = output(HALVANE_PROGRAM, {option}, &code, &errors, true);
+        QCOMPARE(code, 0);
+        QVERIFY2(text.startsWith(start), qPrintable(text + " / " + errors));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        if (option != "--version") {
+            QVERIFY(text.contains("--version"));
+            QVERIFY(text.contains("--help"));
         }
     }
 

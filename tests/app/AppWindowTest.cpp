@@ -5,10 +5,14 @@
 
 #include "support/Animations.h"
 #include "support/Pictures.h"
+#include "support/TextContrast.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
 #include "model/SaveStore.h"
+#include "panels/DesktopPanel.h"
+#include "panels/DesktopWindow.h"
+#include "panels/WrappedText.h"
 #include "platform/AppWindow.h"
 #include "platform/GameCommands.h"
 #include "platform/GameFont.h"
@@ -394,8 +398,16 @@ private slots:
         QVERIFY(has(model.suggestions(), "next"));
         GameView* view = bench.window->root().gameView();
         QVERIFY(view && view->terminal());
-        const auto chips = view->terminal()->chips();
-        QVERIFY(std::any_of(chips.begin(), chips.end(), [](SuggestionChip* chip) { return chip->command() == "next"; }));
+        // The chip that leads on speaks the new language, and the old one again after a switch back.
+        const auto nextChip = [&] {
+            for (SuggestionChip* chip : bench.window->root().gameView()->terminal()->chips())
+                if (chip->command() == "next") return chip;
+            return static_cast<SuggestionChip*>(nullptr);
+        };
+        const auto nextLabel = [&] { return QString::fromStdString(model.settings().strings().t("ui.next.button")); };
+        QVERIFY(nextChip());
+        QCOMPARE(nextChip()->text(), nextLabel());
+        QVERIFY(nextChip()->accessibleName().contains(QString::fromStdString(model.nextInfo()->title)));
         // The ending is on screen, in the new language, with the commands that led to it.
         const auto texts = bench.rig.texts();
         QCOMPARE(texts.back(), model.settings().strings().t("ui.languageSwitched"));
@@ -404,6 +416,64 @@ private slots:
         QVERIFY(texts.size() > commands.size());
         QCOMPARE(model.campaign().endings, endings);
         QVERIFY(!model.canContinue("chapter1"));
+
+        bench.type("set lang en");
+        QCOMPARE(model.game().language(), Language::en);
+        QVERIFY(nextChip());
+        QCOMPARE(nextChip()->text(), nextLabel());
+        QVERIFY(nextChip()->accessibleName().contains(QString::fromStdString(model.nextInfo()->title)));
+    }
+
+    // The feed that comes back after a language switch holds the messages in the order they
+    // arrived: played through in one language, there and back again, the list is the same.
+    void feedKeepsItsOrderAcrossALanguageSwitch_data()
+    {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<TextSpeed>("speed");
+        for (const char* chapter : {"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"})
+            QTest::addRow("%s, instant", chapter) << chapter << TextSpeed::instant;
+        QTest::newRow("chapter4, cinematic") << "chapter4" << TextSpeed::cinematic;
+    }
+
+    void feedKeepsItsOrderAcrossALanguageSwitch()
+    {
+        QFETCH(QString, chapter);
+        QFETCH(TextSpeed, speed);
+        Bench bench;
+        bench.rig.settings->setLanguage(Language::ptBR);
+        bench.rig.settings->setTextSpeed(speed);
+        GameViewModel& model = bench.model();
+        model.enter(chapter.toStdString(), true, std::nullopt);
+        bench.rig.settle();
+        finishAnimations(*bench.window);
+        const auto commands = walkthrough(chapter.toUtf8().constData());
+        QVERIFY(!commands.empty());
+        // Each command typed as soon as the last answer is out, while its feed may still be coming.
+        for (const std::string& line : commands) {
+            if (model.game().phase == Phase::won) break;
+            model.submit(line);
+            for (int i = 0; i < 10000 && model.busy(); ++i) bench.rig.advance(20);
+        }
+        bench.rig.settle();
+        // What the feed panel lists (read from the model: the panel may have faded out by the end).
+        const auto shown = [&] {
+            std::vector<std::string> out;
+            for (const FeedItem& item : model.feed()) out.push_back(item.who + ": " + item.text);
+            return out;
+        };
+        finishAnimations(*bench.window);
+        const auto before = shown();
+        QVERIFY(before.size() >= 3);
+        bench.type("set lang en");
+        QCOMPARE(model.game().language(), Language::en);
+        bench.type("set lang pt");
+        QCOMPARE(model.game().language(), Language::ptBR);
+        finishAnimations(*bench.window);
+        const auto after = shown();
+        for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+            QVERIFY2(before[i] == after[i], qPrintable(QString("message %1: %2 / %3").arg(i).arg(
+                                                QString::fromStdString(before[i]), QString::fromStdString(after[i]))));
+        QCOMPARE(after.size(), before.size());
     }
 
     void keysForAMenuOrAnotherWindowStayThere()
@@ -569,6 +639,127 @@ private slots:
         bench.checkSideColumnInside();
     }
 
+    // Chapter 2, watched twice: the chat and the notes on the remote screen start a new line at
+    // every "\n" of their text, in both languages, and a row is as tall as its lines.
+    void remoteScreenTextBreaksAtEveryNewline()
+    {
+        Bench bench;
+        bench.rig.settings->setLanguage(Language::ptBR);
+        bench.rig.settings->setTextSpeed(TextSpeed::instant);
+        bench.model().enter("chapter2", true, std::nullopt);
+        bench.rig.settle();
+        finishAnimations(*bench.window);
+        // Played on until the owner has her chat open beside the notes, readable.
+        const auto both = [&] {
+            const auto desk = bench.model().game().desktopView();
+            if (!desk || desk->vision < 2) return false;
+            int open = 0;
+            for (const WindowView& window : desk->windows) open += window.id == "chat" || window.id == "notas";
+            return open == 2;
+        };
+        const auto commands = walkthrough("chapter2");
+        QVERIFY(!commands.empty());
+        for (auto line = commands.begin(); line != commands.end() && !both(); ++line)
+            bench.type(QString::fromStdString(*line));
+        QVERIFY(both());
+
+        const auto check = [&](const char* language) {
+            GameView* view = bench.window->root().gameView();
+            QVERIFY(view && view->panel(GameView::Slot::desktop));
+            auto* panel = qobject_cast<DesktopPanel*>(view->panel(GameView::Slot::desktop)->content());
+            QVERIFY(panel);
+            int broken = 0;
+            QStringList shown;
+            for (DesktopWindow* window : panel->windows()) shown << QString::fromStdString(window->window().id);
+            for (const char* id : {"chat", language == QString("en") ? "notes" : "notas"}) {
+                DesktopWindow* window = panel->window(id);
+                QVERIFY2(window && window->isVisible(), qPrintable(QString("%1 among %2, vision %3").arg(id, shown.join(" ")).arg(bench.model().game().desk->vision)));
+                for (const DesktopWindow::Row& row : window->rows()) {
+                    if (!row.text.contains('\n')) continue;
+                    ++broken;
+                    // The lines of the whole text are those of its paragraphs, one after the other.
+                    const QFont font = window->rowFont();
+                    QStringList apart;
+                    double height = 0;
+                    for (const QString& paragraph : row.text.split('\n')) {
+                        apart << WrappedText::lines(paragraph, font, row.box.width());
+                        height += WrappedText::height(paragraph, font, row.box.width());
+                    }
+                    const QStringList together = WrappedText::lines(row.text, font, row.box.width());
+                    QVERIFY2(together == apart, qPrintable(QString("%1 (%2): %3").arg(id, language, together.join(" | "))));
+                    QVERIFY(std::abs(row.box.height() - height) < 0.5);
+                }
+            }
+            QVERIFY2(broken >= 2, language);
+        };
+        check("pt-BR");
+        QVERIFY(keepPicture(bench.window->grab(), "chapter2-chat.png"));
+
+        bench.type("set lang en");
+        QCOMPARE(bench.model().game().language(), Language::en);
+        finishAnimations(*bench.window);
+        check("en");
+        QVERIFY(keepPicture(bench.window->grab(), "chapter2-chat.en.png"));
+    }
+
+    // A change of look reaches the terminal and its chips at once, before any further command:
+    // typed, from the Reading menu, and with increase contrast.
+    void terminalFollowsAChangeOfLookAtOnce()
+    {
+        Bench bench;
+        bench.rig.settings->setReduceEffects(true);
+        bench.startDesktopChapter();
+        GameViewModel& model = bench.model();
+        QVERIFY(model.game().stage() >= 1);
+        QVERIFY(!model.suggestions().empty());
+        const auto check = [&](const QString& where) {
+            QApplication::processEvents();
+            const Theme& theme = bench.window->root().theme();
+            GameView* view = bench.window->root().gameView();
+            QVERIFY(view && view->terminal());
+            TerminalView& terminal = *view->terminal();
+            const QImage picture = terminal.grab().toImage();
+            QCOMPARE(picture.pixelColor(picture.width() - 3, 3).name(), theme.bg().name());
+            // Every text of the terminal in a colour of the new look, on its ground, and readable.
+            const QRect inWindow(terminal.mapTo(bench.window.get(), QPoint()), terminal.size());
+            QList<TextSample> samples;
+            for (const TextSample& sample : measureTexts(*bench.window))
+                if (inWindow.contains(sample.rect.center().toPoint())) samples << sample;
+            QVERIFY2(samples.size() >= 3, qPrintable(where));
+            QStringList wrong;
+            // A chip's ground is the page's tinted by the chip's faint fill.
+            for (const TextSample& sample : samples)
+                if (contrastRatio(sample.ground, theme.bg()) > (sample.widget.endsWith("SuggestionChip") ? 1.25 : 1.05))
+                    wrong << sample.text + " on " + sample.ground.name();
+            QVERIFY2(wrong.isEmpty(), qPrintable(where + ": " + wrong.join(", ")));
+            if (theme.hc) QVERIFY2(failingTexts(samples).isEmpty(), qPrintable(where + ": " + failingTexts(samples).join("; ")));
+            // The chips' words are drawn in the new palette's main colour.
+            QVERIFY(!terminal.chips().empty());
+            for (SuggestionChip* chip : terminal.chips()) {
+                const QImage face = chip->grab().toImage();
+                int inked = 0;
+                for (int y = 0; y < face.height(); ++y)
+                    for (int x = 0; x < face.width(); ++x) {
+                        const QColor c = face.pixelColor(x, y), fg = theme.p().fg;
+                        inked += std::abs(c.red() - fg.red()) + std::abs(c.green() - fg.green())
+                                     + std::abs(c.blue() - fg.blue()) < 12;
+                    }
+                QVERIFY2(inked > 0, qPrintable(where + ": chip " + chip->text()));
+            }
+        };
+        bench.type("set appearance light");
+        QVERIFY(bench.window->root().theme().light);
+        check("typed light");
+        QVERIFY(keepPicture(bench.window->root().gameView()->terminal()->grab(), "terminal-after-set-appearance-light.png"));
+        bench.action("settings.contrast")->trigger();
+        QVERIFY(bench.window->root().theme().hc);
+        check("increase contrast, light");
+        bench.action("settings.appearance.dark")->trigger();
+        check("increase contrast, dark");
+        bench.action("settings.contrast")->trigger();
+        check("dark");
+    }
+
     void pictureOfTheDesktopChapter()
     {
         Bench bench;
@@ -606,6 +797,45 @@ private slots:
         QVERIFY2(std::abs(ground.lightness() - theme.bg().lightness()) < 12,
                  qPrintable(QString("menu ground %1, game ground %2").arg(ground.name(), theme.bg().name())));
         menu->close();
+    }
+
+    // The menu bar and the about box wear the game's look, light or dark, and follow its changes
+    // while they are shown.
+    void menuBarAndAboutFollowTheLook()
+    {
+        Bench bench;
+        bench.start();
+        bench.action("menu.about")->trigger();
+        QMessageBox* about = bench.window->commands().aboutBox();
+        QVERIFY(about && about->isVisible());
+        const auto close = [](const QColor& a, const QColor& b) { return contrastRatio(a, b) < 1.15; };
+        for (const Appearance look : {Appearance::light, Appearance::dark, Appearance::cloud, Appearance::night}) {
+            const QString where = QString::fromUtf8(rawValue(look).data(), qsizetype(rawValue(look).size()));
+            bench.action(("settings.appearance." + where).toUtf8().constData())->trigger();
+            QApplication::processEvents();
+            const Theme& theme = bench.window->root().theme();
+            QCOMPARE(theme.appearance, look);
+
+            QMenuBar* bar = bench.window->menuBar();
+            const QImage strip = bar->grab().toImage();
+            const QColor barGround = strip.pixelColor(strip.width() - 4, strip.height() / 2);
+            QVERIFY2(close(barGround, theme.bg()),
+                     qPrintable(where + ": bar " + barGround.name() + ", game " + theme.bg().name()));
+            QStringList unread = failingTexts(measureTexts(*bar));
+            QVERIFY2(unread.isEmpty(), qPrintable(where + ": " + unread.join("; ")));
+
+            const QImage box = about->grab().toImage();
+            const QColor boxGround = box.pixelColor(4, 4);
+            QVERIFY2(close(boxGround, theme.bg()),
+                     qPrintable(where + ": about " + boxGround.name() + ", game " + theme.bg().name()));
+            const QList<TextSample> texts = measureTexts(*about);
+            QVERIFY(texts.size() >= 2);
+            unread = failingTexts(texts);
+            QVERIFY2(unread.isEmpty(), qPrintable(where + ": " + unread.join("; ")));
+            if (look == Appearance::light) QVERIFY(keepPicture(about->grab(), "about-light.png"));
+        }
+        QVERIFY(keepPicture(bench.window->grab(), "window-night.png"));
+        about->close();
     }
 
     void updatesGreyedOutAndAboutShowsTheMaker()

@@ -10,6 +10,7 @@
 #include "panels/DesktopPanel.h"
 #include "panels/DesktopWindow.h"
 #include "panels/StaticNoise.h"
+#include "panels/WrappedText.h"
 #include "platform/GameFont.h"
 #include "settings/PanelFrame.h"
 
@@ -160,6 +161,55 @@ private slots:
                 QVERIFY2(inside.contains(QPointF(x + 0.5, y + 0.5)), qPrintable(QString("text at %1, %2").arg(x).arg(y)));
             }
         QVERIFY(changed > 50);
+    }
+
+    void aWindowCutAtItsInnerEdgeCutsBetweenLines_data()
+    {
+        QTest::addColumn<int>("vision");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("dim text") << 2 << int(ElementKind::text);
+        QTest::newRow("coloured text") << 3 << int(ElementKind::text);
+        QTest::newRow("a list one clicks") << 3 << int(ElementKind::list);
+    }
+
+    void aWindowCutAtItsInnerEdgeCutsBetweenLines()
+    {
+        // Four lines, each ended by "\n", in a window whose inner edge falls through the middle
+        // of the third: two whole lines show, and nothing of the third.
+        QFETCH(int, vision);
+        QFETCH(int, kind);
+        Bench bench;
+        DesktopView desk = deskAt(vision);
+        WindowView notes = desk.windows[0];
+        notes.elements = {element("l", ElementKind(kind), "one\ntwo\nthree\nfour")};
+        const Theme theme(3, bench.model().settings());
+        DesktopWindow window(bench.model());
+        window.resize(200, 100);
+        window.setWindow(notes, desk, theme);
+        QCOMPARE(window.rows().size(), std::size_t(1));
+        const QRectF box = window.rows()[0].box;
+        const double line = WrappedText::height("x", window.rowFont(), box.width());
+        QCOMPARE(WrappedText::lines(window.rows()[0].text, window.rowFont(), box.width()),
+                 QStringList({"l: one", "two", "three", "four"}));
+        QVERIFY2(std::abs(box.height() - 4 * line) < 0.5, qPrintable(QString("%1 / %2").arg(box.height()).arg(line)));
+
+        const double outline = window.outlineWidth();
+        window.resize(200, int(box.top() + 2.5 * line + outline));
+        const QRectF inside = window.contentArea();
+        QVERIFY(inside.bottom() > box.top() + 2.2 * line && inside.bottom() < box.top() + 2.8 * line);
+        const QImage picture = window.grab().toImage();
+        WindowView empty = notes;
+        empty.elements.clear();
+        window.setWindow(empty, desk, theme);
+        const QImage bare = window.grab().toImage();
+        int above = 0;
+        for (int y = int(inside.top()); y < picture.height(); ++y)
+            for (int x = int(inside.left()); x < int(inside.right()); ++x) {
+                if (picture.pixel(x, y) == bare.pixel(x, y)) continue;
+                QVERIFY2(y < box.top() + 2 * line, qPrintable(QString("a cut line drawn at %1, %2").arg(x).arg(y)));
+                ++above;
+            }
+        QVERIFY(above > 30);
     }
 
     void thePictureFollowsPresenceAndVision_data()

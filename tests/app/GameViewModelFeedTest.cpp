@@ -14,31 +14,38 @@ class GameViewModelFeedTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void messagesArriveInTheOrderOfTheirDelays()
+    void messagesArriveAfterTheirDelaysInTheOrderPosted()
     {
+        // A message due sooner waits for the one posted before it, then follows it at once; one
+        // posted later still keeps its own delay.
         ViewModelRig rig;
         auto& model = rig.model();
         std::vector<Transition> eased;
         connect(&model, &GameViewModel::feedAppended, &model, [&] { eased.push_back(model.transition()); });
         model.game().clock = 61;
         model.run({Event::feed("venn", "later", FeedStyle::venn, 2.0), Event::feed("lab", "sooner", FeedStyle::normal, 1.0)});
+        model.run({Event::feed("lab", "last", FeedStyle::normal, 3.0)});
         QVERIFY(!model.busy());
         QVERIFY(model.feed().empty());
 
         rig.advance(1000);
-        QCOMPARE(model.feed().size(), std::size_t(1));
-        QCOMPARE(rig.sound->effects(), std::vector<Sfx>{Sfx::tick});
+        QVERIFY(model.feed().empty());
         rig.advance(1000);
         QCOMPARE(model.feed().size(), std::size_t(2));
-        QCOMPARE(rig.sound->effects(), (std::vector<Sfx>{Sfx::tick, Sfx::ping}));
+        QCOMPARE(rig.sound->effects(), (std::vector<Sfx>{Sfx::ping, Sfx::tick}));
+        rig.advance(900);
+        QCOMPARE(model.feed().size(), std::size_t(2));
+        rig.advance(100);
+        QCOMPARE(model.feed().size(), std::size_t(3));
 
         const FeedItem& first = model.feed()[0];
-        QCOMPARE(first.text, std::string("sooner"));
-        QCOMPARE(first.who, std::string("lab"));
+        QCOMPARE(first.text, std::string("later"));
+        QCOMPARE(first.who, std::string("venn"));
         QCOMPARE(first.time, std::string("01:01"));
-        QCOMPARE(model.feed()[1].text, std::string("later"));
+        QCOMPARE(model.feed()[1].text, std::string("sooner"));
+        QCOMPARE(model.feed()[2].text, std::string("last"));
         QVERIFY(first.id != model.feed()[1].id);
-        QCOMPARE(eased, (std::vector<Transition>{Transition::easeOut(0.4), Transition::easeOut(0.4)}));
+        QCOMPARE(eased, (std::vector<Transition>(3, Transition::easeOut(0.4))));
     }
 
     void aMessageOutlivesLaterCommandsButNotTheScreen()

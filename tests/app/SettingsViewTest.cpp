@@ -565,7 +565,7 @@ private slots:
         bench.view->setUpdates(off.hooks());
         QVERIFY(!bench.row("updates").enabled && !bench.row("checkNow").enabled);
         QCOMPARE(bench.row("updates").value, bench.t("ui.settings.off"));
-        QCOMPARE(bench.row("version").note, bench.t("ui.settings.updatesOff"));
+        QCOMPARE(bench.row("updates").note, bench.t("ui.settings.updatesOff"));
         bench.focus("checkNow");
         bench.key(Qt::Key_Return);
         QCOMPARE(off.checks, 0);
@@ -587,6 +587,28 @@ private slots:
         QCOMPARE(on.checks, 0);
         bench.key(Qt::Key_Return);
         QCOMPARE(on.checks, 1);
+    }
+
+    // Walking the data tab with the keys, the footer explains the row the keyboard is on: the
+    // version row its version, not the updates.
+    void dataFooterDescribesTheFocusedRow()
+    {
+        Bench bench(false, HALVANE_CONTENT_DIR);
+        for (const Language language : {Language::en, Language::ptBR}) {
+            bench.settings().setLanguage(language);
+            bench.open(Tab::data);
+            bench.focus("version");
+            const QString note = bench.view->footer().note();
+            QCOMPARE(note, QString::fromStdString(bench.t("ui.settings.versionNote")));
+            QVERIFY(!note.isEmpty() && !note.startsWith("ui."));
+            for (const char* other : {"ui.settings.updatesNote", "ui.settings.updatesOff"})
+                QVERIFY(note != QString::fromStdString(bench.t(other)));
+            for (const char* id : {"updates", "checkNow", "save", "showSaves"}) {
+                bench.key(Qt::Key_Down);
+                QCOMPARE(bench.selected(), std::string(id));
+                QCOMPARE(bench.view->footer().note(), QString::fromStdString(bench.row(id).note));
+            }
+        }
     }
 
     void firstRunFormLeadsToItsStartRow()
