@@ -162,6 +162,66 @@ private slots:
                      qPrintable(QString("chip \"%1\" at %2 runs past its bar").arg(chip->text(), describe(chip->geometry()))));
         }
     }
+
+    void mapLabelsKeepClear_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("text 1.0") << 1.0 << QSize(1280, 800);
+        QTest::newRow("text 1.45") << 1.45 << QSize(1280, 800);
+        QTest::newRow("smallest window") << 1.0 << QSize(1000, 640);
+        QTest::newRow("smallest window, text 1.45") << 1.45 << QSize(1000, 640);
+    }
+
+    // Chapter 3's archive, every shelf known, with an objective of four lines: shelf-e's node
+    // stands just under shelf-c's address, and the entrance, the airlock and the exit crowd the
+    // left edge.
+    void mapLabelsKeepClear()
+    {
+        QFETCH(double, scale);
+        QFETCH(QSize, size);
+        Board board("chapter3", scale, size);
+        Game& game = board.game();
+        game.story.stageFloor = 2;
+        for (auto& [id, node] : game.nodes) node.discovered = true;
+        game.objective = "read every shelf before the sweep, keep what fits in the space you have, and find the way "
+                         "out through VIDOD's airlock before the directorate seals the archive for good";
+        board.changed();
+
+        PanelFrame* frame = board.view().panel(Slot::map);
+        QVERIFY(frame);
+        auto* map = qobject_cast<MapView*>(frame->content());
+        QVERIFY(map && map->seeing());
+        // The map keeps its least height, whatever the objective and the text ask of the column.
+        QVERIFY2(frame->height() >= GameView::mapLeast(scale),
+                 qPrintable(QString("the map panel is %1 high").arg(frame->height())));
+        const std::vector<NodeView> nodes = game.nodeList();
+        const auto places = map->labelPlaces(map->size(), nodes);
+        QCOMPARE(places.size(), nodes.size());
+        std::vector<std::pair<QRectF, std::size_t>> written;
+        for (const MapView::LabelPlace& place : places) {
+            for (const auto& box : {place.name, place.id})
+                if (box) written.emplace_back(*box, place.node);
+        }
+        for (const auto& [box, owner] : written) {
+            const QString who = QString::fromStdString(nodes[owner].name);
+            QVERIFY2(QRectF(QPointF(), QSizeF(map->size())).contains(box), qPrintable(who + "'s label runs off the map"));
+            for (const auto& [other, otherOwner] : written)
+                if (otherOwner != owner)
+                    QVERIFY2(!box.intersects(other), qPrintable(who + "'s label meets " +
+                                                                QString::fromStdString(nodes[otherOwner].name) + "'s"));
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+                QVERIFY2(!box.intersects(MapView::nodeBounds(nodes[i], QSizeF(map->size()))),
+                         qPrintable(who + "'s label lies under " + QString::fromStdString(nodes[i].name)));
+        }
+        // Every address is written; in the default window, every name as well.
+        for (const MapView::LabelPlace& place : places) {
+            QVERIFY2(place.id, qPrintable(QString::fromStdString(nodes[place.node].name) + "'s address is left out"));
+            if (size == AppWindow::defaultSize)
+                QVERIFY2(place.name, qPrintable(QString::fromStdString(nodes[place.node].name) + " is left out"));
+        }
+        QVERIFY(keepPicture(map->grab(), QString("chapter3-map-%1-%2.png").arg(scale).arg(size.width())));
+    }
 };
 
 QTEST_MAIN(CrampedBoardTest)
