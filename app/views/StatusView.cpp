@@ -125,11 +125,11 @@ void StatusView::arrange()
         for (std::size_t i = 0; i < kept.size(); ++i) total += heights[kept[i]] + (i ? gapAfter(kept[i - 1]) : 0);
         return total;
     };
-    // The least needed give way first; the objective and the clock stay the longest.
-    for (QWidget* row : {static_cast<QWidget*>(skills_), static_cast<QWidget*>(consciousness_),
-                         static_cast<QWidget*>(hints_), static_cast<QWidget*>(space_), static_cast<QWidget*>(hunt_),
-                         static_cast<QWidget*>(attention_), static_cast<QWidget*>(clock_),
-                         static_cast<QWidget*>(objective_)}) {
+    // The least needed give way first; the objective and the clock stay the longest. The chapter's
+    // own rows (the space, the hunt) outlast the attention meter while VORAVEVI sleeps.
+    std::vector<QWidget*> order = {skills_, consciousness_, hints_, space_, hunt_, attention_, clock_, objective_};
+    if (!vm_.game().sentinelAwake) order = {skills_, consciousness_, hints_, attention_, space_, hunt_, clock_, objective_};
+    for (QWidget* row : order) {
         if (needed() <= height()) break;
         std::erase(kept, row);
     }

@@ -146,7 +146,7 @@ private slots:
                                                                .arg(row->metaObject()->className(), describe(at), describe(other))));
             shown.push_back(at);
         }
-        QVERIFY2(!shown.empty(), "some status row shows");
+        QVERIFY2(status->objectiveLabel().isVisible(), "the objective is the last row to give way");
 
         // Every chip shown holds its whole word and lies inside its bar; the first one always shows.
         const auto chips = board.view().terminal()->chips();
@@ -161,6 +161,22 @@ private slots:
             QVERIFY2(bar->rect().contains(chip->geometry()),
                      qPrintable(QString("chip \"%1\" at %2 runs past its bar").arg(chip->text(), describe(chip->geometry()))));
         }
+    }
+
+    // Rows that gave way come back as soon as the panel has room for them again.
+    void statusRowsComeBackWithRoom()
+    {
+        Board board("chapter2", 1.45, QSize(1000, 640));
+        auto* status = qobject_cast<StatusView*>(board.view().panel(Slot::status)->content());
+        QVERIFY(status);
+        QVERIFY(!status->skillsButton().isVisible());
+        board.rig.settings->setTextScale(1.0);
+        board.fit(AppWindow::defaultSize);
+        for (QWidget* row : std::initializer_list<QWidget*>{&status->clockRow(), &status->attentionMeter(),
+                                                            &status->consciousnessRow(), &status->hintsRow(),
+                                                            &status->skillsButton(), &status->objectiveLabel()})
+            QVERIFY2(row->isVisible(), row->metaObject()->className());
+        QCOMPARE(status->height(), status->heightForWidth(status->width()));
     }
 
     void mapLabelsKeepClear_data()
