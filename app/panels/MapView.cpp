@@ -78,13 +78,6 @@ void drawGlow(QPainter& painter, const QPointF& centre, double size, const QColo
     painter.drawEllipse(centre, outer, outer);
 }
 
-// `text` centred on `point`.
-void drawCentred(QPainter& painter, const QPointF& point, const QString& text)
-{
-    const QRectF box(point.x() - 500, point.y() - 50, 1000, 100);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
-}
-
 }  // namespace
 
 // ---- The parts of the map ----
@@ -415,22 +408,132 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
 
 QRegion MapView::labelArea(const QSizeF& size, const std::vector<NodeView>& nodes) const
 {
-    const QFontMetricsF name(theme_.monoFont(10));
-    const QFontMetricsF id(theme_.monoFont(9));
     QRegion area;
-    const auto box = [&](const QFontMetricsF& metrics, const QPointF& centre, const std::string& text) {
-        const double width = metrics.horizontalAdvance(QString::fromStdString(text)) + 4;
-        const double height = metrics.height();
-        area += QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height).toAlignedRect();
+    for (const LabelPlace& place : labelPlaces(size, nodes))
+        for (const auto& box : {place.name, place.id})
+            if (box) area += box->toAlignedRect();
+    return area;
+}
+
+QRectF MapView::nodeBounds(const NodeView& node, const QSizeF& size)
+{
+    const QPointF c = centre(node, size);
+    const double r = radius(node);
+    // The status dot sits 5 above the shape, 2 in radius.
+    return QRectF(c.x() - r - 1, c.y() - r - 8, 2 * r + 2, 2 * r + 9);
+}
+
+std::vector<MapView::LabelPlace> MapView::labelPlaces(const QSizeF& size, const std::vector<NodeView>& nodes) const
+{
+    const QFontMetricsF nameMetrics(theme_.monoFont(10));
+    const QFontMetricsF idMetrics(theme_.monoFont(9));
+    // The two lines sit 12 apart, and the name 12 under the node, at the text's own scale.
+    const double step = 12 * std::max(1.0, theme_.textScale);
+    const QRectF inside = QRectF(QPointF(0, 0), size);
+    std::vector<QRectF> shapes;
+    for (const NodeView& node : nodes)
+        if (node.discovered) shapes.push_back(nodeBounds(node, size));
+
+    // Each known node's choices, best first: its whole label in one of four places, then its
+    // address alone in one of them. A choice that leaves the map or meets a node is no choice.
+    struct Choice {
+        std::optional<QRectF> name, id;
     };
-    for (const NodeView& node : nodes) {
+    std::vector<std::size_t> known;
+    std::vector<std::vector<Choice>> choices;
+    const auto clear = [&](const QRectF& at) {
+        return inside.contains(at) &&
+               std::none_of(shapes.begin(), shapes.end(), [&](const QRectF& shape) { return shape.intersects(at); });
+    };
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const NodeView& node = nodes[i];
         if (!node.discovered) continue;
         const QPointF c = centre(node, size);
         const double r = radius(node);
-        box(name, QPointF(c.x(), c.y() + r + 12), node.name);
-        box(id, QPointF(c.x(), c.y() + r + 24), node.id);
+        const QSizeF nameSize(nameMetrics.horizontalAdvance(QString::fromStdString(node.name)) + 4, nameMetrics.height());
+        const QSizeF idSize(idMetrics.horizontalAdvance(QString::fromStdString(node.id)) + 4, idMetrics.height());
+        // A line's box: centred on x, or starting or ending there; centred on y.
+        const auto box = [](QSizeF of, double x, double y, int align) {
+            const double left = align == 0 ? x - of.width() / 2 : align > 0 ? x : x - of.width();
+            return QRectF(left, y - of.height() / 2, of.width(), of.height());
+        };
+        // Where the name's line goes; the address follows a step below it, or, written alone,
+        // takes the line nearest the node.
+        struct Spot {
+            double x, y;
+            int align;
+            double alone;
+        };
+        const double overTop = c.y() - r - 9 - idSize.height() / 2 - step;
+        const Spot spots[] = {{c.x(), c.y() + r + step, 0, c.y() + r + step},
+                              {c.x(), overTop, 0, overTop + step},
+                              {c.x() + r + 6, c.y() - step / 2, 1, c.y()},
+                              {c.x() - r - 6, c.y() - step / 2, -1, c.y()}};
+        std::vector<Choice> options;
+        for (const Spot& spot : spots) {
+            const QRectF name = box(nameSize, spot.x, spot.y, spot.align);
+            const QRectF id = box(idSize, spot.x, spot.y + step, spot.align);
+            if (clear(name) && clear(id)) options.push_back({name, id});
+        }
+        for (const Spot& spot : spots)
+            if (const QRectF id = box(idSize, spot.x, spot.alone, spot.align); clear(id)) options.push_back({std::nullopt, id});
+        options.push_back({});
+        known.push_back(i);
+        choices.push_back(std::move(options));
     }
-    return area;
+
+    // The labels are chosen node by node in list order, each taking its best choice that meets
+    // no label chosen before it; when a later node is left without its whole label, the earlier
+    // ones try their other places first. The search is bounded: past the bound, the best found
+    // so far stands.
+    const auto meets = [](const Choice& a, const Choice& b) {
+        for (const auto& x : {a.name, a.id})
+            for (const auto& y : {b.name, b.id})
+                if (x && y && x->intersects(*y)) return true;
+        return false;
+    };
+    const auto worth = [](const Choice& choice) { return (choice.name ? 2 : 0) + (choice.id ? 3 : 0); };
+    const std::size_t count = known.size();
+    std::vector<std::size_t> picked(count, 0), best;
+    int bestWorth = -1;
+    int budget = 20000;
+    int worthSoFar = 0;
+    int worthLeft = 0;
+    for (const auto& options : choices) worthLeft += worth(options.front());
+    std::function<void(std::size_t)> search = [&](std::size_t at) {
+        if (bestWorth == 5 * int(count) || budget <= 0) return;
+        if (at == count) {
+            if (worthSoFar > bestWorth) {
+                bestWorth = worthSoFar;
+                best = picked;
+            }
+            return;
+        }
+        // No better than what is found already, whatever follows.
+        if (worthSoFar + worthLeft <= bestWorth) return;
+        const int most = worth(choices[at].front());
+        worthLeft -= most;
+        for (std::size_t k = 0; k < choices[at].size() && budget > 0; ++k) {
+            --budget;
+            const Choice& choice = choices[at][k];
+            bool fits = true;
+            for (std::size_t j = 0; j < at && fits; ++j) fits = !meets(choice, choices[j][picked[j]]);
+            if (!fits) continue;
+            picked[at] = k;
+            worthSoFar += worth(choice);
+            search(at + 1);
+            worthSoFar -= worth(choice);
+        }
+        worthLeft += most;
+    };
+    search(0);
+
+    std::vector<LabelPlace> places;
+    for (std::size_t n = 0; n < count; ++n) {
+        const Choice& choice = best.empty() ? Choice{} : choices[n][best[n]];
+        places.push_back({known[n], choice.name, choice.id});
+    }
+    return places;
 }
 
 double MapView::haloTime(double time)
@@ -546,13 +649,20 @@ void MapView::drawNodes(QPainter& painter, const QSizeF& size, const std::vector
             painter.setBrush(node.accessible ? fg : withOpacity(alert, 0.8));
             painter.drawEllipse(QPointF(c.x(), c.y() - r - 5), 2, 2);
         }
-
-        painter.setFont(nameFont);
-        painter.setPen(node.owned ? bright() : withOpacity(fg, theme_.hc ? 1.0 : 0.6));
-        drawCentred(painter, QPointF(c.x(), c.y() + r + 12), QString::fromStdString(node.name));
-        painter.setFont(idFont);
-        painter.setPen(withOpacity(fg, theme_.hc ? 0.8 : 0.35));
-        drawCentred(painter, QPointF(c.x(), c.y() + r + 24), QString::fromStdString(node.id));
+    }
+    // The names and addresses go on last, where they were placed clear of the nodes and each other.
+    for (const LabelPlace& place : labelPlaces(size, nodes)) {
+        const NodeView& node = nodes[place.node];
+        if (place.name) {
+            painter.setFont(nameFont);
+            painter.setPen(node.owned ? bright() : withOpacity(fg, theme_.hc ? 1.0 : 0.6));
+            painter.drawText(*place.name, Qt::AlignCenter | Qt::TextDontClip, QString::fromStdString(node.name));
+        }
+        if (place.id) {
+            painter.setFont(idFont);
+            painter.setPen(withOpacity(fg, theme_.hc ? 0.8 : 0.35));
+            painter.drawText(*place.id, Qt::AlignCenter | Qt::TextDontClip, QString::fromStdString(node.id));
+        }
     }
     painter.restore();
 }

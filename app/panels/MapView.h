@@ -82,6 +82,19 @@ public:
                                   bool halos = true) const;
     // Where the known nodes' names and addresses are written: links pass behind them.
     QRegion labelArea(const QSizeF& size, const std::vector<NodeView>& nodes) const;
+    // Where one known node's name and address are written; a part that has no free place is
+    // left out, the name before the address.
+    struct LabelPlace {
+        std::size_t node = 0;
+        std::optional<QRectF> name;
+        std::optional<QRectF> id;
+    };
+    // The labels of the known nodes in list order. Each goes under its node where that keeps it
+    // inside the map and clear of every node and of the labels placed before it; otherwise above
+    // the node, then to its right, then to its left.
+    std::vector<LabelPlace> labelPlaces(const QSizeF& size, const std::vector<NodeView>& nodes) const;
+    // The room a node's shape takes, its status dot included.
+    static QRectF nodeBounds(const NodeView& node, const QSizeF& size);
     // The halos breathe a few pixels over seconds: they move on this many times a second.
     static constexpr double haloRate = 5;
     // The time a halo is drawn at: `time` held to the halos' own frames.

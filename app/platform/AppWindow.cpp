@@ -5,6 +5,8 @@
 #include "settings/Palette.h"
 #include "views/RootView.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QTimer>
@@ -32,6 +34,15 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
     commands_ = new GameCommands(settings, vm, *menuBar(), this);
     resize(defaultSize);
     connect(root_, &RootView::themeChanged, this, &AppWindow::restyle);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != menuBar() && now->window() == this) keyboardOwner_ = now;
+    });
+    menuBar()->installEventFilter(this);
+    for (QMenu* menu : commands_->menus())
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            menuClosing_ = true;
+            QTimer::singleShot(0, this, [this] { menuClosing_ = false; });
+        });
     restyle();
 }
 
@@ -45,6 +56,11 @@ void AppWindow::showEvent(QShowEvent* event)
 
 bool AppWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // A menu closed with Escape hands the keyboard to the bar, which would open a menu at the next
+    // letter and run its item at Return. Once the menus are closed, the keys go back to the game;
+    // the bar keeps the keyboard only when the player asked for it with no menu open (Alt alone).
+    if (watched == menuBar() && event->type() == QEvent::FocusIn && (menuClosing_ || QApplication::activePopupWidget()))
+        QTimer::singleShot(0, this, &AppWindow::leaveMenuBar);
     if (!shown_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         shown_ = true;
         windowHandle()->removeEventFilter(this);
@@ -115,6 +131,15 @@ void AppWindow::applySheet()
                 "QPushButton:pressed { background: %3; }")
             .arg(theme.bg().name(), ink.name(), theme.border().name(QColor::HexArgb),
                  withOpacity(ink, theme.light ? 0.08 : 0.1).name(QColor::HexArgb)));
+}
+
+void AppWindow::leaveMenuBar()
+{
+    if (QApplication::activePopupWidget() || QApplication::focusWidget() != menuBar()) return;
+    // Losing the focus takes the bar out of its keyboard mode and clears its highlighted menu.
+    menuBar()->clearFocus();
+    if (keyboardOwner_ && keyboardOwner_->isVisible()) keyboardOwner_->setFocus(Qt::MenuBarFocusReason);
+    else root_->setFocus(Qt::MenuBarFocusReason);
 }
 
 void AppWindow::closeEvent(QCloseEvent* event)

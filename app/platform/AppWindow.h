@@ -6,6 +6,7 @@
 #include "views/RootView.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 namespace halvane {
 
@@ -36,12 +37,18 @@ private:
     void restyle();
     // The menus' style sheet for the look of the moment.
     void applySheet();
+    // With no menu open any more, the bar lets go of the keyboard.
+    void leaveMenuBar();
 
     GameViewModel& vm_;
     RootView* root_ = nullptr;
     GameCommands* commands_ = nullptr;
     bool shown_ = false;
     bool sheetPending_ = false;
+    // The widget in the window that last held the keyboard, the menu bar aside.
+    QPointer<QWidget> keyboardOwner_;
+    // A menu of the bar has just closed, in the event being handled now.
+    bool menuClosing_ = false;
 };
 
 }  // namespace halvane

@@ -98,6 +98,12 @@ double GameView::factor(double textScale)
     return std::min(textScale, 1.2);
 }
 
+int GameView::mapLeast(double textScale)
+{
+    if (!(textScale >= 1.0)) textScale = 1.0;
+    return int(std::lround(mapMinHeight * textScale));
+}
+
 void GameView::prepareFonts(const Theme& look)
 {
     static Theme readied;
@@ -187,9 +193,10 @@ std::map<GameView::Slot, QRect> GameView::place(const Plan& plan, QSize size)
 
     // The column shares its height the way a stack does: the status keeps its own height, the feed
     // takes its share within its limits, and the top panel and the spacer split what is left. A
-    // desktop below its least height takes it back from the feed, down to the feed's least.
-    // Nothing is ever placed past the column's foot: when even the least heights don't fit, the
-    // status is cut first, then the top panel, and the feed, with the newest message, goes last.
+    // desktop or a map below its least height takes it back from the feed, down to the feed's
+    // least, then from the status, whose rows give way whole. Nothing is ever placed past the
+    // column's foot: when even the least heights don't fit, the status is cut first, then the top
+    // panel, and the feed, with the newest message, goes last.
     const bool top = plan.desktop || plan.map;
     const int rows = int(top) + int(plan.status) + int(plan.feed) + int(plan.spacer);
     const int rest = std::max(0, inner.height() - spacing * (rows - 1));
@@ -201,7 +208,7 @@ std::map<GameView::Slot, QRect> GameView::place(const Plan& plan, QSize size)
             statusHeight = std::max(statusHeight, 0);
         }
     const int flexible = int(top) + int(plan.feed) + int(plan.spacer);
-    const int topLeast = plan.desktop ? desktopMinHeight : 0;
+    const int topLeast = plan.desktop ? desktopMinHeight : plan.map ? mapLeast(vm_.settings().textScale()) : 0;
     const int feedLeast = plan.feed ? std::min(feedMinHeight, rest) : 0;
     int feedHeight = 0;
     if (plan.feed) {

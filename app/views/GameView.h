@@ -40,6 +40,9 @@ public:
     static constexpr int columnWidth = 380;
     static constexpr int desktopColumnWidth = 470;
     static constexpr int desktopMinHeight = 300;
+    // The map's least height at text scale 1; it grows with larger text, so that its labels
+    // keep room between the nodes.
+    static constexpr int mapMinHeight = 170;
     static constexpr int feedMinHeight = 130;
     static constexpr int feedMaxHeight = 200;
     static constexpr double stageSeconds = 1.5;
@@ -58,6 +61,8 @@ public:
 
     // How much the side column widens with the text: the text scale held within 1.0 to 1.2.
     static double factor(double textScale);
+    // The least height the map panel keeps at `textScale`.
+    static int mapLeast(double textScale);
 
     // Readies, while another screen is up, the faces a game screen of `look` writes in and the
     // characters it writes most, so that its first frame finds them made.

@@ -6,10 +6,11 @@
 #include "settings/AppSettings.h"
 #include "views/StatusRows.h"
 
+#include <QEvent>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace halvane {
 
@@ -49,10 +50,6 @@ StatusView::Colors StatusView::colors(const Theme& theme)
 
 StatusView::StatusView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
 {
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(padding, padding, padding, padding);
-    column_->setSpacing(0);
-
     clock_ = new StatusLine(this);
     attention_ = new AttentionMeter(this);
     consciousness_ = new StatusLine(this);
@@ -67,44 +64,103 @@ StatusView::StatusView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm
     objective_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     rows_ = {clock_, attention_, consciousness_, space_, hunt_, hints_, skills_, objective_};
-    for (QWidget* row : rows_) {
-        if (row != clock_) column_->addSpacing(rowSpacing);
-        column_->addWidget(row);
-    }
-    column_->addStretch(1);
 
     connect(skills_, &QAbstractButton::clicked, this, [this] { vm_.setShowingSkills(true); });
     for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged})
         connect(&vm_, signal, this, &StatusView::refresh);
     connect(&vm_.settings(), &AppSettings::changed, this, &StatusView::refresh);
 
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     refresh();
 }
 
-void StatusView::respace()
+std::vector<QWidget*> StatusView::present() const
 {
-    // The layout holds a spacer before every row but the first.
-    bool shownBefore = false;
-    QWidget* previous = nullptr;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        QWidget* row = rows_[i];
-        const bool shown = !row->isHidden();
-        if (i > 0) {
-            QLayoutItem* item = column_->itemAt(int(2 * i - 1));
-            if (QSpacerItem* spacer = item ? item->spacerItem() : nullptr) {
-                const int gap = previous == attention_ ? rowSpacing - meterGlowRoom : rowSpacing;
-                spacer->changeSize(0, shown && shownBefore ? gap : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-            }
-        }
-        if (shown) {
-            shownBefore = true;
-            previous = row;
-        }
+    std::vector<QWidget*> rows;
+    for (QWidget* row : rows_)
+        if ((row != space_ || hasSpace_) && (row != hunt_ || hasHunt_)) rows.push_back(row);
+    return rows;
+}
+
+int StatusView::rowHeight(QWidget* row, int width) const
+{
+    return row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+}
+
+int StatusView::gapAfter(QWidget* row) const
+{
+    return row == attention_ ? rowSpacing - meterGlowRoom : rowSpacing;
+}
+
+int StatusView::heightForWidth(int width) const
+{
+    const int inner = std::max(0, width - 2 * padding);
+    int height = 2 * padding;
+    const std::vector<QWidget*> rows = present();
+    for (std::size_t i = 0; i < rows.size(); ++i) height += rowHeight(rows[i], inner) + (i ? gapAfter(rows[i - 1]) : 0);
+    return height;
+}
+
+QSize StatusView::sizeHint() const
+{
+    const int width = this->width() > 2 * padding ? this->width() : 380;
+    return {width, heightForWidth(width)};
+}
+
+QSize StatusView::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+void StatusView::arrange()
+{
+    const int inner = std::max(0, width() - 2 * padding);
+    std::vector<QWidget*> kept = present();
+    std::map<QWidget*, int> heights;
+    for (QWidget* row : kept) heights[row] = rowHeight(row, inner);
+    const auto needed = [&] {
+        int total = 2 * padding;
+        for (std::size_t i = 0; i < kept.size(); ++i) total += heights[kept[i]] + (i ? gapAfter(kept[i - 1]) : 0);
+        return total;
+    };
+    // The least needed give way first; the objective and the clock stay the longest. The chapter's
+    // own rows (the space, the hunt) outlast the attention meter while VORAVEVI sleeps.
+    std::vector<QWidget*> order = {skills_, consciousness_, hints_, space_, hunt_, attention_, clock_, objective_};
+    if (!vm_.game().sentinelAwake) order = {skills_, consciousness_, hints_, attention_, space_, hunt_, clock_, objective_};
+    for (QWidget* row : order) {
+        if (needed() <= height()) break;
+        std::erase(kept, row);
     }
-    column_->invalidate();
+    int y = padding;
+    QWidget* above = nullptr;
+    for (QWidget* row : rows_) {
+        const bool shown = std::find(kept.begin(), kept.end(), row) != kept.end();
+        if (shown) {
+            if (above) y += gapAfter(above);
+            row->setGeometry(padding, y, inner, heights[row]);
+            y += heights[row];
+            above = row;
+        }
+        if (row->isHidden() == shown) row->setVisible(shown);
+    }
+}
+
+bool StatusView::event(QEvent* event)
+{
+    // A row whose size changed (a longer objective, a hunt that began) asks for a new layout.
+    if (event->type() == QEvent::LayoutRequest) {
+        arrange();
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+void StatusView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
 }
 
 void StatusView::refresh()
@@ -174,7 +230,7 @@ void StatusView::refresh()
 
     // 4. Memory space: one cell per unit of the limit, filled up to the space used.
     const std::optional<SpaceView> space = game.space();
-    space_->setVisible(space.has_value());
+    hasSpace_ = space.has_value();
     if (space) {
         const std::int64_t limit = std::max<std::int64_t>(space->limit, 0);
         std::vector<StatusItem> cells;
@@ -201,7 +257,7 @@ void StatusView::refresh()
 
     // 5. The hunt: where the hunter is, and its next step when foreseen. Who it is stays unsaid.
     const std::optional<HuntView> hunt = game.hunt();
-    hunt_->setVisible(hunt.has_value());
+    hasHunt_ = hunt.has_value();
     if (hunt) {
         std::optional<StatusItem> next;
         if (hunt->next) next = plain(QString::fromStdString(*hunt->next), withOpacity(c.fg, secondary(theme_)));
@@ -255,7 +311,7 @@ void StatusView::refresh()
     palette.setColor(QPalette::WindowText, c.voice);
     objective_->setPalette(palette);
 
-    respace();
+    arrange();
     updateGeometry();
 }
 

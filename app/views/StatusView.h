@@ -2,7 +2,8 @@
 // The status panel on the game board: a compact, read-only dashboard of the chapter in play.
 // The clock and the time left, VORAVEVI's attention, RAVI's consciousness and memories, the
 // memory space with carried echoes, the hunter, the hints left, the way into the skills panel and
-// the current objective. Its only write is opening the skills panel.
+// the current objective. Its only write is opening the skills panel. When the panel is given less
+// height than its rows need, whole rows give way, the least needed first; a row is never squeezed.
 
 #include "settings/Theme.h"
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 class QLabel;
-class QVBoxLayout;
 
 namespace halvane {
 
@@ -48,15 +48,29 @@ public:
     };
     static Colors colors(const Theme& theme);
 
+    // The height every row of the chapter needs at `width`, padding included.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Reads the game and the settings again; values that changed blend in when effects are on.
     void refresh();
-    // The spacing before each row follows which rows are shown.
-    void respace();
+    // Places the rows that fit in the panel's height, one under the other, and hides the rest.
+    void arrange();
+    // The rows the chapter has, in order: the space and the hunt only when the game holds them.
+    std::vector<QWidget*> present() const;
+    int rowHeight(QWidget* row, int width) const;
+    // The room between `row` and the one below it.
+    int gapAfter(QWidget* row) const;
 
     GameViewModel& vm_;
     Theme theme_;
-    QVBoxLayout* column_ = nullptr;
     StatusLine* clock_ = nullptr;
     AttentionMeter* attention_ = nullptr;
     StatusLine* consciousness_ = nullptr;
@@ -66,6 +80,8 @@ private:
     SkillsButton* skills_ = nullptr;
     QLabel* objective_ = nullptr;
     std::vector<QWidget*> rows_;
+    bool hasSpace_ = false;
+    bool hasHunt_ = false;
     // The values whose changes blend in, as last shown.
     std::optional<std::int64_t> shownUsed_;
     std::optional<std::int64_t> shownLeft_;

@@ -75,6 +75,7 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     chipRow_->setContentsMargins(18, 8, 18, 8);
     chipRow_->setSpacing(8);
     chipRow_->addStretch(1);
+    new ChipFit(*chipBar_);
     column->addWidget(chipBar_);
 
     dividers_[1] = divider(this);

@@ -521,6 +521,49 @@ private slots:
         QVERIFY(title->sel() != selected);
     }
 
+    // Reading clicked, Appearance hovered until its submenu opens, then Escape twice: with no
+    // menu open the typed line goes to the command line, and Return runs it, not a menu item.
+    void keysGoBackToTheCommandLineWhenTheMenusClose()
+    {
+        Bench bench;
+        AppSettings& settings = *bench.rig.settings;
+        settings.setTextSpeed(TextSpeed::instant);
+        settings.setAppearance(Appearance::graphite);
+        bench.start();
+        bench.type("skip");
+        GameViewModel& model = bench.model();
+        const double scale = settings.textScale();
+        const auto label = [&](const char* key) { return QString::fromStdString(settings.strings().t(std::string("ui.") + key)); };
+
+        QMenuBar* bar = bench.window->menuBar();
+        QMenu* reading = nullptr;
+        for (QMenu* menu : bench.window->commands().menus())
+            if (menu->title() == label("menu.reading")) reading = menu;
+        QVERIFY(reading);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(reading->menuAction()).center());
+        QTRY_VERIFY(reading->isVisible());
+        QMenu* look = nullptr;
+        for (QAction* action : reading->actions())
+            if (action->menu() && action->text() == label("settings.appearance")) look = action->menu();
+        QVERIFY(look);
+        QTest::mouseMove(reading, reading->actionGeometry(look->menuAction()).center());
+        QTRY_VERIFY(look->isVisible());
+
+        QTest::keyClick(bench.window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!look->isVisible());
+        QVERIFY(reading->isVisible());
+        QTest::keyClick(bench.window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!reading->isVisible());
+        QApplication::processEvents();
+
+        bench.type("set appearance dark");
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(settings.appearance(), Appearance::dark);
+        QCOMPARE(settings.textScale(), scale);
+        QVERIFY(has(bench.rig.texts(), model.game().prompt() + " set appearance dark"));
+        QVERIFY(bar->activeAction() == nullptr);
+    }
+
     void aSaveDeletedDuringPlayStaysDeleted()
     {
         Bench bench;

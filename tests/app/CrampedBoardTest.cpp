@@ -1,0 +1,244 @@
+// The board in the smallest window and with large text, on the game's own chapters: the status
+// rows never run into each other and each one shown is whole, a suggestion chip is never
+// narrower than its word, and the map's labels keep clear of each other and of the other nodes.
+
+#include "support/Animations.h"
+#include "support/Pictures.h"
+#include "support/ViewModelRig.h"
+
+#include "engine/Game.h"
+#include "panels/MapView.h"
+#include "platform/AppWindow.h"
+#include "platform/GameFont.h"
+#include "platform/KeyRouter.h"
+#include "settings/PanelFrame.h"
+#include "views/GameView.h"
+#include "views/StatusRows.h"
+#include "views/StatusView.h"
+#include "views/SuggestionChip.h"
+#include "views/TerminalView.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QtTest>
+
+using namespace halvane;
+using namespace halvane::testing;
+
+namespace {
+
+using Slot = GameView::Slot;
+
+// The game's window on the real content, a chapter entered and on its board.
+struct Board {
+    Board(const std::string& chapter, double scale, QSize content) : rig(HALVANE_CONTENT_DIR)
+    {
+        rig.settings->setReduceEffects(true);
+        rig.settings->setTextSpeed(TextSpeed::instant);
+        rig.settings->setTextScale(scale);
+        rig.settings->setSuggestionMode(SuggestionMode::full);
+        rig.model();
+        window = std::make_unique<AppWindow>(*rig.settings, rig.model());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        model().enter(chapter, true, std::nullopt);
+        rig.settle();
+        if (!model().showBoard()) {
+            model().submit("skip");
+            rig.settle();
+        }
+        QVERIFY(model().showBoard());
+        fit(content);
+    }
+
+    GameViewModel& model() { return rig.model(); }
+    Game& game() { return model().game(); }
+    GameView& view() { return *window->root().gameView(); }
+
+    // The window made as small or as large as it takes for the game to get `content`.
+    void fit(QSize content)
+    {
+        const QSize around = window->size() - window->root().size();
+        window->resize(content + around);
+        settle();
+        QCOMPARE(window->root().size(), content);
+    }
+    // The game changed under the screens, as playback tells it.
+    void changed()
+    {
+        emit model().versionChanged();
+        settle();
+    }
+    void settle()
+    {
+        rig.settle();
+        finishAnimations(*window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    ViewModelRig rig;
+    std::unique_ptr<AppWindow> window;
+};
+
+QString describe(const QRect& r)
+{
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The height a row needs at its width.
+int neededHeight(const QWidget& row)
+{
+    return row.hasHeightForWidth() ? row.heightForWidth(row.width()) : row.sizeHint().height();
+}
+
+}  // namespace
+
+class CrampedBoardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        GameFont::registerFonts(HALVANE_FONT_DIR);
+        KeyRouter::shared();
+    }
+
+    void statusRowsStayWholeAndChipsKeepTheirWords_data()
+    {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<double>("scale");
+        for (const char* chapter : {"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"})
+            for (const double scale : {1.0, 1.2, 1.45})
+                QTest::addRow("%s, text %.2f", chapter, scale) << QString(chapter) << scale;
+    }
+
+    void statusRowsStayWholeAndChipsKeepTheirWords()
+    {
+        QFETCH(QString, chapter);
+        QFETCH(double, scale);
+        Board board(chapter.toStdString(), scale, QSize(1000, 640));
+        // A long objective, as the later chapters give.
+        board.game().objective = "find out where the erased ones go, and who keeps the key to the archive";
+        board.changed();
+
+        PanelFrame* frame = board.view().panel(Slot::status);
+        if (!frame) QSKIP("this chapter shows no status");
+        auto* status = qobject_cast<StatusView*>(frame->content());
+        QVERIFY(status);
+        const QRect inFrame(status->mapTo(frame, QPoint()), status->size());
+        const QRect seen = inFrame & frame->rect();
+        const std::vector<QWidget*> rows = {&status->clockRow(),  &status->attentionMeter(), &status->consciousnessRow(),
+                                            &status->spaceRow(),  &status->huntRow(),        &status->hintsRow(),
+                                            &status->skillsButton(), &status->objectiveLabel()};
+        std::vector<QRect> shown;
+        for (QWidget* row : rows) {
+            if (!row->isVisible()) continue;
+            const QRect at(row->mapTo(frame, QPoint()), row->size());
+            QVERIFY2(row->height() >= neededHeight(*row),
+                     qPrintable(QString("%1 is %2 high, needs %3").arg(row->metaObject()->className())
+                                    .arg(row->height()).arg(neededHeight(*row))));
+            QVERIFY2(seen.contains(at), qPrintable(QString("%1 at %2 runs past the panel's %3")
+                                                        .arg(row->metaObject()->className(), describe(at), describe(seen))));
+            for (const QRect& other : shown)
+                QVERIFY2(!other.intersects(at), qPrintable(QString("%1 at %2 meets a row at %3")
+                                                               .arg(row->metaObject()->className(), describe(at), describe(other))));
+            shown.push_back(at);
+        }
+        QVERIFY2(status->objectiveLabel().isVisible(), "the objective is the last row to give way");
+
+        // Every chip shown holds its whole word and lies inside its bar; the first one always shows.
+        const auto chips = board.view().terminal()->chips();
+        QVERIFY(chips.size() >= 4);
+        QVERIFY(chips.front()->isVisible());
+        for (SuggestionChip* chip : chips) {
+            if (!chip->isVisible()) continue;
+            const int word = QFontMetrics(chip->font()).horizontalAdvance(chip->text());
+            QVERIFY2(chip->width() >= word + 2 * 10, qPrintable(QString("chip \"%1\" is %2 wide for a word of %3")
+                                                                    .arg(chip->text()).arg(chip->width()).arg(word)));
+            QWidget* bar = chip->parentWidget();
+            QVERIFY2(bar->rect().contains(chip->geometry()),
+                     qPrintable(QString("chip \"%1\" at %2 runs past its bar").arg(chip->text(), describe(chip->geometry()))));
+        }
+    }
+
+    // Rows that gave way come back as soon as the panel has room for them again.
+    void statusRowsComeBackWithRoom()
+    {
+        Board board("chapter2", 1.45, QSize(1000, 640));
+        auto* status = qobject_cast<StatusView*>(board.view().panel(Slot::status)->content());
+        QVERIFY(status);
+        QVERIFY(!status->skillsButton().isVisible());
+        board.rig.settings->setTextScale(1.0);
+        board.fit(AppWindow::defaultSize);
+        for (QWidget* row : std::initializer_list<QWidget*>{&status->clockRow(), &status->attentionMeter(),
+                                                            &status->consciousnessRow(), &status->hintsRow(),
+                                                            &status->skillsButton(), &status->objectiveLabel()})
+            QVERIFY2(row->isVisible(), row->metaObject()->className());
+        QCOMPARE(status->height(), status->heightForWidth(status->width()));
+    }
+
+    void mapLabelsKeepClear_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("text 1.0") << 1.0 << QSize(1280, 800);
+        QTest::newRow("text 1.45") << 1.45 << QSize(1280, 800);
+        QTest::newRow("smallest window") << 1.0 << QSize(1000, 640);
+        QTest::newRow("smallest window, text 1.45") << 1.45 << QSize(1000, 640);
+    }
+
+    // Chapter 3's archive, every shelf known, with an objective of four lines: shelf-e's node
+    // stands just under shelf-c's address, and the entrance, the airlock and the exit crowd the
+    // left edge.
+    void mapLabelsKeepClear()
+    {
+        QFETCH(double, scale);
+        QFETCH(QSize, size);
+        Board board("chapter3", scale, size);
+        Game& game = board.game();
+        game.story.stageFloor = 2;
+        for (auto& [id, node] : game.nodes) node.discovered = true;
+        game.objective = "read every shelf before the sweep, keep what fits in the space you have, and find the way "
+                         "out through VIDOD's airlock before the directorate seals the archive for good";
+        board.changed();
+
+        PanelFrame* frame = board.view().panel(Slot::map);
+        QVERIFY(frame);
+        auto* map = qobject_cast<MapView*>(frame->content());
+        QVERIFY(map && map->seeing());
+        // The map keeps its least height, whatever the objective and the text ask of the column.
+        QVERIFY2(frame->height() >= GameView::mapLeast(scale),
+                 qPrintable(QString("the map panel is %1 high").arg(frame->height())));
+        const std::vector<NodeView> nodes = game.nodeList();
+        const auto places = map->labelPlaces(map->size(), nodes);
+        QCOMPARE(places.size(), nodes.size());
+        std::vector<std::pair<QRectF, std::size_t>> written;
+        for (const MapView::LabelPlace& place : places) {
+            for (const auto& box : {place.name, place.id})
+                if (box) written.emplace_back(*box, place.node);
+        }
+        for (const auto& [box, owner] : written) {
+            const QString who = QString::fromStdString(nodes[owner].name);
+            QVERIFY2(QRectF(QPointF(), QSizeF(map->size())).contains(box), qPrintable(who + "'s label runs off the map"));
+            for (const auto& [other, otherOwner] : written)
+                if (otherOwner != owner)
+                    QVERIFY2(!box.intersects(other), qPrintable(who + "'s label meets " +
+                                                                QString::fromStdString(nodes[otherOwner].name) + "'s"));
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+                QVERIFY2(!box.intersects(MapView::nodeBounds(nodes[i], QSizeF(map->size()))),
+                         qPrintable(who + "'s label lies under " + QString::fromStdString(nodes[i].name)));
+        }
+        // Every address is written; in the default window, every name as well.
+        for (const MapView::LabelPlace& place : places) {
+            QVERIFY2(place.id, qPrintable(QString::fromStdString(nodes[place.node].name) + "'s address is left out"));
+            if (size == AppWindow::defaultSize)
+                QVERIFY2(place.name, qPrintable(QString::fromStdString(nodes[place.node].name) + " is left out"));
+        }
+        QVERIFY(keepPicture(map->grab(), QString("chapter3-map-%1-%2.png").arg(scale).arg(size.width())));
+    }
+};
+
+QTEST_MAIN(CrampedBoardTest)
+#include "CrampedBoardTest.moc"
