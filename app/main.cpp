@@ -63,13 +63,10 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(HALVANE_APP_ID));
 
     // Two copies on one saves folder would each overwrite the other's campaign: a second launch
-    // raises the first and leaves before anything reads or writes a save.
+    // raises the first and leaves before anything reads or writes a save. Only a copy that
+    // answers keeps it out; a lock nobody answers for never keeps the game shut.
     SingleInstance instance(SaveStore::folder());
-    if (!instance.claim()) {
-        qInfo().noquote() << "Halvane: o jogo já está aberto; a janela dele vem para a frente";
-        if (!instance.wakeRunning()) qWarning().noquote() << "Halvane: a cópia aberta não respondeu";
-        return 0;
-    }
+    if (instance.start() == SingleInstance::Start::raised) return 0;
 
     // This copy is the one: the fonts are registered (and a leaving copy never starts to).
     launch.applicationReady();

@@ -1,5 +1,5 @@
 // Restoring any saved game, whatever its log, gives a game or the chapter loader's error; the
-// game's own save of the result replays to the same log and clock.
+// game's own save of the result replays to the same game.
 
 #include "FuzzSupport.h"
 #include "story/StoryLoader.h"
@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const auto again = game.saveGame()) {
             auto [replayed, events] = Game::restore(*again, save.version != 1);
             (void)events;
-            if (replayed.log != game.log || replayed.clock != game.clock) std::abort();
+            if (replayed.log != game.log || replayed.clock != game.clock ||
+                replayed.languageFreeState() != game.languageFreeState())
+                std::abort();
         }
     } catch (const ChapterNotFound&) {
     } catch (const json::DecodeError&) {

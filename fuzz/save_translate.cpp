@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto carried = save.translated(other, fuzz::content())) {
         if (carried->language != other || carried->chapter != save.chapter) std::abort();
         if (carried->commands.size() != save.commands.size()) std::abort();
+        if (carried->edition != save.edition) std::abort();
     }
     return 0;
 }

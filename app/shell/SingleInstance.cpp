@@ -9,8 +9,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,10 +28,17 @@ namespace {
 constexpr QByteArrayView raiseWord = "raise\n";
 constexpr QByteArrayView doneWord = "ok\n";
 
-// The name both copies derive from the saves folder they would share.
+// The name both copies derive from the saves folder they would share: its canonical path, so two
+// spellings of one folder (through a link, say) are one game. The part of the path that doesn't
+// exist yet is taken as written.
 QString keyOf(const std::filesystem::path& savesFolder)
 {
-    const QString folder = QDir::cleanPath(QDir(QFile::decodeName(savesFolder.string().c_str())).absolutePath());
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(savesFolder, error);
+    if (error) path = savesFolder;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    if (!error && !canonical.empty()) path = canonical;
+    const QString folder = QDir::cleanPath(QDir(QFile::decodeName(path.string().c_str())).absolutePath());
     const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex();
     return "halvane-" + QString::fromLatin1(hash.left(16));
 }
@@ -91,6 +100,37 @@ SingleInstance::~SingleInstance()
     }
 }
 
+SingleInstance::Start SingleInstance::start()
+{
+    if (claim()) return Start::alone;
+    // A second round covers another launch taking over the same lock a moment before this one.
+    for (int round = 0; round < 2; ++round) {
+        if (wakeRunning()) {
+            qInfo().noquote() << "Halvane: o jogo já está aberto; a janela dele vem para a frente";
+            return Start::raised;
+        }
+        if (takeOver()) {
+            qWarning().noquote() << "Halvane: a cópia aberta não respondeu; a trava" << lockPath_
+                                 << "não era de nenhuma cópia viva e foi retomada";
+            return Start::alone;
+        }
+    }
+    qWarning().noquote() << "Halvane: a cópia aberta não respondeu e a trava" << lockPath_
+                         << "segue presa; o jogo abre mesmo assim, sem a trava de cópia única";
+    return Start::beside;
+}
+
+bool SingleInstance::takeOver()
+{
+    // A live holder keeps its lock file locked open, so taking that lock tells a dead one.
+    if (!lock_.removeStaleLockFile()) {
+        // A file this user can't even open was never written by a copy of the game.
+        const QByteArray path = QFile::encodeName(lockPath_);
+        if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) ::unlink(path.constData());
+    }
+    return claim();
+}
+
 bool SingleInstance::claim()
 {
     if (!lock_.tryLock(0)) {
@@ -133,13 +173,15 @@ bool SingleInstance::listen()
 
 bool SingleInstance::wakeRunning(int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer listening(timeoutMs);
     sockaddr_un address;
     if (!addressOf(serverPath_, address)) return false;
-    while (!deadline.hasExpired()) {
+    while (!listening.hasExpired()) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return false;
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            // It answers from its event loop, once it has finished starting.
+            const QDeadlineTimer deadline(std::max(timeoutMs, answerTime));
             QByteArray heard;
             if (writeAll(fd, raiseWord)) {
                 while (heard.size() < doneWord.size() && !deadline.hasExpired()) {

@@ -31,8 +31,11 @@ std::pair<Game, std::vector<Event>> Game::restore(const SaveGame& save, bool aut
     const auto append = [&](std::vector<Event> events) {
         transcript.insert(transcript.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     };
-    // An English log may hold names the English chapter file has since translated.
-    const auto former = SaveTranslation::formerNames(save.chapter, save.language, bundle);
+    // An English log typed before the English chapters had names of their own may hold the
+    // Portuguese names they wrote then; a log typed since replays exactly as it was typed.
+    const auto former = save.typedWithFormerNames()
+                            ? SaveTranslation::formerNames(save.chapter, save.language, bundle)
+                            : std::optional(SaveTranslation::Names{});
     for (const auto& logged : save.commands) {
         const auto command = !former || game.phase == Phase::prologue ? logged : game.translate(logged, *former);
         transcript.push_back(Event::line(LineStyle::cmd, game.prompt() + " " + command));

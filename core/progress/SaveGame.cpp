@@ -39,6 +39,7 @@ std::string SaveGame::encoded() const
     if (hints) j["hints"] = *hints;
     j["clock"] = clock;
     j["savedAt"] = timestamp::format(savedAt);
+    if (edition) j["edition"] = *edition;
     return json::writePretty(j);
 }
 
@@ -59,6 +60,7 @@ SaveGame recordOf(const Game& game, std::size_t count, std::int64_t clock)
     SaveGame save(game.chapterId, game.strings.language, std::vector<std::string>(game.log.begin(), end), clock,
                   game.inherited.empty() ? std::nullopt : std::optional(game.inherited), timestamp::now());
     if (!game.prologueInLog) save.version = 1;
+    save.edition = SaveGame::currentEdition;
     save.hints = game.hintLimit ? std::to_string(*game.hintLimit) : "unlimited";
     return save;
 }
@@ -95,6 +97,7 @@ void decode(const json::Value& v, SaveGame& out)
     out.hints = v.opt<std::string>("hints");
     out.clock = v.req<std::int64_t>("clock");
     out.savedAt = v.req<Timestamp>("savedAt");
+    out.edition = v.opt<int>("edition");
 }
 
 }  // namespace halvane

@@ -32,6 +32,12 @@ struct SaveGame {
     // Game minutes when saved; the replay doesn't read it.
     std::int64_t clock = 0;
     Timestamp savedAt{};
+    // The edition of the chapters' names the log was typed against. Absent (or below
+    // `currentEdition`) for a log typed while the English chapters still named their files and
+    // desktop things in Portuguese: its replay maps those former names to today's. A game's own
+    // records are of the current edition and replay exactly as typed.
+    std::optional<int> edition;
+    static constexpr int currentEdition = 2;
 
     SaveGame() = default;
     // A new record: version 2, no hints.
@@ -43,6 +49,9 @@ struct SaveGame {
     // other text gives no limit.
     std::optional<std::int64_t> hintLimit() const;
     static constexpr std::int64_t maxHints = 99;
+
+    // The log was typed before the English chapters had names of their own.
+    bool typedWithFormerNames() const { return !edition || *edition < currentEdition; }
 
     // The same save for a game in `target`: the log rewritten with the names of the other
     // chapter file and replayed beside the original, command by command. None when a chapter

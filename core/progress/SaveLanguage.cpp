@@ -24,14 +24,6 @@ std::string key(std::string_view text)
     return text::lower(text::nfc(text));
 }
 
-std::string trimSpacesAndTabs(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t");
-    return std::string(s.substr(first, last - first + 1));
-}
-
 // A prologue answer as the interview compares replies with it: lower-cased, without the
 // punctuation and white space around it.
 std::string answerForm(std::string_view s)
@@ -169,7 +161,9 @@ Names SaveTranslation::names(const nlohmann::json& from, const nlohmann::json& t
 
 std::string Game::translate(const std::string& line, const std::map<std::string, std::string>& names) const
 {
-    const std::string typed = trimSpacesAndTabs(line);
+    // Names are looked up in the line as the command cycle will read it: invalid bytes
+    // replaced, NULs dropped, accents composed, trimmed.
+    const std::string typed = text::trim(text::nfc(text::sanitize(line)));
 
     if (phase == Phase::prologue && story.prologue && prologueStep >= 0 &&
         prologueStep < static_cast<std::int64_t>(story.prologue->questions.size())) {
@@ -233,7 +227,8 @@ std::optional<SaveGame> SaveGame::translated(Language target, const std::filesys
         Game source = started(*this, language, bundle);
         Game other = started(*this, target, bundle);
         const auto names = SaveTranslation::names(chapter, language, target, bundle);
-        const auto former = SaveTranslation::formerNames(chapter, language, bundle);
+        const auto former = typedWithFormerNames() ? SaveTranslation::formerNames(chapter, language, bundle)
+                                                   : std::optional(Names{});
         if (!names || !former) return std::nullopt;
 
         std::vector<std::string> rewritten;

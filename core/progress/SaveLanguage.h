@@ -34,8 +34,9 @@ struct SaveTranslation {
     // elements), mapped to the English names the file writes now: the Portuguese names of the
     // chapter that no English name, id or expected text uses. Empty for a Portuguese save (its
     // names never changed); none when a chapter file is missing or not JSON. A save of
-    // `language` has its commands carried through this map before they are replayed, so an
-    // English log typed before the names were translated replays as it played.
+    // `language` typed before the names were translated (`SaveGame::typedWithFormerNames`) has
+    // its commands carried through this map, as the command cycle reads them, before they are
+    // replayed, so it replays as it played; a log typed since replays as typed.
     static std::optional<Names> formerNames(const std::string& chapter, Language language,
                                             const std::filesystem::path& bundle);
 

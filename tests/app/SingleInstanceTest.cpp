@@ -1,7 +1,8 @@
 // One running copy per saves folder, with the real program: a second launch brings the first
-// copy's window forward and leaves without writing a byte, and a lock left by a copy that was
-// killed never stops the next start. The guard itself, in one process: a held lock refuses a
-// second claim and a wake reaches the holder.
+// copy's window forward and leaves without writing a byte, also when it reaches the saves
+// through a link, and a lock no running copy answers for (left by a copy that was killed, empty,
+// damaged, unreadable or written on another host) never stops the next start. The guard
+// itself, in one process: a held lock refuses a second claim and a wake reaches the holder.
 
 #include "support/RunningCopy.h"
 #include "support/ViewModelRig.h"
@@ -30,9 +31,20 @@ class SingleInstanceTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void secondLaunchRaisesTheFirstAndWritesNothing_data()
+    {
+        // How the second launch names the data folder: as the first does, or through a link.
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("same folder") << false;
+        QTest::newRow("through a link") << true;
+    }
+
     void secondLaunchRaisesTheFirstAndWritesNothing()
     {
+        QFETCH(bool, throughALink);
         PlayerHome home;
+        const QString link = home.path() + "/linked-data";
+        if (throughALink) QVERIFY(QFile::link(home.path() + "/data", link));
         // A player's campaign and a chapter in progress.
         const SaveSlots store{home.saves()};
         store.write(saveOf("chapter1", {"help", "ls"}, "2026-03-01T10:00:00Z"));
@@ -47,8 +59,8 @@ private slots:
         QVERIFY(before.count(QString::fromStdString((home.saves() / "campaign.sav").string())));
         QVERIFY(before.count(QString::fromStdString((home.saves() / "chapter1.sav").string())));
 
-        RunningCopy second(HALVANE_PROGRAM, home);
-        QVERIFY(second.process().waitForFinished(startTimeout));
+        RunningCopy second(HALVANE_PROGRAM, home, {}, throughALink ? link : QString());
+        QVERIFY2(second.process().waitForFinished(startTimeout), qPrintable(second.log()));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(first.log().count(raisedLine) == 2, qPrintable(first.log()), 10000);
@@ -85,6 +97,44 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(next.log().contains(raisedLine), qPrintable(next.log()), 10000);
     }
 
+    void aLockNoCopyAnswersForNeverKeepsTheGameShut_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readable");
+        // A copy killed between making its lock and writing it, or a power cut soon after.
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("garbage") << QByteArray("\xff\xfe\0lock?\n\n\n", 10) << true;
+        QTest::newRow("unreadable") << QByteArray("4242\nhalvane\nsome-other-host\n") << false;
+        // The host was renamed, then the game crashed.
+        QTest::newRow("another host") << QByteArray("4242\nhalvane\nsome-other-host\nffff\nffff\n") << true;
+    }
+
+    void aLockNoCopyAnswersForNeverKeepsTheGameShut()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readable);
+        PlayerHome home;
+        QFile lock(home.guard().lockPath());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QCOMPARE(lock.write(bytes), bytes.size());
+        lock.close();
+        if (!readable) QVERIFY(lock.setPermissions({}));
+
+        RunningCopy copy(HALVANE_PROGRAM, home);
+        QTRY_VERIFY_WITH_TIMEOUT(copy.holdsTheLock() || copy.process().state() == QProcess::NotRunning, startTimeout);
+        QVERIFY2(copy.holdsTheLock(), qPrintable(copy.log()));
+        QCOMPARE(copy.process().state(), QProcess::Running);
+        // It says why it took the lock over.
+        QVERIFY2(copy.log().contains("não respondeu"), qPrintable(copy.log()));
+        QVERIFY2(!copy.log().contains("já está aberto"), qPrintable(copy.log()));
+
+        // And it is the copy a later launch raises.
+        RunningCopy later(HALVANE_PROGRAM, home);
+        QVERIFY(later.process().waitForFinished(startTimeout));
+        QCOMPARE(later.process().exitCode(), 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(copy.log().contains(raisedLine), qPrintable(copy.log()), 10000);
+    }
+
     void heldLockRefusesASecondClaimAndWakesTheHolder()
     {
         PlayerHome home;
@@ -94,6 +144,9 @@ private slots:
 
         SingleInstance other(home.saves(), home.runtime());
         QVERIFY(!other.claim());
+        // A live holder's lock is never taken over, whatever it holds.
+        QVERIFY(!other.takeOver());
+        QVERIFY(QFile::exists(holder.lockPath()));
         // The holder answers from its event loop, so the wake runs beside it.
         auto woken = std::async(std::launch::async,
                                 [&home] { return SingleInstance(home.saves(), home.runtime()).wakeRunning(10000); });

@@ -31,6 +31,7 @@ SaveGame sample()
     SaveGame s("chapter2", Language::en, {"ls", "cat notas.txt", "scan 10.0.0.4"}, 95,
                std::map<std::string, std::string>{{"z", "1"}, {"a", "2"}}, at("2025-03-01T18:04:05Z"));
     s.hints = "3";
+    s.edition = SaveGame::currentEdition;
     return s;
 }
 
@@ -71,6 +72,7 @@ TEST(SaveGame, EncodesSortedPrettyJsonWithoutAbsentOptionals)
   "version": 2
 })");
     const std::string full = sample().encoded();
+    EXPECT_LT(full.find("\"edition\": 2"), full.find("\"hints\""));
     EXPECT_LT(full.find("\"hints\": \"3\""), full.find("\"language\""));
     EXPECT_LT(full.find("\"a\": \"2\""), full.find("\"z\": \"1\""));
 }
@@ -89,6 +91,8 @@ TEST(SaveGame, ReadsOptionalsAsAbsentWhenNullOrMissingAndIgnoresUnknownKeys)
         "clock": 0, "savedAt": "2025-01-01T00:00:00Z", "marks": null, "hints": null, "extra": [1, 2]})");
     EXPECT_FALSE(s.marks);
     EXPECT_FALSE(s.hints);
+    EXPECT_FALSE(s.edition) << "a log typed before the names had editions";
+    EXPECT_TRUE(s.typedWithFormerNames());
     EXPECT_EQ(s.version, 1);
 }
 
@@ -108,7 +112,8 @@ TEST(SaveGame, RefusesAnyDepartureFromTheForm)
         {"version", "2"},           {"version", 2.5},          {"chapter", 1},
         {"language", "pt-br"},      {"language", "fr"},        {"commands", "ls"},
         {"commands", {"ls", 3}},    {"marks", {{"a", 1}}},     {"marks", {"a"}},
-        {"hints", 3},               {"clock", "95"},           {"savedAt", "2025-03-01T18:04:05.500Z"},
+        {"hints", 3},               {"edition", "2"},          {"edition", 2.5},
+        {"clock", "95"},           {"savedAt", "2025-03-01T18:04:05.500Z"},
         {"savedAt", 1740852245},    {"savedAt", "2025-03-01T18:04:05+01:00"},
     };
     for (const auto& [key, value] : wrong) {
@@ -164,6 +169,8 @@ TEST(SaveGame, AGameInPlayIsRecordedWithItsWholeLog)
     EXPECT_EQ(save->clock, 1337);
     EXPECT_GE(save->savedAt, before);
     EXPECT_EQ(save->encoded().find("\"marks\""), std::string::npos);
+    EXPECT_EQ(save->edition, SaveGame::currentEdition);
+    EXPECT_FALSE(save->typedWithFormerNames());
 
     game.prologueInLog = false;
     game.hintLimit.reset();

@@ -390,3 +390,62 @@ TEST(SaveTranslation, AnEnglishLogTypedWithFormerNamesReplaysTheSame)
         EXPECT_EQ(Game::restore(*pt, true, HALVANE_CONTENT_DIR).first.languageFreeState(), today);
     }
 }
+
+// The old log's names are looked up in each line as the command cycle reads it (invalid bytes
+// and NULs cleaned, accents composed, trimmed as it trims), so the restored game's own save
+// restores to the very same game.
+TEST(SaveTranslation, AnOldEnglishLogIsMappedInTheLineTheCommandCycleReads)
+{
+    const SaveGame old("chapter2", Language::en,
+                       {std::string("read chamados.\0txt", 18), "\tread  politica.txt\u00a0"}, 0, std::nullopt,
+                       *timestamp::parse("2025-03-01T18:04:05Z"));
+    const auto [restored, transcript] = Game::restore(old, true, HALVANE_CONTENT_DIR);
+    EXPECT_EQ(restored.log, (std::vector<std::string>{"read tickets.txt", "read  policy.txt"}));
+    EXPECT_FALSE(restored.memories.empty()) << "the tickets are read";
+
+    const auto again = restored.saveGame();
+    ASSERT_TRUE(again);
+    const auto [replayed, events] = Game::restore(SaveGame::decode(again->encoded()), true, HALVANE_CONTENT_DIR);
+    EXPECT_EQ(replayed.log, restored.log);
+    EXPECT_EQ(replayed.languageFreeState(), restored.languageFreeState());
+}
+
+// A game played today saves a log that replays exactly as it was played: a former Portuguese
+// name typed into an English chapter now is refused live and stays refused on restore, and the
+// mark that says so survives the trip into Portuguese and back.
+TEST(SaveTranslation, AnEnglishGamePlayedTodayRestoresAsItWasPlayed)
+{
+    const std::vector<std::string> typed{"read marina.ovpn", "read politica.txt", "scan", "read chamados.txt",
+                                         "read policy.txt"};
+    auto live = Game::chapter("chapter2", Language::en, {}, HALVANE_CONTENT_DIR);
+    live.intro();
+    for (const auto& command : typed) live.execute(command);
+    const auto saved = live.saveGame();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->edition, SaveGame::currentEdition);
+
+    const auto stored = SaveGame::decode(saved->encoded());
+    EXPECT_EQ(stored, *saved);
+    const auto [restored, transcript] = Game::restore(stored, true, HALVANE_CONTENT_DIR);
+    EXPECT_EQ(restored.log, typed);
+    EXPECT_EQ(restored.languageFreeState(), live.languageFreeState());
+    EXPECT_EQ(restored.memories.size(), live.memories.size());
+
+    // The same record without the mark is an old one, and maps the former names.
+    auto old = stored;
+    old.edition.reset();
+    EXPECT_NE(Game::restore(old, true, HALVANE_CONTENT_DIR).first.languageFreeState(), live.languageFreeState());
+
+    // Played with today's names only, it carries into Portuguese and back with its mark.
+    auto plain = Game::chapter("chapter2", Language::en, {}, HALVANE_CONTENT_DIR);
+    plain.intro();
+    for (const auto& command : {"read marina.ovpn", "read policy.txt", "scan", "read tickets.txt"}) plain.execute(command);
+    const auto pt = plain.saveGame()->translated(Language::ptBR, HALVANE_CONTENT_DIR);
+    ASSERT_TRUE(pt);
+    EXPECT_EQ(pt->edition, SaveGame::currentEdition);
+    EXPECT_EQ(Game::restore(*pt, true, HALVANE_CONTENT_DIR).first.languageFreeState(), plain.languageFreeState());
+    const auto back = pt->translated(Language::en, HALVANE_CONTENT_DIR);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->edition, SaveGame::currentEdition);
+    EXPECT_EQ(back->commands, plain.log);
+}

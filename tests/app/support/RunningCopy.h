@@ -34,10 +34,12 @@ public:
     // The guard the program makes for this home, to find its lock and socket.
     SingleInstance guard() const { return SingleInstance(saves(), runtime()); }
 
-    QProcessEnvironment environment() const
+    // The environment a copy starts in; `dataHome` names the data folder another way (through
+    // a link to it, say).
+    QProcessEnvironment environment(const QString& dataHome = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", dir_.filePath("data"));
+        env.insert("XDG_DATA_HOME", dataHome.isEmpty() ? dir_.filePath("data") : dataHome);
         env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", runtime());
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -69,9 +71,10 @@ private:
 // One started copy of the program.
 class RunningCopy {
 public:
-    RunningCopy(const QString& program, const PlayerHome& home, QStringList arguments = {}) : home_(home)
+    RunningCopy(const QString& program, const PlayerHome& home, QStringList arguments = {}, const QString& dataHome = {})
+        : home_(home)
     {
-        process_.setProcessEnvironment(home.environment());
+        process_.setProcessEnvironment(home.environment(dataHome));
         process_.setWorkingDirectory(home.path());
         process_.start(program, arguments);
     }
