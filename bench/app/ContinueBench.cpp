@@ -43,6 +43,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -55,6 +56,14 @@
 using namespace halvane;
 
 namespace {
+
+// CPU time of the calling thread, in milliseconds: the work done, whatever the machine's load.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 class FirstPaint final : public QObject {
 public:
@@ -145,6 +154,7 @@ struct Title {
         FirstPaint paint;
         QElapsedTimer clock;
         clock.start();
+        const double cpuAtStart = threadCpuMs();
         action();
         entered = double(clock.nsecsElapsed()) / 1e6;
         Transcript* transcript = nullptr;
@@ -156,11 +166,13 @@ struct Title {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         const double ms = double(clock.nsecsElapsed()) / 1e6;
+        cpu = threadCpuMs() - cpuAtStart;
         transcript->removeEventFilter(&paint);
         return ms;
     }
 
     double entered = 0;  // ms the model took to enter, before the screen
+    double cpu = 0;      // ms of the main thread's CPU time from the entry to the first frame
     bool ready = false;  // the continue was made ready before it was chosen
     QTemporaryDir home{bench::home() + "/continue-XXXXXX"};
     QByteArray sharedHome;
@@ -178,12 +190,14 @@ double median(std::vector<double> v)
 // Commands in the saves the restore is timed over: each twice the one before.
 const std::vector<std::size_t> lengths{1000, 2000, 4000, 8000};
 
-// Reports each doubling's ratio of `ms` (by save length) as a goal, and the times as figures.
+// Reports each doubling's ratio of `ms` (by save length) as a goal, and the times as figures. The
+// times are CPU time of the thread doing the work: on a shared machine the wall clock mostly
+// measures the neighbours.
 void reportLinearity(const std::string& what, const std::map<std::size_t, double>& ms)
 {
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         const std::size_t n = lengths[i];
-        bench::reportFigure(what + ", " + std::to_string(n) + " commands", ms.at(n), "ms");
+        bench::reportFigure(what + ", " + std::to_string(n) + " commands (CPU)", ms.at(n), "ms");
         if (i == 0) continue;
         const std::size_t half = lengths[i - 1];
         bench::reportGoal(what + ": " + std::to_string(n / 1000) + "k / " + std::to_string(half / 1000) + "k",
@@ -201,11 +215,10 @@ void EngineReplay(benchmark::State& state)
             const SaveGame& save = saveOf(n);
             std::vector<double> times;
             for (int i = 0; i < 7; ++i) {
-                QElapsedTimer clock;
-                clock.start();
+                const double start = threadCpuMs();
                 auto restored = Game::restore(save, true);
                 benchmark::DoNotOptimize(restored.second.size());
-                times.push_back(double(clock.nsecsElapsed()) / 1e6);
+                times.push_back(threadCpuMs() - start);
             }
             ms[n] = median(times);
         }
@@ -228,7 +241,8 @@ void ScreenRestore(benchmark::State& state)
                 while (!title.vm->readied() || !title.vm->readied()->done())
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
                 title.idle(50);
-                times.push_back(title.enter(false));
+                title.enter(false);
+                times.push_back(title.cpu);
             }
             ms[n] = median(times);
         }

@@ -123,8 +123,8 @@ void AwakeMapOnX(benchmark::State& state)
     state.counters["game %core"] = median(game);
     state.counters["server %core"] = median(display);
     bench::reportGoal(goal, median(total), 5, "% core");
-    bench::reportFigure("  game alone", median(game), "% core");
-    bench::reportFigure("  X server alone", median(display), "% core");
+    bench::reportFigure("  " + scene + ": game alone", median(game), "% core");
+    bench::reportFigure("  " + scene + ": X server alone", median(display), "% core");
 }
 
 void IntroOnX(benchmark::State& state)
@@ -164,8 +164,8 @@ void IntroOnX(benchmark::State& state)
     state.counters["server %core"] = median(display);
     state.counters["seconds"] = median(seconds);
     bench::reportGoal(goal, median(total), 15, "% core");
-    bench::reportFigure("  game alone", median(game), "% core");
-    bench::reportFigure("  X server alone", median(display), "% core");
+    bench::reportFigure("  intro: game alone", median(game), "% core");
+    bench::reportFigure("  intro: X server alone", median(display), "% core");
     bench::reportFigure("  the intro's length", median(seconds), "s");
 }
 

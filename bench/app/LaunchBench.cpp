@@ -38,6 +38,7 @@ struct Run {
     double menuMs = 0;   // exec to the first frame holding the title and its menu
     // Kilobytes: peak resident, resident, proportional, own anonymous.
     double peakKb = 0, rssKb = 0, pssKb = 0, anonKb = 0;
+    std::size_t lines = 0;  // on the terminal at the end
 };
 
 // Runs `program` in `home` on `display` (offscreen when empty) until it ends.
@@ -59,6 +60,7 @@ Run launch(const std::string& program, const std::vector<std::string>& arguments
         if (key == "frame" && in >> ns) run.frameMs = double(ns - start) / 1e6;
         if (key == "menu" && in >> ns) run.menuMs = double(ns - start) / 1e6;
         if (key == "memory") in >> run.peakKb >> run.rssKb >> run.pssKb >> run.anonKb;
+        if (key == "lines") in >> run.lines;
     }
     child.wait();
     if (run.frameMs <= 0 && (arguments.empty() || arguments[0] != "prepare"))
@@ -124,10 +126,11 @@ void OwnMemory(benchmark::State& state)
 {
     constexpr double mib = 1024;
     bench::application();
+    // A fresh start deletes the chapter's save: the two cases have homes of their own.
     QTemporaryDir played(bench::home() + "/launch-XXXXXX");
+    QTemporaryDir fresh(bench::home() + "/launch-XXXXXX");
     QTemporaryDir continued(bench::home() + "/launch-XXXXXX");
-    launch(HALVANE_PROBE, {"prepare"}, played.path());
-    launch(HALVANE_PROBE, {"prepare"}, continued.path());
+    for (const QTemporaryDir* home : {&played, &fresh, &continued}) launch(HALVANE_PROBE, {"prepare"}, home->path());
     {
         // The long game's save, where the probe's saves folder is.
         const QByteArray sharedHome = qgetenv("XDG_DATA_HOME");
@@ -143,11 +146,12 @@ void OwnMemory(benchmark::State& state)
             rss.push_back(play.rssKb / mib);
             pss.push_back(play.pssKb / mib);
             peak.push_back(play.peakKb / mib);
-            const Run fresh = launch(HALVANE_PROBE, {"fresh"}, continued.path());
+            const Run start = launch(HALVANE_PROBE, {"fresh"}, fresh.path());
             const Run goon = launch(HALVANE_PROBE, {"continue"}, continued.path());
-            freshPeak.push_back(fresh.peakKb / mib);
+            if (goon.lines < 8000) std::fprintf(stderr, "the continued game showed only %zu lines\n", goon.lines);
+            freshPeak.push_back(start.peakKb / mib);
             goonPeak.push_back(goon.peakKb / mib);
-            freshAnon.push_back(fresh.anonKb / mib);
+            freshAnon.push_back(start.anonKb / mib);
             goonAnon.push_back(goon.anonKb / mib);
         }
         state.SetIterationTime(1);

@@ -40,12 +40,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -162,6 +164,33 @@ private:
     bool menu = false;
 };
 
+// With HALVANE_PROBE_PAINTS set, adds up the paints each kind of widget gets and their area, and
+// prints them when the probe ends: to see what a screen redraws.
+class PaintTally final : public QObject {
+public:
+    PaintTally()
+    {
+        if (qEnvironmentVariableIsSet("HALVANE_PROBE_PAINTS")) qApp->installEventFilter(this);
+    }
+    ~PaintTally() override
+    {
+        for (const auto& [name, tally] : tallies)
+            std::fprintf(stderr, "%-40s %6ld paints %10.1f Mpx\n", name.c_str(), tally.first, tally.second / 1e6);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            double area = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) area += double(r.width()) * r.height();
+            auto& tally = tallies[watched->metaObject()->className()];
+            ++tally.first;
+            tally.second += area;
+        }
+        return false;
+    }
+    std::map<std::string, std::pair<long, double>> tallies;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -223,14 +252,18 @@ int main(int argc, char** argv)
         if (mode == "intro") {
             std::printf("intro-start %.3f %lld\n", cpuMs(), probe::monotonicNs());
             std::fflush(stdout);
+            // Looked at twenty times a second, with the event loop waiting in between: the probe
+            // adds next to nothing to what it measures.
             QElapsedTimer clock;
             clock.start();
-            for (;;) {
+            QEventLoop loop;
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, &loop, [&] {
                 SplashView* splash = splashOf(window);
-                if (splash && splash->done() && splash->menuOpacity() >= 1) break;
-                if (clock.elapsed() > 30000) break;
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            }
+                if ((splash && splash->done() && splash->menuOpacity() >= 1) || clock.elapsed() > 30000) loop.quit();
+            });
+            look.start(50);
+            loop.exec();
             std::printf("intro-end %.3f %lld\n", cpuMs(), probe::monotonicNs());
         }
         std::printf("rss %ld\nlines %zu\n", probe::peakRssKb(), vm.lines().size());
@@ -244,6 +277,7 @@ int main(int argc, char** argv)
     };
 
     TitlePaints titlePaints(window);
+    PaintTally tally;
     std::unique_ptr<probe::FirstFrame> titled;
     probe::FirstFrame first(window.windowHandle(), [&] {
         step("painted");
