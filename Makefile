@@ -40,9 +40,12 @@ test: build build-asan
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Both benchmark programs run whatever the first finds; the target fails when a goal of either
+# misses.
 bench: build
-	@for b in $(BUILD)/bench/halvane_bench $(BUILD)/bench/halvane_app_bench; do \
-	  if [ -x $$b ]; then QT_QPA_PLATFORM=offscreen $$b --benchmark_counters_tabular=true || exit 1; fi; done
+	@failed=0; for b in $(BUILD)/bench/halvane_bench $(BUILD)/bench/halvane_app_bench; do \
+	  if [ -x $$b ]; then QT_QPA_PLATFORM=offscreen $$b --benchmark_counters_tabular=true || failed=1; fi; done; \
+	  exit $$failed
 
 # The libFuzzer targets under fuzz/, built with clang-19 (older clangs of Debian 12 crash on the
 # story records' defaulted comparisons) and run FUZZ_TIME seconds each. Needs clang-19 and

@@ -1,14 +1,19 @@
 // How fast the engine answers a typed line, and how fast a save's command log replays into a
-// fresh game. A command should take well under 10 µs; ten thousand replayed well under 50 ms,
-// growing linearly with the length of the log.
+// fresh game. A command should take well under 10 µs, on the shipped chapters played as a player
+// plays them as well as on the test network; ten thousand replayed well under 50 ms, growing
+// linearly with the length of the log.
 
 #include "engine/Game.h"
+#include "progress/SaveLanguage.h"
 #include "story/StoryLoader.h"
+#include "support/Goals.h"
+#include "text/Text.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,7 +99,84 @@ void replayLog(benchmark::State& state)
                                                                  benchmark::Counter::kInvert);
 }
 
+// The written chapters in campaign order, each played along its walkthrough.
+const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"};
+
+std::vector<std::string> walkthrough(const std::string& chapter)
+{
+    std::ifstream in(HALVANE_CONTENT_DIR "/../tests/walkthroughs/" + chapter + ".txt");
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        if (!text::trim(line).empty()) out.push_back(line);
+    return out;
+}
+
+// One chapter as the campaign hands it on: the marks the chapters before leave, and its
+// walkthrough as a player of `language` types it (the walkthroughs are written in Portuguese).
+struct ChapterPlay {
+    std::string chapter;
+    Game::Marks marks;
+    std::vector<std::string> commands;
+};
+
+std::vector<ChapterPlay> campaignPlays(Language language)
+{
+    std::vector<ChapterPlay> out;
+    Game::Marks marks;
+    for (const auto& id : campaign) {
+        const auto commands = walkthrough(id);
+        ChapterPlay play{id, marks, {}};
+        auto pt = Game::chapter(id, Language::ptBR, marks, HALVANE_CONTENT_DIR);
+        pt.intro();
+        const auto names = SaveTranslation::names(id, Language::ptBR, language, HALVANE_CONTENT_DIR);
+        for (const auto& command : commands) {
+            play.commands.push_back(language == Language::ptBR || !names ? command : pt.translate(command, *names));
+            pt.execute(command);
+        }
+        marks = pt.finalMarks();
+        out.push_back(std::move(play));
+    }
+    return out;
+}
+
+// Every command of the five shipped chapters' walkthroughs, in both languages, timed one by one;
+// each chapter is played from a fresh game (made untimed) again and again.
+void executeShippedChapters(benchmark::State& state)
+{
+    const Language language = state.range(0) ? Language::en : Language::ptBR;
+    const auto plays = campaignPlays(language);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (const auto& play : plays) {
+            state.PauseTiming();
+            auto game = Game::chapter(play.chapter, language, play.marks, HALVANE_CONTENT_DIR);
+            game.intro();
+            state.ResumeTiming();
+            for (const auto& command : play.commands) {
+                const auto start = std::chrono::steady_clock::now();
+                auto events = game.execute(command);
+                const auto stop = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(events);
+                samples.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+            }
+        }
+    }
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    const double median = samples[samples.size() / 2];
+    const double p90 = samples[samples.size() * 9 / 10];
+    state.counters["commands"] = double(samples.size());
+    state.counters["median_us"] = median;
+    state.counters["p90_us"] = p90;
+    state.counters["max_us"] = samples.back();
+    const std::string name = language == Language::en ? "en" : "pt-BR";
+    bench::reportGoal("Game::execute, shipped chapters 1-5 (" + name + "): median", median, 10, "us");
+    bench::reportFigure("Game::execute, shipped chapters 1-5 (" + name + "): p90", p90, "us");
+    bench::reportFigure("Game::execute, shipped chapters 1-5 (" + name + "): max", samples.back(), "us");
+}
+
 }  // namespace
 
 BENCHMARK(executePerCommand);
+BENCHMARK(executeShippedChapters)->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(replayLog)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace halvane {
 
@@ -16,6 +17,9 @@ struct ReadyContinue::Work {
     std::mutex lock;
     std::condition_variable finished;
     std::optional<Restored> restored;
+    // Someone has set out to make the restore: the worker, or the main thread that wanted it
+    // before the worker began (on a busy machine a worker may wait long for a core).
+    bool begun = false;
 };
 
 ReadyContinue::Restored ReadyContinue::restore(const Basis& basis)
@@ -40,6 +44,10 @@ ReadyContinue::ReadyContinue(Basis basis, std::function<void()> done)
     // The global pool is waited for when the application ends, so a replay still running then
     // finishes before anything it reads is torn down.
     QThreadPool::globalInstance()->start([work = work_, basis = basis_, done = std::move(done)] {
+        {
+            const std::lock_guard guard(work->lock);
+            if (std::exchange(work->begun, true)) return;
+        }
         Restored restored = restore(basis);
         {
             const std::lock_guard guard(work->lock);
@@ -68,6 +76,11 @@ std::optional<std::int64_t> ReadyContinue::stage() const
 ReadyContinue::Restored ReadyContinue::take()
 {
     std::unique_lock guard(work_->lock);
+    // Not begun yet: made here rather than waited for.
+    if (!std::exchange(work_->begun, true)) {
+        guard.unlock();
+        return restore(basis_);
+    }
     work_->finished.wait(guard, [&] { return work_->restored.has_value(); });
     Restored out = std::move(*work_->restored);
     work_->restored.reset();

@@ -66,8 +66,12 @@ bool AppWindow::eventFilter(QObject* watched, QEvent* event)
         windowHandle()->removeEventFilter(this);
         // The expose paints the window when it is handled, just after this: then the rest starts.
         QTimer::singleShot(0, this, [this] {
+            const bool held = !root_->screenWidget();
             root_->openScreen();
             restyle();
+            // The screen held back goes out at once, in a frame of its own, before the sound
+            // device is opened: a title that shows at once is on screen without waiting for it.
+            if (held) repaint();
             vm_.windowShown();
         });
     }

@@ -26,38 +26,78 @@ std::array<int, 3> boxesFor(double sigma)
     return out;
 }
 
-// One box pass along rows (`horizontal`) or columns with half-width r.
-void boxPass(QImage& image, int r, bool horizontal)
+// Averages of every sum a box of `window` pixels can hold: a look-up in place of a division.
+std::vector<std::uint8_t> averages(int window)
 {
-    if (r <= 0) return;
+    std::vector<std::uint8_t> out(std::size_t(255 * window + 1));
+    for (std::size_t sum = 0; sum < out.size(); ++sum) out[sum] = std::uint8_t(sum / std::size_t(window));
+    return out;
+}
+
+// One box pass along rows with half-width r: each pixel becomes the mean of the 2r + 1 pixels
+// centred on it in its row, outside the image counting as transparent.
+void rowPass(QImage& image, int r, const std::vector<std::uint8_t>& mean)
+{
     const int w = image.width();
     const int h = image.height();
-    const int lines = horizontal ? h : w;
-    const int length = horizontal ? w : h;
-    const int window = 2 * r + 1;
-    std::vector<std::uint32_t> copy(static_cast<std::size_t>(length));
-    for (int line = 0; line < lines; ++line) {
-        auto at = [&](int i) -> QRgb& {
-            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(line))[i]
-                              : reinterpret_cast<QRgb*>(image.scanLine(i))[line];
-        };
-        for (int i = 0; i < length; ++i) copy[std::size_t(i)] = at(i);
-        // Outside the image counts as transparent.
+    std::vector<std::uint32_t> copy(static_cast<std::size_t>(w));
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
+        std::copy(row, row + w, copy.begin());
         int sum[4] = {0, 0, 0, 0};
-        auto add = [&](int i, int sign) {
-            if (i < 0 || i >= length) return;
+        const auto add = [&](int i, int sign) {
+            if (i < 0 || i >= w) return;
             const std::uint32_t p = copy[std::size_t(i)];
-            sum[0] += sign * int(qAlpha(p));
-            sum[1] += sign * int(qRed(p));
-            sum[2] += sign * int(qGreen(p));
-            sum[3] += sign * int(qBlue(p));
+            sum[0] += sign * int(p >> 24);
+            sum[1] += sign * int((p >> 16) & 0xff);
+            sum[2] += sign * int((p >> 8) & 0xff);
+            sum[3] += sign * int(p & 0xff);
         };
         for (int i = -r; i <= r; ++i) add(i, 1);
-        for (int i = 0; i < length; ++i) {
-            at(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+        for (int i = 0; i < w; ++i) {
+            row[i] = std::uint32_t(mean[std::size_t(sum[0])]) << 24 | std::uint32_t(mean[std::size_t(sum[1])]) << 16 |
+                     std::uint32_t(mean[std::size_t(sum[2])]) << 8 | std::uint32_t(mean[std::size_t(sum[3])]);
             add(i - r, -1);
             add(i + r + 1, 1);
         }
+    }
+}
+
+// The same along columns, a whole row of columns at a time so the image is walked in order. A row
+// is still needed as it was for r rows after it is written: the last r + 1 are kept aside.
+void columnPass(QImage& image, int r, const std::vector<std::uint8_t>& mean)
+{
+    const int w = image.width();
+    const int h = image.height();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto rowAt = [&](int y) { return reinterpret_cast<std::uint32_t*>(bits + stride * y); };
+    std::vector<std::uint32_t> kept(std::size_t(w) * std::size_t(r + 1));
+    std::vector<int> sum(std::size_t(w) * 4, 0);
+    const auto add = [&](const std::uint32_t* row, int sign) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x];
+            int* s = sum.data() + std::ptrdiff_t(x) * 4;
+            s[0] += sign * int(p >> 24);
+            s[1] += sign * int((p >> 16) & 0xff);
+            s[2] += sign * int((p >> 8) & 0xff);
+            s[3] += sign * int(p & 0xff);
+        }
+    };
+    for (int y = 0; y <= r && y < h; ++y) add(rowAt(y), 1);
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = rowAt(y);
+        std::uint32_t* before = kept.data() + std::ptrdiff_t(y % (r + 1)) * w;
+        std::copy(row, row + w, before);
+        for (int x = 0; x < w; ++x) {
+            const int* s = sum.data() + std::ptrdiff_t(x) * 4;
+            row[x] = std::uint32_t(mean[std::size_t(s[0])]) << 24 | std::uint32_t(mean[std::size_t(s[1])]) << 16 |
+                     std::uint32_t(mean[std::size_t(s[2])]) << 8 | std::uint32_t(mean[std::size_t(s[3])]);
+        }
+        if (y - r >= 0) add(kept.data() + std::ptrdiff_t((y - r) % (r + 1)) * w, -1);
+        if (y + r + 1 < h) add(rowAt(y + r + 1), 1);
     }
 }
 
@@ -70,8 +110,10 @@ void blur(QImage& image, double radius)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int box : boxesFor(radius / 2)) {
         const int r = (box - 1) / 2;
-        boxPass(image, r, true);
-        boxPass(image, r, false);
+        if (r <= 0) continue;
+        const std::vector<std::uint8_t> mean = averages(2 * r + 1);
+        rowPass(image, r, mean);
+        columnPass(image, r, mean);
     }
 }
 

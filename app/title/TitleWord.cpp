@@ -80,9 +80,11 @@ QSize TitleWord::sizeHint() const
     return {int(std::ceil(word + 2 * sidePad)), int(std::ceil(metrics.height())) + 2 * verticalPad()};
 }
 
-QImage TitleWord::render(const QSizeF& size, double dpr) const
+QImage& TitleWord::render(const QSizeF& size, double dpr)
 {
-    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = (size * dpr).toSize();
+    if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage& image = frame_;
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     const QFontMetricsF metrics(font_);
@@ -92,27 +94,12 @@ QImage TitleWord::render(const QSizeF& size, double dpr) const
     const double baseline = (size.height() - metrics.height()) / 2 + metrics.ascent();
 
     // Glows first, all in one layer, so a letter's glow never covers its neighbour.
-    QImage halo(image.size(), QImage::Format_ARGB32_Premultiplied);
-    halo.setDevicePixelRatio(dpr);
-    halo.fill(Qt::transparent);
-    bool glowing = false;
-    {
-        QPainter p(&halo);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(font_);
-        for (std::size_t i = 0; i < letters_.size(); ++i) {
-            if (letters_[i].glow.alpha() == 0) continue;
-            glowing = true;
-            p.setPen(letters_[i].glow);
-            p.drawText(QPointF(left + double(i) * step, baseline), QString(letters_[i].character));
-        }
-    }
+    HaloKey key{image.size(), dpr, font_, tracking_, {}};
+    for (std::size_t i = 0; i < letters_.size(); ++i)
+        if (letters_[i].glow.alpha() != 0) key.glowing.emplace_back(i, letters_[i]);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (glowing) {
-        blur(halo, glowRadius * dpr);
-        p.drawImage(QPointF(0, 0), halo);
-    }
+    if (!key.glowing.empty()) p.drawImage(QPointF(0, 0), halo(key, left, step, baseline));
     p.setFont(font_);
     for (std::size_t i = 0; i < letters_.size(); ++i) {
         p.setPen(letters_[i].colour);
@@ -121,11 +108,33 @@ QImage TitleWord::render(const QSizeF& size, double dpr) const
     return image;
 }
 
+const QImage& TitleWord::halo(const HaloKey& key, double left, double step, double baseline) const
+{
+    if (!halo_.isNull() && key == haloKey_) return halo_;
+    // Drawn over the last one when it has the size: the tail's glow changes it every frame.
+    if (halo_.size() != key.pixels) halo_ = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage& halo = halo_;
+    halo.setDevicePixelRatio(key.dpr);
+    halo.fill(Qt::transparent);
+    {
+        QPainter p(&halo);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font_);
+        for (const auto& [i, letter] : key.glowing) {
+            p.setPen(letter.glow);
+            p.drawText(QPointF(left + double(i) * step, baseline), QString(letter.character));
+        }
+    }
+    blur(halo, glowRadius * key.dpr);
+    haloKey_ = key;
+    return halo_;
+}
+
 void TitleWord::paintEvent(QPaintEvent*)
 {
     if (opacity_ <= 0 || letters_.empty()) return;
     const double dpr = devicePixelRatioF();
-    QImage image = render(size(), dpr);
+    QImage& image = render(size(), dpr);
     if (blur_ > 0) blur(image, blur_ * dpr);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QWidget>
 
+#include <QImage>
+
+#include <utility>
 #include <vector>
 
 namespace halvane {
@@ -54,11 +57,29 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The word drawn at rest (glows, then letters) into an image of `size` logical pixels.
-    QImage render(const QSizeF& size, double dpr) const;
+    // The word drawn at rest (glows, then letters) into an image of `size` logical pixels; the
+    // image is the word's own, drawn over at the next paint.
+    QImage& render(const QSizeF& size, double dpr);
     double advance() const;
 
+    // The glowing letters' light, blurred, kept for as long as what it is made of stays: the
+    // scramble changes only letters that do not glow, many times a second.
+    struct HaloKey {
+        QSize pixels;
+        double dpr = 0;
+        QFont font;
+        double tracking = 0;
+        std::vector<std::pair<std::size_t, Letter>> glowing;
+        bool operator==(const HaloKey&) const = default;
+    };
+    const QImage& halo(const HaloKey& key, double left, double step, double baseline) const;
+
     std::vector<Letter> letters_;
+    mutable HaloKey haloKey_;
+    mutable QImage halo_;
+    // The picture each paint draws the word into, kept from one paint to the next: a new one every
+    // frame of the intro would be a fresh mapping of memory every frame.
+    QImage frame_;
     QFont font_;
     double tracking_ = 0;
     double blur_ = 0;

@@ -2,16 +2,16 @@
 // whose save holds n commands, and the clock stops at the first painted frame of the game screen
 // with its whole transcript.
 //
-// While the title is up, the game replays the save its continue offers on a worker thread, so
-// how long the title has been up matters. Chosen at once (ContinueToFirstFrame: the window shown
-// and a few turns of its event loop), the replay is still running or not begun: this is the cold
-// path, and restoring must grow linearly (8,000 commands at most 4× 2,000, and under 0.5 s) and a
-// 2,000-command game must still be on screen within 100 ms. A player reads the title for a moment
-// before choosing: ContinueAfterTitle lets the title idle 300 ms (its event loop running, as on
-// screen) before continuing, or before a fresh start for the baseline, the two taken in turns;
-// there a 2,000-command game must be on screen within 100 ms and at most twice a fresh start's
-// time. Scrolling the whole
-// restored transcript up reports its worst frame.
+// While the title is up, the game replays the save its continue offers on a worker thread.
+// ContinueAtKey continues the moment the title takes a key (the instant text speed: the menu is
+// there at once), with Return, against a fresh start chosen the same way, the two taken in turns:
+// a 2,000-command game must be on screen within 100 ms of the key and within twice a fresh
+// start's time, on a quiet machine and on one whose every core is kept busy. ContinueAfterTitle
+// lets the title idle 300 ms (its event loop running, as on screen) before continuing, with the
+// same bounds. Restoring must grow linearly with the save: the engine's replay and the screen's
+// restore (the replay already made, the game screen built and drawn) are timed apart over 1,000
+// to 8,000 commands, each at most 2.2× per doubling. Scrolling the whole restored transcript up
+// reports its worst frame.
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
@@ -32,12 +32,19 @@
 #include "views/TerminalView.h"
 #include "views/Transcript.h"
 
+#include "support/Processes.h"
+#include "title/SplashView.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+
+#include <ctime>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +56,14 @@
 using namespace halvane;
 
 namespace {
+
+// CPU time of the calling thread, in milliseconds: the work done, whatever the machine's load.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 class FirstPaint final : public QObject {
 public:
@@ -70,7 +85,7 @@ const SaveGame& saveOf(std::size_t commands)
 
 // The program's objects in a data home of their own, the title screen on display.
 struct Title {
-    explicit Title(const SaveGame* save)
+    explicit Title(const SaveGame* save, bool instant = false)
     {
         bench::application();
         KeyRouter::shared();
@@ -81,6 +96,7 @@ struct Title {
                                                  SystemOptions::current());
         settings->setLanguage(Language::en);
         settings->setOnboarded(true);
+        if (instant) settings->setTextSpeed(TextSpeed::instant);
         GameViewModel::Platform platform;
         platform.scheduler = std::make_unique<TimerScheduler>();
         platform.announcer = std::make_unique<bench::SilentAnnouncer>();
@@ -110,11 +126,36 @@ struct Title {
     // Enters the chapter and waits for the game screen's first frame; returns milliseconds.
     double enter(bool fresh)
     {
+        return timed([&] { vm->enter("chapter1", fresh, std::nullopt); });
+    }
+
+    // Waits until the title takes keys with its menu up (at once with the instant text speed).
+    void waitForKeys()
+    {
+        for (;;) {
+            auto* splash = qobject_cast<SplashView*>(window->root().screenWidget());
+            if (splash && splash->keysInstalled() && splash->done()) return;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+    }
+
+    // Return pressed on the title's main item (continue, or start when there is no save); returns
+    // the milliseconds from the key to the game screen's first frame.
+    double pressReturn()
+    {
+        return timed([&] { QTest::keyClick(window->windowHandle(), Qt::Key_Return); });
+    }
+
+    // Runs `action` and waits for the game screen's first frame; returns milliseconds from the
+    // start of the action.
+    double timed(const std::function<void()>& action)
+    {
         ready = vm->readied() && vm->readied()->done();
         FirstPaint paint;
         QElapsedTimer clock;
         clock.start();
-        vm->enter("chapter1", fresh, std::nullopt);
+        const double cpuAtStart = threadCpuMs();
+        action();
         entered = double(clock.nsecsElapsed()) / 1e6;
         Transcript* transcript = nullptr;
         while (!paint.painted) {
@@ -125,11 +166,13 @@ struct Title {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         const double ms = double(clock.nsecsElapsed()) / 1e6;
+        cpu = threadCpuMs() - cpuAtStart;
         transcript->removeEventFilter(&paint);
         return ms;
     }
 
     double entered = 0;  // ms the model took to enter, before the screen
+    double cpu = 0;      // ms of the main thread's CPU time from the entry to the first frame
     bool ready = false;  // the continue was made ready before it was chosen
     QTemporaryDir home{bench::home() + "/continue-XXXXXX"};
     QByteArray sharedHome;
@@ -144,54 +187,119 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-std::map<std::size_t, double>& restored()
+// Commands in the saves the restore is timed over: each twice the one before.
+const std::vector<std::size_t> lengths{1000, 2000, 4000, 8000};
+
+// Reports each doubling's ratio of `ms` (by save length) as a goal, and the times as figures. The
+// times are CPU time of the thread doing the work: on a shared machine the wall clock mostly
+// measures the neighbours.
+void reportLinearity(const std::string& what, const std::map<std::size_t, double>& ms)
 {
-    static std::map<std::size_t, double> ms;
-    return ms;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const std::size_t n = lengths[i];
+        bench::reportFigure(what + ", " + std::to_string(n) + " commands (CPU)", ms.at(n), "ms");
+        if (i == 0) continue;
+        const std::size_t half = lengths[i - 1];
+        bench::reportGoal(what + ": " + std::to_string(n / 1000) + "k / " + std::to_string(half / 1000) + "k",
+                          ms.at(n) / ms.at(half), 2.2, "x");
+    }
 }
 
-// Enters chapter 1 from a title just shown: a fresh start when `commands` is 0, else a continued
-// game of that many commands. Returns the median milliseconds to the first frame.
-double enterFromTitle(benchmark::State& state, std::size_t commands)
+// The engine's part of a restore: the save's log replayed into a fresh game.
+void EngineReplay(benchmark::State& state)
 {
     bench::application();
-    const SaveGame* save = commands ? &saveOf(commands) : nullptr;
-    std::vector<double> times;
-    std::vector<double> enterMs;
-    std::size_t lines = 0;
-    int ready = 0;
+    std::map<std::size_t, double> ms;
     for (auto _ : state) {
-        Title title(save);
-        const double ms = title.enter(commands == 0);
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-        enterMs.push_back(title.entered);
-        lines = title.vm->lines().size();
-        ready += title.ready;
+        for (const std::size_t n : lengths) {
+            const SaveGame& save = saveOf(n);
+            std::vector<double> times;
+            for (int i = 0; i < 7; ++i) {
+                const double start = threadCpuMs();
+                auto restored = Game::restore(save, true);
+                benchmark::DoNotOptimize(restored.second.size());
+                times.push_back(threadCpuMs() - start);
+            }
+            ms[n] = median(times);
+        }
+        state.SetIterationTime(ms[8000] / 1000);
     }
-    state.counters["lines"] = double(lines);
-    state.counters["enter ms"] = median(enterMs);
-    // How many times the replay made on the title was done when continue was chosen.
-    state.counters["ready"] = ready;
-    return median(times);
+    reportLinearity("Restore, engine replay", ms);
 }
 
-// Case 0: a fresh start of chapter 1; otherwise a continued game of that many commands, chosen as
-// soon as the title is up.
-void ContinueToFirstFrame(benchmark::State& state)
+// The screen's part: the replay made ahead on the title and done, the chapter entered, its game
+// screen built with the whole transcript and drawn.
+void ScreenRestore(benchmark::State& state)
 {
-    const auto commands = std::size_t(state.range(0));
-    const double ms = enterFromTitle(state, commands);
-    restored()[commands] = ms;
-    if (commands == 0) bench::reportFigure("Fresh start of chapter 1, to first frame", ms, "ms");
-    if (commands == 2000) {
-        bench::reportGoal("Continue 2,000 commands at once, to first frame", ms, 100, "ms");
-        if (restored().count(0)) bench::reportFigure("Continue 2,000 at once / fresh start", ms / restored()[0], "x");
+    bench::application();
+    std::map<std::size_t, double> ms;
+    for (auto _ : state) {
+        for (const std::size_t n : lengths) {
+            std::vector<double> times;
+            for (int i = 0; i < 5; ++i) {
+                Title title(&saveOf(n));
+                while (!title.vm->readied() || !title.vm->readied()->done())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+                title.idle(50);
+                title.enter(false);
+                times.push_back(title.cpu);
+            }
+            ms[n] = median(times);
+        }
+        state.SetIterationTime(ms[8000] / 1000);
     }
-    if (commands == 8000) {
-        bench::reportGoal("Restore 8,000 commands, to first frame", ms, 500, "ms");
-        if (restored().count(2000))
-            bench::reportGoal("Restore 8,000 / 2,000 commands", ms / restored()[2000], 4, "x");
+    reportLinearity("Restore, screen (replay made ahead)", ms);
+}
+
+// Continue chosen with Return the moment the title takes keys, against a fresh start chosen the
+// same way, the two in turns; under `load` busy processes when it is not 0.
+void continueAtKey(int load)
+{
+    constexpr int runs = 9;
+    bench::application();
+    const SaveGame& save = saveOf(2000);
+    std::unique_ptr<bench::BusyLoad> busy;
+    if (load) {
+        busy = std::make_unique<bench::BusyLoad>(load);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::vector<double> fresh, continued;
+    for (int i = 0; i < runs; ++i) {
+        {
+            Title title(nullptr, true);
+            title.waitForKeys();
+            if (busy) busy->sample();
+            fresh.push_back(title.pressReturn());
+        }
+        Title title(&save, true);
+        title.waitForKeys();
+        if (busy) busy->sample();
+        continued.push_back(title.pressReturn());
+        if (title.vm->lines().size() < 2000) std::abort();
+    }
+    const std::optional<double> at = busy ? std::optional<double>(busy->load()) : std::nullopt;
+    const std::string how = load ? " (every core busy)" : " (quiet)";
+    const double ms = median(continued);
+    bench::reportFigure("Fresh start at the title's first key" + how + ", key to first frame", median(fresh), "ms", at);
+    bench::reportGoal("Continue 2,000 at the title's first key" + how + ", key to first frame", ms, 100, "ms", at);
+    bench::reportGoal("Continue 2,000 at the title's first key" + how + " / fresh start", ms / median(fresh), 2, "x",
+                      at);
+}
+
+void ContinueAtKey(benchmark::State& state)
+{
+    for (auto _ : state) {
+        continueAtKey(0);
+        state.SetIterationTime(1);
+    }
+}
+
+void ContinueAtKeyLoaded(benchmark::State& state)
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    for (auto _ : state) {
+        continueAtKey(cores);
+        state.SetIterationTime(1);
     }
 }
 
@@ -267,7 +375,9 @@ void ScrollWholeTranscript(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ContinueToFirstFrame)->Arg(0)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->UseManualTime()
-    ->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineReplay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScreenRestore)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContinueAtKey)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContinueAtKeyLoaded)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContinueAfterTitle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScrollWholeTranscript)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

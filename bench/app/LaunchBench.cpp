@@ -1,19 +1,32 @@
-// From exec to the first painted frame of the title screen, against a bare Qt Widgets window (a
-// label and a line edit) started the same way in the same run: at most 1.3×. Then the peak
-// memory after playing the whole first chapter, against the bare window's: at most 1.5×. Each
-// program runs in a home of its own; the runs alternate and the medians are compared.
+// The game started as a player starts it, in a process of its own, against a bare Qt Widgets
+// window (a label and a line edit) started the same way in the same run.
+//
+// Start-up: exec to the first frame that holds the title and its menu, for a player whose title
+// comes at once (the instant text speed), at most 1.3× the bare window's exec to first frame; the
+// game's first frame (its backdrop alone) is shown beside it. Measured on the offscreen platform,
+// and in a real X window too when there is a display server (the benchmark's own Xvfb when no
+// DISPLAY is given). The runs alternate and the medians are compared.
+//
+// Memory: what the game holds of its own (the anonymous memory of its whole address space, its
+// heap included) after playing the first chapter through at 1280×800, at most 16 MiB; and what
+// continuing an 8,000-command game adds to the peak resident memory of a fresh start of the same
+// chapter, at most 12 MiB. Resident and proportional (PSS) memory are shown beside them: the
+// resident figure counts in full the shared libraries every Qt program maps.
 
+#include "model/SaveStore.h"
+#include "progress/SaveSlots.h"
 #include "support/BenchApp.h"
 #include "support/Goals.h"
+#include "support/LongSave.h"
+#include "support/Processes.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <sstream>
 #include <vector>
 
 using namespace halvane;
@@ -21,35 +34,37 @@ using namespace halvane;
 namespace {
 
 struct Run {
-    double ms = 0;  // exec to first frame
-    double rssMb = 0;
+    double frameMs = 0;  // exec to first frame
+    double menuMs = 0;   // exec to the first frame holding the title and its menu
+    // Kilobytes: peak resident, resident, proportional, own anonymous.
+    double peakKb = 0, rssKb = 0, pssKb = 0, anonKb = 0;
+    std::size_t lines = 0;  // on the terminal at the end
 };
 
-long long monotonicNs()
+// Runs `program` in `home` on `display` (offscreen when empty) until it ends.
+Run launch(const std::string& program, const std::vector<std::string>& arguments, const QString& home,
+           const std::string& display = {})
 {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-Run launch(const QString& program, const QStringList& arguments, const QString& home)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    const long long start = monotonicNs();
-    process.start(program, arguments);
-    process.waitForFinished(120000);
+    std::map<std::string, std::string> env{{"XDG_DATA_HOME", (home + "/data").toStdString()},
+                                           {"XDG_CONFIG_HOME", (home + "/config").toStdString()},
+                                           {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}};
+    if (!display.empty()) env["DISPLAY"] = display;
+    const long long start = bench::monotonicNs();
+    bench::Child child(program, arguments, env);
     Run run;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("frame ")) run.ms = double(line.mid(6).toLongLong() - start) / 1e6;
-        if (line.startsWith("rss ")) run.rssMb = line.mid(4).toDouble() / 1024;
+    while (const auto line = child.readLine(120000)) {
+        std::istringstream in(*line);
+        std::string key;
+        in >> key;
+        long long ns = 0;
+        if (key == "frame" && in >> ns) run.frameMs = double(ns - start) / 1e6;
+        if (key == "menu" && in >> ns) run.menuMs = double(ns - start) / 1e6;
+        if (key == "memory") in >> run.peakKb >> run.rssKb >> run.pssKb >> run.anonKb;
+        if (key == "lines") in >> run.lines;
     }
-    if (run.ms <= 0 && !arguments.contains("prepare"))
-        std::fprintf(stderr, "%s reported no frame\n", qPrintable(program));
+    child.wait();
+    if (run.frameMs <= 0 && (arguments.empty() || arguments[0] != "prepare"))
+        std::fprintf(stderr, "%s reported no frame\n", program.c_str());
     return run;
 }
 
@@ -59,7 +74,8 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void StartToTitle(benchmark::State& state)
+// The start-up against the bare window on `display` (offscreen when empty), `where` naming it.
+void startUp(benchmark::State& state, const std::string& display, const std::string& where)
 {
     // A start-up is a few dozen milliseconds on a shared machine: enough runs that the medians
     // stand still when a neighbour's load comes and goes.
@@ -67,48 +83,96 @@ void StartToTitle(benchmark::State& state)
     bench::application();
     QTemporaryDir game(bench::home() + "/launch-XXXXXX");
     QTemporaryDir bare(bench::home() + "/launch-XXXXXX");
-    launch(HALVANE_PROBE, {"prepare"}, game.path());
-    std::vector<double> gameMs, bareMs;
+    launch(HALVANE_PROBE, {"prepare", "instant"}, game.path());
+    std::vector<double> gameMs, menuMs, bareMs;
     for (auto _ : state) {
         for (int i = 0; i < runs; ++i) {
-            bareMs.push_back(launch(HALVANE_BARE_WINDOW, {}, bare.path()).ms);
-            gameMs.push_back(launch(HALVANE_PROBE, {"title"}, game.path()).ms);
+            bareMs.push_back(launch(HALVANE_BARE_WINDOW, {}, bare.path(), display).frameMs);
+            const Run run = launch(HALVANE_PROBE, {"title"}, game.path(), display);
+            gameMs.push_back(run.frameMs);
+            menuMs.push_back(run.menuMs);
         }
-        state.SetIterationTime(median(gameMs) / 1000);
+        state.SetIterationTime(median(menuMs) / 1000);
     }
-    state.counters["game ms"] = median(gameMs);
     state.counters["bare ms"] = median(bareMs);
-    bench::reportFigure("Start-up: bare Qt window, exec to first frame", median(bareMs), "ms");
-    bench::reportFigure("Start-up: title screen, exec to first frame", median(gameMs), "ms");
-    bench::reportGoal("Start-up: title / bare Qt window", median(gameMs) / median(bareMs), 1.3, "x");
+    state.counters["backdrop ms"] = median(gameMs);
+    state.counters["title ms"] = median(menuMs);
+    bench::reportFigure("Start-up " + where + ": bare Qt window, exec to first frame", median(bareMs), "ms");
+    bench::reportFigure("Start-up " + where + ": game, exec to first frame (backdrop)", median(gameMs), "ms");
+    bench::reportFigure("Start-up " + where + ": game, exec to title and menu drawn", median(menuMs), "ms");
+    bench::reportFigure("Start-up " + where + ": backdrop / bare Qt window", median(gameMs) / median(bareMs), "x");
+    bench::reportGoal("Start-up " + where + ": title and menu / bare Qt window", median(menuMs) / median(bareMs),
+                      1.3, "x");
 }
 
-void PeakMemory(benchmark::State& state)
+void StartToTitle(benchmark::State& state)
 {
+    startUp(state, {}, "(offscreen)");
+}
+
+void StartToTitleOnX(benchmark::State& state)
+{
+    std::string why;
+    const bench::DisplayServer* server = bench::DisplayServer::shared(why);
+    if (!server) {
+        state.SkipWithError(why.c_str());
+        bench::reportSkipped("Start-up (X): title and menu / bare Qt window", why);
+        return;
+    }
+    startUp(state, server->display(), "(X)");
+}
+
+void OwnMemory(benchmark::State& state)
+{
+    constexpr double mib = 1024;
     bench::application();
-    QTemporaryDir game(bench::home() + "/launch-XXXXXX");
-    QTemporaryDir bare(bench::home() + "/launch-XXXXXX");
-    launch(HALVANE_PROBE, {"prepare"}, game.path());
-    std::vector<double> gameMb, bareMb, titleMb;
+    // A fresh start deletes the chapter's save: the two cases have homes of their own.
+    QTemporaryDir played(bench::home() + "/launch-XXXXXX");
+    QTemporaryDir fresh(bench::home() + "/launch-XXXXXX");
+    QTemporaryDir continued(bench::home() + "/launch-XXXXXX");
+    for (const QTemporaryDir* home : {&played, &fresh, &continued}) launch(HALVANE_PROBE, {"prepare"}, home->path());
+    {
+        // The long game's save, where the probe's saves folder is.
+        const QByteArray sharedHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (continued.path() + "/data").toUtf8());
+        SaveSlots(SaveStore::folder()).write(bench::longSave(8000));
+        qputenv("XDG_DATA_HOME", sharedHome);
+    }
+    std::vector<double> anon, rss, pss, peak, freshPeak, goonPeak, freshAnon, goonAnon;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
-            bareMb.push_back(launch(HALVANE_BARE_WINDOW, {}, bare.path()).rssMb);
-            titleMb.push_back(launch(HALVANE_PROBE, {"title"}, game.path()).rssMb);
-            gameMb.push_back(launch(HALVANE_PROBE, {"play"}, game.path()).rssMb);
+            const Run play = launch(HALVANE_PROBE, {"play"}, played.path());
+            anon.push_back(play.anonKb / mib);
+            rss.push_back(play.rssKb / mib);
+            pss.push_back(play.pssKb / mib);
+            peak.push_back(play.peakKb / mib);
+            const Run start = launch(HALVANE_PROBE, {"fresh"}, fresh.path());
+            const Run goon = launch(HALVANE_PROBE, {"continue"}, continued.path());
+            if (goon.lines < 8000) std::fprintf(stderr, "the continued game showed only %zu lines\n", goon.lines);
+            freshPeak.push_back(start.peakKb / mib);
+            goonPeak.push_back(goon.peakKb / mib);
+            freshAnon.push_back(start.anonKb / mib);
+            goonAnon.push_back(goon.anonKb / mib);
         }
         state.SetIterationTime(1);
     }
-    state.counters["game MiB"] = median(gameMb);
-    state.counters["bare MiB"] = median(bareMb);
-    state.counters["title MiB"] = median(titleMb);
-    bench::reportFigure("Memory: bare Qt window, peak", median(bareMb), "MiB");
-    // What the title screen alone holds: the floor the chapter is played on.
-    bench::reportFigure("Memory: title screen, peak", median(titleMb), "MiB");
-    bench::reportFigure("Memory: chapter 1 played through, peak", median(gameMb), "MiB");
-    bench::reportGoal("Memory: chapter played / bare Qt window", median(gameMb) / median(bareMb), 1.5, "x");
+    state.counters["own MiB"] = median(anon);
+    state.counters["RSS MiB"] = median(rss);
+    state.counters["PSS MiB"] = median(pss);
+    bench::reportGoal("Memory: own anonymous memory after chapter 1, 1280x800", median(anon), 16, "MiB");
+    bench::reportFigure("  resident (RSS) after chapter 1", median(rss), "MiB");
+    bench::reportFigure("  proportional (PSS) after chapter 1", median(pss), "MiB");
+    bench::reportFigure("  peak resident during chapter 1", median(peak), "MiB");
+    bench::reportFigure("Memory: fresh start of chapter 1, peak resident", median(freshPeak), "MiB");
+    bench::reportFigure("Memory: continued 8,000-command game, peak resident", median(goonPeak), "MiB");
+    bench::reportFigure("  own anonymous: fresh start", median(freshAnon), "MiB");
+    bench::reportFigure("  own anonymous: continued 8,000 commands", median(goonAnon), "MiB");
+    bench::reportGoal("Memory: growth, fresh start -> continued 8,000 commands (peak RSS)",
+                      median(goonPeak) - median(freshPeak), 12, "MiB");
 }
 
 }  // namespace
 
 BENCHMARK(StartToTitle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(PeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToTitleOnX)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OwnMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

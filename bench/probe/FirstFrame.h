@@ -38,16 +38,25 @@ inline long peakRssKb()
 
 class FirstFrame final : public QObject {
 public:
-    // Watches `window`; `then` runs once its first frame is on screen.
-    FirstFrame(QWindow* window, std::function<void()> then) : then_(std::move(then)) { window->installEventFilter(this); }
+    // Watches `window`; `then` runs once its first frame is on screen, or with `holds`, its first
+    // frame after which `holds` is true (a frame that shows what is waited for). The moment is
+    // printed after `label`. The first frame comes with the window's expose; the frames after it
+    // with update requests sent to its top-level widget, which may be the one watched instead.
+    FirstFrame(QObject* window, std::function<void()> then, std::function<bool()> holds = {},
+               const char* label = "frame")
+        : then_(std::move(then)), holds_(std::move(holds)), label_(label)
+    {
+        window->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (done_ || (event->type() != QEvent::Expose && event->type() != QEvent::UpdateRequest)) return false;
+        watched->event(event);
+        if (holds_ && !holds_()) return true;
         done_ = true;
         watched->removeEventFilter(this);
-        watched->event(event);
-        std::printf("frame %lld\n", monotonicNs());
+        std::printf("%s %lld\n", label_, monotonicNs());
         std::fflush(stdout);
         then_();
         return true;
@@ -55,6 +64,8 @@ public:
 
 private:
     std::function<void()> then_;
+    std::function<bool()> holds_;
+    const char* label_;
     bool done_ = false;
 };
 

@@ -1,12 +1,23 @@
 // The game started as its entry starts it (settings, the saves and first game read while the fonts
 // load, update service, view model, the one window opening on its backdrop), timed to its first
-// painted frame. `title`: prints the moment and quits. `play`: then plays the first chapter
-// through from its walkthrough and prints the peak memory. `prepare`: only records the player as
-// onboarded, so later runs open on the title screen. HALVANE_PROBE_STEPS prints each start-up
-// step's end (the page faults so far, the moment); HALVANE_PROBE_EXIT_AT_FRAME leaves right after
-// the first frame, for profiling the start-up alone; HALVANE_PROBE_TRACE prints the peak memory
-// after each command played; HALVANE_PROBE_SMAPS=<file> keeps the process's memory map at the
-// end, to see what the resident memory is made of.
+// painted frame and then to the first frame that holds the title and its menu. Modes:
+// - `prepare [instant]`: only records the player as onboarded (with the instant text speed), so
+//   later runs open on the title screen;
+// - `title`: prints the two moments and quits (the second waits for the intro to end);
+// - `play`: then plays the first chapter through from its walkthrough and prints its memory;
+// - `fresh`, `continue`: then starts the first chapter afresh, or continues its save, and prints
+//   its memory once the game screen is drawn and still;
+// - `animate W H`: the window at W × H continues the first chapter's save with every effect on,
+//   prints "ready" once it has come to rest, and stays until it is killed;
+// - `intro`: prints the process's CPU time when the title's intro starts and when it ends.
+// Memory is printed as "memory <peak RSS> <RSS> <PSS> <own anonymous>", in kilobytes, the last
+// the smaps Anonymous of the whole process (its heap included).
+//
+// HALVANE_PROBE_STEPS prints each start-up step's end (the page faults so far, the moment);
+// HALVANE_PROBE_EXIT_AT_FRAME leaves right after the first frame, for profiling the start-up
+// alone; HALVANE_PROBE_TRACE prints the peak memory after each command played;
+// HALVANE_PROBE_SMAPS=<file> keeps the process's memory map at the end, to see what the resident
+// memory is made of.
 
 #include "FirstFrame.h"
 
@@ -21,14 +32,23 @@
 #include "platform/WindowStyle.h"
 #include "settings/AppSettings.h"
 #include "story/Bundle.h"
+#include "title/MenuButton.h"
+#include "title/SplashView.h"
+#include "title/TitleWord.h"
+#include "views/RootView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPaintEvent>
 #include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 
 #include <sys/resource.h>
@@ -46,19 +66,41 @@ void settle(GameViewModel& vm)
     } while (vm.busy());
 }
 
+void spin(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The value of `field` in a /proc file of lines "Field: value kB", in kilobytes.
+long kbOf(const char* file, const char* field)
+{
+    std::ifstream in(file);
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+    return 0;
+}
+
+void printMemory()
+{
+    std::printf("memory %ld %ld %ld %ld\n", probe::peakRssKb(), kbOf("/proc/self/status", "VmRSS"),
+                kbOf("/proc/self/smaps_rollup", "Pss"), kbOf("/proc/self/smaps_rollup", "Anonymous"));
+}
+
 // The peak so far and what is resident now (anonymous, file-backed) after `what`, in kilobytes.
 void trace(const std::string& what)
 {
-    long anon = 0, file = 0;
-    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status)) {
-            std::sscanf(line, "RssAnon: %ld kB", &anon);
-            std::sscanf(line, "RssFile: %ld kB", &file);
-        }
-        std::fclose(status);
-    }
-    std::printf("after %s: hwm %ld anon %ld file %ld\n", what.c_str(), probe::peakRssKb(), anon, file);
+    std::printf("after %s: hwm %ld anon %ld file %ld\n", what.c_str(), probe::peakRssKb(),
+                kbOf("/proc/self/status", "RssAnon"), kbOf("/proc/self/status", "RssFile"));
 }
 
 void playChapter(GameViewModel& vm)
@@ -87,6 +129,68 @@ void step(const char* name)
     }
 }
 
+// The title screen on display, when it is.
+SplashView* splashOf(AppWindow& window)
+{
+    if (window.root().screen() != RootView::Screen::title) return nullptr;
+    return qobject_cast<SplashView*>(window.root().screenWidget());
+}
+
+// Notes every paint of the title's name and of its menu's rows once the intro is over.
+class TitlePaints final : public QObject {
+public:
+    explicit TitlePaints(AppWindow& window) : window_(window) { qApp->installEventFilter(this); }
+    ~TitlePaints() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint) return false;
+        SplashView* splash = splashOf(window_);
+        if (qEnvironmentVariableIsSet("HALVANE_PROBE_DEBUG"))
+            std::fprintf(stderr, "paint %s splash %p done %d menu %.2f\n", watched->metaObject()->className(), (void*)splash,
+                         splash ? splash->done() : -1, splash ? splash->menuOpacity() : -1.0);
+        if (!splash || !splash->done() || splash->menuOpacity() < 1) return false;
+        if (watched == &splash->word()) word = true;
+        if (watched == splash->button("main")) menu = true;
+        return false;
+    }
+
+    // The last frame out held the whole title: its name and its menu, drawn in full.
+    bool shown() const { return word && menu; }
+
+private:
+    AppWindow& window_;
+    bool word = false;
+    bool menu = false;
+};
+
+// With HALVANE_PROBE_PAINTS set, adds up the paints each kind of widget gets and their area, and
+// prints them when the probe ends: to see what a screen redraws.
+class PaintTally final : public QObject {
+public:
+    PaintTally()
+    {
+        if (qEnvironmentVariableIsSet("HALVANE_PROBE_PAINTS")) qApp->installEventFilter(this);
+    }
+    ~PaintTally() override
+    {
+        for (const auto& [name, tally] : tallies)
+            std::fprintf(stderr, "%-40s %6ld paints %10.1f Mpx\n", name.c_str(), tally.first, tally.second / 1e6);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            double area = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) area += double(r.width()) * r.height();
+            auto& tally = tallies[watched->metaObject()->className()];
+            ++tally.first;
+            tally.second += area;
+        }
+        return false;
+    }
+    std::map<std::string, std::pair<long, double>> tallies;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -101,6 +205,7 @@ int main(int argc, char** argv)
         AppSettings settings;
         settings.setLanguage(Language::en);
         settings.setOnboarded(true);
+        if (argc > 2 && std::strcmp(argv[2], "instant") == 0) settings.setTextSpeed(TextSpeed::instant);
         return 0;
     }
     Launch launch;
@@ -120,22 +225,76 @@ int main(int argc, char** argv)
     step("launched");
     GameViewModel vm(settings, GameViewModel::Platform::system(), launch.finish());
     step("model");
-    AppWindow window(settings, vm, nullptr, RootView::Opening::backdropFirst);
+    AppWindow window(settings, vm, nullptr,
+                     qEnvironmentVariableIsSet("HALVANE_PROBE_WHOLE") ? RootView::Opening::whole : RootView::Opening::backdropFirst);
+    if (mode == "animate" && argc > 3) window.resize(std::atoi(argv[2]), std::atoi(argv[3]));
     window.winId();
     step("window");
+
+    // After the first frame: what the mode does.
+    const auto then = [&] {
+        if (mode == "play") playChapter(vm);
+        if (mode == "fresh" || mode == "continue") {
+            vm.enter("chapter1", mode == "fresh", std::nullopt);
+            settle(vm);
+            spin(500);
+        }
+        if (mode == "animate") {
+            settings.setReduceEffects(false);
+            window.activateWindow();
+            vm.enter("chapter1", false, std::nullopt);
+            settle(vm);
+            spin(2500);  // transitions and fades come to rest
+            std::printf("ready %d\n", window.isActiveWindow() ? 1 : 0);
+            std::fflush(stdout);
+            return;  // runs until killed
+        }
+        if (mode == "intro") {
+            std::printf("intro-start %.3f %lld\n", cpuMs(), probe::monotonicNs());
+            std::fflush(stdout);
+            // Looked at twenty times a second, with the event loop waiting in between: the probe
+            // adds next to nothing to what it measures.
+            QElapsedTimer clock;
+            clock.start();
+            QEventLoop loop;
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+                SplashView* splash = splashOf(window);
+                if ((splash && splash->done() && splash->menuOpacity() >= 1) || clock.elapsed() > 30000) loop.quit();
+            });
+            look.start(50);
+            loop.exec();
+            std::printf("intro-end %.3f %lld\n", cpuMs(), probe::monotonicNs());
+        }
+        std::printf("rss %ld\nlines %zu\n", probe::peakRssKb(), vm.lines().size());
+        printMemory();
+        if (const char* to = std::getenv("HALVANE_PROBE_SMAPS")) {
+            std::ifstream from("/proc/self/smaps");
+            std::ofstream(to) << from.rdbuf();
+        }
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    };
+
+    TitlePaints titlePaints(window);
+    PaintTally tally;
+    std::unique_ptr<probe::FirstFrame> titled;
     probe::FirstFrame first(window.windowHandle(), [&] {
         step("painted");
         if (qEnvironmentVariableIsSet("HALVANE_PROBE_EXIT_AT_FRAME")) _exit(0);
-        QTimer::singleShot(0, qApp, [&] {
-            if (mode == "play") playChapter(vm);
-            std::printf("rss %ld\nlines %zu\n", probe::peakRssKb(), vm.lines().size());
-            if (const char* to = std::getenv("HALVANE_PROBE_SMAPS")) {
-                std::ifstream from("/proc/self/smaps");
-                std::ofstream(to) << from.rdbuf();
-            }
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
+        if (mode != "title") {
+            QTimer::singleShot(0, qApp, then);
+            return;
+        }
+        // The title and its menu drawn in full: in this frame already, or in a later one.
+        const auto shown = [&] { return titlePaints.shown(); };
+        const auto done = [&] { QTimer::singleShot(0, qApp, then); };
+        if (shown()) {
+            std::printf("menu %lld\n", probe::monotonicNs());
+            done();
+        } else {
+            titled = std::make_unique<probe::FirstFrame>(&window, done, shown, "menu");
+        }
     });
     window.show();
     return app.exec();

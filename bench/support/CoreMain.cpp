@@ -1,4 +1,5 @@
-// The core benchmarks' entry: Google Benchmark's run, then the table of goals they reported.
+// The core benchmarks' entry: Google Benchmark's run, then the table of goals they reported; the
+// run fails when a goal does not hold.
 
 #include "support/Goals.h"
 
@@ -10,6 +11,5 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    halvane::bench::printGoals();
-    return 0;
+    return halvane::bench::printGoals() ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 namespace halvane::bench {
@@ -11,9 +12,11 @@ namespace {
 
 struct Row {
     std::vector<double> figures;
+    std::vector<double> loads;
     double bound = 0;
     std::string unit;
     bool goal = false;
+    std::string skipped;
 };
 
 std::vector<std::pair<std::string, Row>>& rows()
@@ -33,46 +36,84 @@ Row& row(const std::string& name)
 
 double median(std::vector<double> values)
 {
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The three load averages as the kernel gives them.
+std::string loadLine()
+{
+    std::ifstream file("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    file >> one >> five >> fifteen;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
 }  // namespace
 
-void reportGoal(const std::string& goal, double figure, double bound, const std::string& unit)
+double machineLoad()
+{
+    std::ifstream file("/proc/loadavg");
+    double one = 0;
+    file >> one;
+    return one;
+}
+
+void reportGoal(const std::string& goal, double figure, double bound, const std::string& unit,
+                std::optional<double> load)
 {
     Row& r = row(goal);
     r.figures.push_back(figure);
+    r.loads.push_back(load.value_or(machineLoad()));
     r.bound = bound;
     r.unit = unit;
     r.goal = true;
 }
 
-void reportFigure(const std::string& name, double figure, const std::string& unit)
+void reportFigure(const std::string& name, double figure, const std::string& unit, std::optional<double> load)
 {
     Row& r = row(name);
     r.figures.push_back(figure);
+    r.loads.push_back(load.value_or(machineLoad()));
     r.unit = unit;
+}
+
+void reportSkipped(const std::string& goal, const std::string& why)
+{
+    Row& r = row(goal);
+    r.goal = true;
+    r.skipped = why;
 }
 
 bool printGoals()
 {
     if (rows().empty()) return true;
     bool all = true;
-    std::printf("\n%-58s %12s %12s  %s\n", "goal", "measured", "bound", "");
-    std::printf("%s\n", std::string(92, '-').c_str());
+    std::printf("\nmachine load (1, 5, 15 min): %s on %u cores\n", loadLine().c_str(),
+                std::thread::hardware_concurrency());
+    std::printf("%-66s %11s %11s %6s  %s\n", "goal", "measured", "bound", "load", "");
+    std::printf("%s\n", std::string(110, '-').c_str());
     for (const auto& [name, r] : rows()) {
+        if (!r.skipped.empty()) {
+            std::printf("%-66s %11s %11s %6s  skipped: %s\n", name.c_str(), "-", "-", "", r.skipped.c_str());
+            continue;
+        }
         const double figure = median(r.figures);
+        const double load = median(r.loads);
         if (!r.goal) {
-            std::printf("%-58s %12.3f %12s  %s\n", name.c_str(), figure, "", r.unit.c_str());
+            std::printf("%-66s %11.3f %11s %6.1f  %s\n", name.c_str(), figure, "", load, r.unit.c_str());
             continue;
         }
         const bool holds = figure <= r.bound;
         all = all && holds;
-        std::printf("%-58s %12.3f %12.3f  %-6s %s\n", name.c_str(), figure, r.bound, r.unit.c_str(),
+        std::printf("%-66s %11.3f %11.3f %6.1f  %-7s %s\n", name.c_str(), figure, r.bound, load, r.unit.c_str(),
                     holds ? "holds" : "MISSED");
     }
+    std::printf("%s\n", all ? "every goal holds" : "a goal was missed");
     std::fflush(stdout);
     return all;
 }

@@ -1,19 +1,32 @@
 #pragma once
 // The speed goals the benchmarks check: each benchmark that measures one reports its figure and
 // the bound it must stay under, and the run ends with one table of every goal, so anyone sees at
-// a glance which hold. Ratios are measured against baselines taken in the same run.
+// a glance which hold. Ratios are measured against baselines taken in the same run. Beside every
+// figure stands the machine's load when it was taken: on a shared machine a figure means little
+// without it.
 
+#include <optional>
 #include <string>
 
 namespace halvane::bench {
 
 // A figure measured in this run and the bound it must not exceed; `unit` is printed after both.
-// Reporting the same goal again (a repeated benchmark) keeps the median of all its figures.
-void reportGoal(const std::string& goal, double figure, double bound, const std::string& unit);
+// Reporting the same goal again (a repeated benchmark) keeps the median of all its figures. The
+// load beside it is the machine's load average now, unless the benchmark measured its own.
+void reportGoal(const std::string& goal, double figure, double bound, const std::string& unit,
+                std::optional<double> load = std::nullopt);
 // A figure shown beside the goals for reference only (a baseline, or the other half of a pair).
-void reportFigure(const std::string& name, double figure, const std::string& unit);
+void reportFigure(const std::string& name, double figure, const std::string& unit,
+                  std::optional<double> load = std::nullopt);
+// A goal that could not be measured here (no display server, say): shown with the reason, and
+// counted neither as held nor as missed.
+void reportSkipped(const std::string& goal, const std::string& why);
 
-// Prints the table of goals and figures reported so far; false when a goal does not hold.
+// The machine's load average over the last minute.
+double machineLoad();
+
+// Prints the table of goals and figures reported so far, with the machine's load; false when a
+// goal does not hold.
 bool printGoals();
 
 }  // namespace halvane::bench

@@ -21,6 +21,8 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -164,6 +166,41 @@ private slots:
         QVERIFY(rig.sound->plays.empty());
         QVERIFY(rig.announcer->spoken.isEmpty());
         QCOMPARE(rig.clock->pending(), 0);
+    }
+
+    // On a machine so busy that the worker has not begun the replay when the player continues,
+    // the continue is replayed on the spot instead of waited for, and lands in the same place.
+    void aContinueNotYetBegunIsMadeOnTheSpot()
+    {
+        const SaveGame save = playedSave();
+        // Every worker of the pool held (for 20 s at most), so the replay made ready cannot begin.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int workers = pool->maxThreadCount();
+        QSemaphore release;
+        QAtomicInt held = 0;
+        QAtomicInt gaveUp = 0;
+        for (int i = 0; i < workers; ++i)
+            pool->start([&] {
+                held.fetchAndAddOrdered(1);
+                if (!release.tryAcquire(1, 20000)) gaveUp.fetchAndAddOrdered(1);
+            });
+        QTRY_COMPARE(held.loadAcquire(), workers);
+        std::optional<Landed> landed;
+        {
+            ViewModelRig rig(HALVANE_CONTENT_DIR);
+            SaveSlots(rig.savesFolder()).write(save);
+            GameViewModel& model = rig.model();
+            const bool waiting = model.readied() && !model.readied()->done();
+            model.enter("chapter1", false, std::nullopt);
+            // Continued while every worker was still held.
+            const bool stillHeld = gaveUp.loadAcquire() == 0;
+            release.release(workers);
+            pool->waitForDone();
+            QVERIFY2(waiting, "the replay had not begun");
+            QVERIFY(stillHeld);
+            landed.emplace(model);
+        }
+        QVERIFY(*landed == onTheSpot(save, {}));
     }
 
     void theReadyContinueIsTheOneUsed()

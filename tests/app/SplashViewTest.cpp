@@ -9,13 +9,18 @@
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
 #include "progress/SaveSlots.h"
+#include "title/Glow.h"
 #include "title/MenuButton.h"
 #include "title/TitleWord.h"
 
 #include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <array>
+#include <cmath>
 
 using namespace halvane;
 using namespace halvane::testing;
@@ -51,6 +56,37 @@ bool lit(const QImage& picture)
         for (int x = 0; x < picture.width(); ++x)
             if (qGray(picture.pixel(x, y)) > 40) return true;
     return false;
+}
+
+// The glow's softening written the plain way: three box passes a Gaussian's width, each along every
+// row, then down every column, dividing each window's sum.
+void plainBlur(QImage& image, double radius)
+{
+    if (!(radius >= 0.5)) return;
+    const double sigma = radius / 2;
+    const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0) --lower;
+    const double m = std::round((12 * sigma * sigma - 3 * lower * lower - 4 * 3 * lower - 3 * 3) / (-4 * lower - 4));
+    for (int pass = 0; pass < 3; ++pass) {
+        const int r = ((pass < m ? lower : lower + 2) - 1) / 2;
+        for (const bool rows : {true, false}) {
+            const QImage before = image;
+            const int length = rows ? image.width() : image.height();
+            const int window = 2 * r + 1;
+            for (int line = 0; line < (rows ? image.height() : image.width()); ++line)
+                for (int i = 0; i < length; ++i) {
+                    int sum[4] = {0, 0, 0, 0};
+                    for (int j = i - r; j <= i + r; ++j) {
+                        if (j < 0 || j >= length) continue;
+                        const QRgb p = rows ? before.pixel(j, line) : before.pixel(line, j);
+                        sum[0] += qAlpha(p), sum[1] += qRed(p), sum[2] += qGreen(p), sum[3] += qBlue(p);
+                    }
+                    const QRgb out = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+                    reinterpret_cast<QRgb*>(image.scanLine(rows ? line : i))[rows ? i : line] = out;
+                }
+        }
+    }
 }
 
 long long ms(Scheduler::Duration d)
@@ -374,6 +410,67 @@ private slots:
         QCOMPARE(view.menuTexts(), (QStringList{"Wake", "02:05 · saved 2 hours ago"}));
         QVERIFY(view.button("new"));
         QVERIFY(view.button("new")->underline());
+    }
+
+    // The glow's softening, at the radii the title uses and at the image's edges, is the plain box
+    // blur's, pixel for pixel.
+    void blurIsThePlainBoxBlur()
+    {
+        QRandomGenerator random(29);
+        for (const QSize size : {QSize(1, 1), QSize(7, 3), QSize(61, 40), QSize(200, 97)})
+            for (const double radius : {0.4, 1.0, 3.0, 7.5, 14.0, 28.0}) {
+                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x) {
+                        // Sparse, premultiplied, some fully opaque: letters on a clear ground.
+                        const int a = random.bounded(4) == 0 ? (random.bounded(3) == 0 ? 255 : random.bounded(256)) : 0;
+                        image.setPixel(x, y, qRgba(random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a));
+                    }
+                QImage expected = image;
+                plainBlur(expected, radius);
+                blur(image, radius);
+                QVERIFY2(image == expected, qPrintable(QString("%1x%2 at %3").arg(size.width()).arg(size.height()).arg(radius)));
+            }
+    }
+
+    // The name drawn through a scramble, a resolution and the tail's glow coming on looks, at every
+    // step, as a name drawn once with those letters.
+    void theNameDrawsAsNewAtEveryStep()
+    {
+        const QColor bright(0xE8, 0xF4, 0xEE), voice(0x7F, 0xD8, 0xC0), dim(0x5A, 0x6B, 0x66, 140);
+        QFont font("Halvane Mono");
+        font.setBold(true);
+        font.setPixelSize(69);
+        const auto lettersAt = [&](int resolved, const QString& noise, double tail) {
+            std::vector<TitleWord::Letter> out;
+            for (int i = 0; i < letters; ++i) {
+                if (i >= resolved) {
+                    out.push_back({noise[i], dim, Qt::transparent});
+                    continue;
+                }
+                QColor glow = i < letters - 3 ? QColor(0xC8, 0xD5, 0xCF, 178) : Qt::transparent;
+                if (i >= letters - 2) glow = QColor(voice.red(), voice.green(), voice.blue(), int(153 * tail));
+                out.push_back({SplashView::title[i], i < letters - 2 ? bright : voice, glow});
+            }
+            return out;
+        };
+        const auto picture = [&](TitleWord& word) { return word.grab().toImage(); };
+        TitleWord word;
+        word.setLetterFont(font);
+        word.setTracking(16);
+        word.resize(word.sizeHint());
+        const std::vector<std::tuple<int, QString, double>> steps{
+            {0, "A<3#F9=", 0}, {2, "A<3#F9=", 0}, {2, "77/|+E0", 0}, {2, "1B%*>C\\", 0},
+            {5, "1B%*>C\\", 0}, {5, "D2=#0A8", 0}, {7, "D2=#0A8", 0.3}, {7, "D2=#0A8", 1}};
+        for (const auto& [resolved, noise, tail] : steps) {
+            word.setLetters(lettersAt(resolved, noise, tail));
+            TitleWord fresh;
+            fresh.setLetterFont(font);
+            fresh.setTracking(16);
+            fresh.resize(word.size());
+            fresh.setLetters(lettersAt(resolved, noise, tail));
+            QCOMPARE(picture(word), picture(fresh));
+        }
     }
 
     void picturesOfTheTitleScreen()

@@ -82,6 +82,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     halvane::bench::running.reset();
-    halvane::bench::printGoals();
-    return 0;
+    return halvane::bench::printGoals() ? 0 : 1;
 }

@@ -1,0 +1,88 @@
+#pragma once
+// Other programs a benchmark runs beside itself: the game's probe and the bare window in processes
+// of their own, a display server to show them on, and a load that keeps every core busy. The CPU
+// time a process has used is read from the kernel's account of it, so a figure is the work done,
+// whatever the machine's other programs cost the wall clock.
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvane::bench {
+
+// Nanoseconds on the machine's monotonic clock, comparable between processes.
+long long monotonicNs();
+
+// CPU time (user and system) a process has used so far, in milliseconds; none once it is gone.
+std::optional<double> cpuMsOf(pid_t pid);
+
+// A program started with its standard output on a pipe, read a line at a time. Ended (killed,
+// then waited for) when it goes.
+class Child {
+public:
+    // `environment` adds to or replaces variables of this process's environment.
+    Child(const std::string& program, const std::vector<std::string>& arguments,
+          const std::map<std::string, std::string>& environment);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The next line it prints, without its end; none when it ends or `timeoutMs` passes first.
+    std::optional<std::string> readLine(int timeoutMs);
+    // Reads lines until one starts with `prefix`, and returns the rest of it.
+    std::optional<std::string> waitFor(const std::string& prefix, int timeoutMs);
+    // Waits for it to end; its exit status.
+    int wait();
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string pending_;
+    bool ended_ = false;
+};
+
+// An X server of the benchmark's own (Xvfb on a display number it picks free), started on first
+// use when no display is given and Xvfb is installed; none otherwise.
+class DisplayServer {
+public:
+    // The shared server, or null with the reason in `why`.
+    static DisplayServer* shared(std::string& why);
+
+    // The display name to give a program (":N").
+    const std::string& display() const { return display_; }
+    // The server's process; 0 when the display was given and its server is not ours to watch.
+    pid_t pid() const { return pid_; }
+    ~DisplayServer();
+
+private:
+    DisplayServer() = default;
+    std::string display_;
+    pid_t pid_ = 0;
+};
+
+// Every core kept busy by a spinning process of its own for as long as it lives, as a machine
+// under heavy load: the benchmark's figures taken meanwhile show what a player on such a machine
+// lives with. Reports the runnable tasks the kernel counted meanwhile.
+class BusyLoad {
+public:
+    explicit BusyLoad(int processes);
+    ~BusyLoad();
+    BusyLoad(const BusyLoad&) = delete;
+    BusyLoad& operator=(const BusyLoad&) = delete;
+
+    // Samples how many tasks are runnable right now (to call now and then while it runs).
+    void sample();
+    // The mean of the samples: the load the figures were taken at.
+    double load() const;
+
+private:
+    std::vector<pid_t> spinners_;
+    double sum_ = 0;
+    int samples_ = 0;
+};
+
+}  // namespace halvane::bench
