@@ -1,6 +1,8 @@
 #pragma once
 // One suggested command under the terminal: a small outlined tag the player can click instead of
-// typing. A command that waits for its argument ("reply ") only fills the command line.
+// typing. A command that waits for its argument ("reply ") only fills the command line. While the
+// game answers, the chip rests: unseen, untouchable and left out by screen readers, ready to come
+// back unchanged.
 
 #include "settings/Theme.h"
 
@@ -18,6 +20,8 @@ public:
 
     const std::string& command() const { return command_; }
     void setTheme(const Theme& theme);
+    void setResting(bool resting);
+    bool resting() const { return resting_; }
     QSize sizeHint() const override;
 
 protected:
@@ -26,6 +30,7 @@ protected:
 private:
     std::string command_;
     Theme theme_;
+    bool resting_ = false;
 };
 
 }  // namespace halvane
