@@ -302,6 +302,18 @@ class Game:
         event = self.ears.wait(what, since, "focus", lambda e: bool(e[2]) and test(e[1], e[2]))
         return event[1], event[2]
 
+    def walk_to(self, what, key, test, limit=8):
+        """Presses `key` until the reader's focus is on an object that passes `test` (given the
+        role and the name), hearing every step."""
+        node = focused(self.app)
+        now = (node.getRoleName(), node.name) if node is not None else (None, None)
+        for _ in range(limit):
+            if now[1] is not None and test(*now):
+                return now
+            now = self.heard_focus(f"a step towards {what}", [key], lambda r, n: True)
+            print(f"    {key}: [{now[0]}] '{now[1]}'")
+        raise Failure(f"{what} was not reached with {key}")
+
     def panel_and_back(self, keys, what, field):
         """Opens a panel by `keys`, hears the focus go into it, closes it by Escape and hears the
         focus come back to the command field."""
@@ -348,28 +360,27 @@ def run(session):
     game.keys("Down")
     moved = game.focus_named("the next menu item", lambda n: n.name != main.name)
     check(True, f"Down moves the reader along the menu: {describe(moved)}")
+    main_name = main.name  # the rows are built again when the language changes
     game.keys("Up")
-    game.focus_named("the main item again", lambda n: n.name == main.name)
+    game.focus_named("the main item again", lambda n: n.name == main_name)
 
     # The language switch: Right on the language item is heard on the language now in use.
-    for _ in range(8):
-        if focused(game.app) is not None and focused(game.app).getRoleName() == "radio button":
-            break
-        game.keys("Up")
+    game.walk_to("the language item", "Up", lambda r, n: r == "radio button")
     language = game.focus_named("the language item", lambda n: n.getRoleName() == "radio button")
     check("checked" in states(language), f"the reader is on the language in use: {describe(language)}")
     for step in ("to the other language", "back"):
         before = language.name
+        since = game.ears.mark()
         role, name = game.heard_focus(f"the language switch {step}", ["Right"],
                                       lambda r, n: r == "radio button" and n != before)
         language = game.focus_named("the new language", lambda n: n.name == name)
         check("checked" in states(language), f"Right switches the language {step}; the reader hears: "
                                              f"[{role}] '{name}' {describe(language)}")
-    for _ in range(8):
-        if focused(game.app) is not None and focused(game.app).name == main.name:
-            break
-        game.keys("Down")
-    game.focus_named("the main item", lambda n: n.name == main.name)
+        time.sleep(0.5)
+        game.ears.pump()
+        renamed = [e[2] for e in game.ears.events[since:] if e[0] == "name"]
+        check(len(renamed) <= 10, f"the rebuilt menu renames only what the reader can see: {renamed}")
+    game.walk_to("the main item", "Down", lambda r, n: n == main_name)
     game.keys("Return")
 
     # A command in the first chapter leaves a save; back at the title, a new game asks first.
