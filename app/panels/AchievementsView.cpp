@@ -2,6 +2,7 @@
 
 #include "model/GameViewModel.h"
 #include "panels/WrappedText.h"
+#include "platform/ScreenReader.h"
 #include "progress/Achievements.h"
 #include "settings/AppSettings.h"
 
@@ -54,6 +55,14 @@ public:
     explicit RowView(QWidget* parent) : QWidget(parent)
     {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    // To a screen reader, a row of the list, focused while highlighted.
+    static QAccessibleInterface* accessible(const QString&, QObject* object)
+    {
+        if (auto* row = dynamic_cast<RowView*>(object))
+            return new screenReader::MarkedAccessible(row, QAccessible::ListItem, [row] { return row->focused_; });
+        return nullptr;
     }
 
     void set(const Row& row, const Theme& theme, bool focused)
@@ -141,6 +150,12 @@ AchievementsView::AchievementsView(GameViewModel& vm, const Theme& theme, std::f
                    achievementsSize, [this](int by) { step(by); }, std::move(onClose), new QScrollArea, parent),
       vm_(vm)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&RowView::accessible);
+        return true;
+    }();
+    (void)accessible;
+    setCloseName(ui(vm_, "a11y.close"));
     scroll_ = static_cast<QScrollArea*>(content());
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -172,6 +187,7 @@ AchievementsView::AchievementsView(GameViewModel& vm, const Theme& theme, std::f
     connect(&vm_.settings(), &AppSettings::stringsChanged, this, [this] {
         setTitle(ui(vm_, "panel.achievements"));
         setCloseLabel(ui(vm_, "settings.done"));
+        setCloseName(ui(vm_, "a11y.close"));
         refresh();
     });
     refresh();
@@ -241,7 +257,13 @@ void AchievementsView::step(int step)
     if (next == focus_) return;
     focus_ = next;
     for (std::size_t i = 0; i < views_.size(); ++i) views_[i]->set(rows_[i], theme(), int(i) == focus_);
+    screenReader::focus(views_.at(std::size_t(focus_)));
     scrollToFocus();
+}
+
+QWidget* AchievementsView::readerFocus() const
+{
+    return views_.at(std::size_t(focus_));
 }
 
 int AchievementsView::scrollTarget() const

@@ -52,6 +52,8 @@ public:
     int focus() const { return focus_; }
     // Moves the highlight by `step` rows, stopping at either end.
     void step(int step);
+    // The highlighted row holds the reader's focus.
+    QWidget* readerFocus() const override;
     int rowCount() const { return int(rows_.size()); }
     const Row& row(int index) const { return rows_.at(std::size_t(index)); }
     QWidget* rowWidget(int index) const;

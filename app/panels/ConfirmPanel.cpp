@@ -1,6 +1,7 @@
 #include "panels/ConfirmPanel.h"
 
 #include "platform/ScreenReader.h"
+#include "settings/PanelFrame.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -93,7 +94,7 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         const bool selected = static_cast<Button*>(widget())->selected();
         state.defaultButton = selected;
-        state.focused = selected;
+        state.focused = selected && screenReader::mayHoldFocus(*widget());
         return state;
     }
     QStringList actionNames() const override { return {pressAction()}; }
@@ -149,7 +150,8 @@ ConfirmPanel::ConfirmPanel(const Theme& theme, Confirmation confirm, const QStri
     connect(cancel_, &QAbstractButton::clicked, this, [this] { dismiss(); }, Qt::QueuedConnection);
     connect(ok_, &QAbstractButton::clicked, this, [this] { answer(true); }, Qt::QueuedConnection);
 
-    setAccessibleDescription(QString::fromStdString(confirm_.title + " " + confirm_.body));
+    frame().hideTrailingFromReader();
+    describe();
     restyle();
 }
 
@@ -196,11 +198,23 @@ void ConfirmPanel::setOkSelected(bool selected)
     screenReader::focus(okSelected_ ? ok_ : cancel_);
 }
 
-void ConfirmPanel::showEvent(QShowEvent* event)
+QWidget* ConfirmPanel::readerFocus() const
 {
-    OverlayPanel::showEvent(event);
     // The question is read from its title and body, then the answer the keyboard is on.
-    if (!event->spontaneous()) screenReader::focus(okSelected_ ? ok_ : cancel_);
+    return okSelected_ ? ok_ : cancel_;
+}
+
+void ConfirmPanel::setSpokenKeys(const QString& keys)
+{
+    spokenKeys_ = keys;
+    describe();
+}
+
+void ConfirmPanel::describe()
+{
+    QStringList parts{QString::fromStdString(confirm_.title), QString::fromStdString(confirm_.body), spokenKeys_};
+    parts.removeAll(QString());
+    screenReader::setDescription(*this, parts.join(QLatin1Char(' ')));
 }
 
 void ConfirmPanel::answer(bool ok)

@@ -41,10 +41,13 @@ public:
     QAbstractButton* cancelButton() const;
     QAbstractButton* okButton() const;
     QLabel* bodyLabel() const { return body_; }
+    // The keys in words, read after the question (the header shows them as symbols).
+    void setSpokenKeys(const QString& keys);
+    // The selected answer holds the reader's focus.
+    QWidget* readerFocus() const override;
 
 protected:
     bool key(const QKeyEvent& key) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void setOkSelected(bool selected);
@@ -52,7 +55,10 @@ private:
     void answer(bool ok);
     void restyle();
 
+    void describe();
+
     Confirmation confirm_;
+    QString spokenKeys_;
     bool okSelected_ = false;
     QLabel* title_ = nullptr;
     QLabel* body_ = nullptr;

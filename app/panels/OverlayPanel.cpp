@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -107,11 +108,24 @@ void OverlayPanel::setTrailing(const std::optional<QString>& trailing)
 
 void OverlayPanel::setCloseLabel(const QString& label)
 {
+    closeLabel_ = label;
     // The frame's button closes on the next turn of the event loop: the close may end the card,
     // and with it the button that is still in its click.
     frame_->setAccessory(PanelAccessory{"xmark", label, [this] {
         QTimer::singleShot(0, this, [this] { dismiss(); });
-    }});
+    }, closeName_});
+}
+
+void OverlayPanel::setCloseName(const QString& name)
+{
+    if (name == closeName_) return;
+    closeName_ = name;
+    setCloseLabel(closeLabel_);
+}
+
+QWidget* OverlayPanel::readerFocus() const
+{
+    return frame_->accessoryButton();
 }
 
 QWidget* OverlayPanel::content() const
@@ -185,6 +199,13 @@ void OverlayPanel::paintEvent(QPaintEvent*)
     QPainterPath card;
     card.addRoundedRect(QRectF(cardRect()), cornerRadius, cornerRadius);
     painter.fillPath(card, theme_.bg());
+}
+
+void OverlayPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Coming up from the keyboard or the pointer, the card takes the reader along.
+    if (!event->spontaneous()) screenReader::focus(readerFocus());
 }
 
 void OverlayPanel::mousePressEvent(QMouseEvent* event)

@@ -49,6 +49,8 @@ public:
     void setTitle(const QString& title);
     void setTrailing(const std::optional<QString>& trailing);
     void setCloseLabel(const QString& label);
+    // What screen readers call the close symbol ("Close" in the player's language).
+    void setCloseName(const QString& name);
 
     PanelFrame& frame() const { return *frame_; }
     QWidget* content() const;
@@ -58,6 +60,10 @@ public:
     bool holdsKeys() const;
 
     QSize sizeHint() const override;
+
+    // What holds the screen reader's focus once the card is up: the content's own choice, or
+    // else the close symbol.
+    virtual QWidget* readerFocus() const;
 
 protected:
     // The card's answer to a key press while it is shown: true keeps the key from everyone else.
@@ -69,6 +75,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void resizeToTheme();
@@ -78,6 +85,8 @@ private:
     QSizeF baseSize_;
     Arrow onArrow_;
     std::function<void()> onClose_;
+    QString closeLabel_;
+    QString closeName_;
     PanelFrame* frame_ = nullptr;
     // The shadow as last drawn, kept while the card's size and look stay the same.
     QImage shadow_;

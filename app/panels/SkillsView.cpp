@@ -3,6 +3,7 @@
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
 #include "panels/WrappedText.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 
 #include <QPainter>
@@ -28,7 +29,16 @@ class SkillsView::RowView final : public QWidget {
 public:
     static constexpr int gap = 12;
 
-    RowView(const SkillView& skill, QWidget* parent) : QWidget(parent), skill_(skill) {}
+    RowView(const SkillView& skill, bool lead, QWidget* parent) : QWidget(parent), skill_(skill), lead_(lead) {}
+
+    // To a screen reader, a line of text; the first one takes the reader's focus as the list
+    // opens, since the arrows move nothing here.
+    static QAccessibleInterface* accessible(const QString&, QObject* object)
+    {
+        if (auto* row = dynamic_cast<RowView*>(object))
+            return new screenReader::MarkedAccessible(row, QAccessible::StaticText, [row] { return row->lead_; });
+        return nullptr;
+    }
 
     void set(const Theme& theme, const QString& accessible)
     {
@@ -86,6 +96,7 @@ private:
     double textWidth(int width) const { return std::max(width - pipsWidth() - 2 * gap, 40.0); }
 
     SkillView skill_;
+    bool lead_;
     Theme theme_;
 };
 
@@ -117,6 +128,12 @@ SkillsView::SkillsView(GameViewModel& vm, const Theme& theme, std::function<void
                    std::move(onClose), new QWidget, parent),
       vm_(vm)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&RowView::accessible);
+        return true;
+    }();
+    (void)accessible;
+    setCloseName(ui(vm_, "a11y.close"));
     auto* column = new QVBoxLayout(content());
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
@@ -126,6 +143,7 @@ SkillsView::SkillsView(GameViewModel& vm, const Theme& theme, std::function<void
     connect(&vm_.settings(), &AppSettings::stringsChanged, this, [this] {
         setTitle(ui(vm_, "panel.skills"));
         setCloseLabel(ui(vm_, "settings.done"));
+        setCloseName(ui(vm_, "a11y.close"));
         restyle();
     });
     refresh();
@@ -154,6 +172,11 @@ void SkillsView::setTheme(const Theme& theme)
     if (built_) restyle();
 }
 
+QWidget* SkillsView::readerFocus() const
+{
+    return rows_.empty() ? OverlayPanel::readerFocus() : rows_.front();
+}
+
 std::vector<QWidget*> SkillsView::rowWidgets() const
 {
     return {rows_.begin(), rows_.end()};
@@ -179,7 +202,7 @@ void SkillsView::refresh()
             column->addWidget(divider);
             dividers_.push_back(divider);
         }
-        auto* row = new RowView(skills_[i], content());
+        auto* row = new RowView(skills_[i], i == 0, content());
         column->addWidget(row);
         rows_.push_back(row);
     }

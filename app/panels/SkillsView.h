@@ -46,6 +46,8 @@ public:
     // The row of each skill, and the dividers between them.
     std::vector<QWidget*> rowWidgets() const;
     int dividerCount() const { return int(dividers_.size()); }
+    // The first skill holds the reader's focus.
+    QWidget* readerFocus() const override;
 
 private:
     class RowView;

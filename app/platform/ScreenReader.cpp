@@ -18,6 +18,7 @@ bool decoration(char32_t c)
 }
 
 constexpr const char* headingProperty = "halvaneHeading";
+constexpr const char* hiddenProperty = "halvaneReaderHidden";
 
 // A label that names the part below it.
 class HeadingAccessible final : public QAccessibleWidget {
@@ -32,10 +33,36 @@ public:
     }
 };
 
+// A widget that only repeats for the eye what a reader hears elsewhere.
+class HiddenAccessible final : public QAccessibleWidget {
+public:
+    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        state.focusable = false;
+        return state;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    // Not there for a reader: nothing it does is announced.
+    bool isValid() const override { return false; }
+};
+
 QAccessibleInterface* createHeading(const QString&, QObject* object)
 {
     auto* label = qobject_cast<QLabel*>(object);
     if (label && label->property(headingProperty).toBool()) return new HeadingAccessible(label);
+    return nullptr;
+}
+
+QAccessibleInterface* createHidden(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->property(hiddenProperty).toBool()) return new HiddenAccessible(widget);
     return nullptr;
 }
 
@@ -69,6 +96,16 @@ void setDescription(QWidget& widget, const QString& description)
     if (widget.accessibleDescription() != description) widget.setAccessibleDescription(description);
 }
 
+bool isHeading(const QWidget& widget)
+{
+    return widget.property(headingProperty).toBool();
+}
+
+bool isHidden(const QWidget& widget)
+{
+    return widget.property(hiddenProperty).toBool();
+}
+
 void markHeading(QLabel& label)
 {
     static const bool installed = [] {
@@ -79,11 +116,39 @@ void markHeading(QLabel& label)
     label.setProperty(headingProperty, true);
 }
 
-void focus(QWidget* widget)
+bool focus(QWidget* widget)
 {
-    if (!widget || !widget->isVisible()) return;
+    if (!widget || !mayHoldFocus(*widget)) return false;
     QAccessibleEvent event(widget, QAccessible::Focus);
     QAccessible::updateAccessibility(&event);
+    return true;
+}
+
+QAccessible::State MarkedAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.focusable = true;
+    state.focused = marked_ && marked_() && mayHoldFocus(*widget());
+    return state;
+}
+
+bool mayHoldFocus(const QWidget& widget)
+{
+    return widget.isVisible();
+}
+
+void hide(QWidget& widget)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(createHidden);
+        return true;
+    }();
+    (void)installed;
+    if (widget.property(hiddenProperty).toBool()) return;
+    widget.setProperty(hiddenProperty, true);
+    // A reader may have met the widget already: it is introduced again, hidden this time.
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(&widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
 }  // namespace halvane::screenReader

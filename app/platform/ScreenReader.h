@@ -7,6 +7,8 @@
 #include <QAccessibleWidget>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -22,6 +24,9 @@ void setDescription(QWidget& widget, const QString& description);
 // Makes `label` a heading for screen readers: read by its name, with the reader's own word for a
 // heading in the reader's language.
 void markHeading(QLabel& label);
+bool isHeading(const QWidget& widget);
+// Whether `widget` was left out of what a reader reads (see `hide`).
+bool isHidden(const QWidget& widget);
 
 // A screen that takes the keys until it goes (a card, the settings): a modal dialog to a reader,
 // named by its title.
@@ -37,8 +42,32 @@ public:
     }
 };
 
+// An element the game's keyboard mark rests on (a row of a list): it reads as focused while the
+// mark is on it and it is on display.
+class MarkedAccessible final : public QAccessibleWidget {
+public:
+    MarkedAccessible(QWidget* widget, QAccessible::Role role, std::function<bool()> marked)
+        : QAccessibleWidget(widget, role), marked_(std::move(marked))
+    {
+    }
+
+    QAccessible::State state() const override;
+
+private:
+    std::function<bool()> marked_;
+};
+
 // Tells assistive technology that the game's keyboard mark is now on `widget`, whose accessible
-// state reports it focused. Nothing happens for a null or hidden widget.
-void focus(QWidget* widget);
+// state reports it focused. Nothing happens for a null or hidden widget; the answer says whether
+// the reader was told.
+bool focus(QWidget* widget);
+
+// Whether `widget` may report the reader's focus: only while it is on display. A screen that has
+// gone keeps no focused object behind.
+bool mayHoldFocus(const QWidget& widget);
+
+// Leaves `widget` out of what a reader reads: no name, no text, invisible. Call it before the
+// widget gets its text, so that the text is never announced.
+void hide(QWidget& widget);
 
 }  // namespace halvane::screenReader

@@ -4,6 +4,7 @@
 #include "platform/Symbols.h"
 #include "settings/Palette.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,6 +101,9 @@ private:
 // A bare symbol in the header: no bezel, the padded rectangle is the hit area.
 class PanelFrame::SymbolButton final : public QAbstractButton {
 public:
+    class Accessible;
+    static QAccessibleInterface* accessible(const QString&, QObject* object);
+
     explicit SymbolButton(QWidget* parent) : QAbstractButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
@@ -130,8 +134,37 @@ private:
     QColor color_;
 };
 
+// The symbol as a screen reader finds it: a push button read by its name alone; its tooltip is
+// help for the eye and not a second reading of the name.
+class PanelFrame::SymbolButton::Accessible final : public QAccessibleWidget {
+public:
+    explicit Accessible(SymbolButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description) return widget()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) static_cast<SymbolButton*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* PanelFrame::SymbolButton::accessible(const QString&, QObject* object)
+{
+    if (auto* button = dynamic_cast<SymbolButton*>(object)) return new Accessible(button);
+    return nullptr;
+}
+
 PanelFrame::PanelFrame(QWidget* content, QWidget* parent) : QWidget(parent), content_(content)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&SymbolButton::accessible);
+        return true;
+    }();
+    (void)accessible;
     header_ = new QWidget(this);
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(headerPaddingX, headerPaddingY, headerPaddingX, headerPaddingY);
@@ -184,8 +217,9 @@ void PanelFrame::setTheme(const Theme& theme)
 void PanelFrame::setTitle(const QString& title)
 {
     if (title_->text() == title) return;
-    title_->setText(title);
+    // Named first: a label with a name of its own sets its text without a second announcement.
     screenReader::setName(*title_, title);
+    title_->setText(title);
 }
 
 void PanelFrame::setTrailing(const std::optional<QString>& trailing)
@@ -203,9 +237,14 @@ void PanelFrame::setAccessory(std::optional<PanelAccessory> accessory)
     }
     action_ = std::move(accessory->action);
     accessory_->setToolTip(accessory->label);
-    screenReader::setName(*accessory_, accessory->label);
+    screenReader::setName(*accessory_, accessory->spokenName.isEmpty() ? accessory->label : accessory->spokenName);
     accessory_->setSymbol(accessory->icon, iconSize * theme_.textScale, headerColor(theme_));
     accessory_->show();
+}
+
+void PanelFrame::hideTrailingFromReader()
+{
+    screenReader::hide(*trailing_);
 }
 
 QString PanelFrame::title() const

@@ -17,11 +17,13 @@ class QLabel;
 namespace halvane {
 
 // The icon button at the right end of a panel's header: a symbol name (see Symbols.h), its
-// tooltip and accessible name, and what pressing it does.
+// tooltip and accessible name, what pressing it does, and the name screen readers hear when it is
+// not the label (a close symbol is read as "Close" whatever its tooltip says).
 struct PanelAccessory {
     QString icon;
     QString label;
     std::function<void()> action;
+    QString spokenName = {};
 };
 
 class PanelFrame final : public QWidget {
@@ -43,6 +45,9 @@ public:
     void setTitle(const QString& title);
     void setTrailing(const std::optional<QString>& trailing);
     void setAccessory(std::optional<PanelAccessory> accessory);
+    // The note at the right is for the eye only: a list of keys, say, that the panel tells
+    // screen readers in words elsewhere.
+    void hideTrailingFromReader();
 
     QWidget* content() const { return content_; }
     QString title() const;

@@ -19,7 +19,7 @@ public:
     {
         QAccessible::State state = QAccessibleWidget::state();
         state.selected = true;
-        state.focused = static_cast<SettingsTabBar*>(widget())->focused();
+        state.focused = static_cast<SettingsTabBar*>(widget())->focused() && screenReader::mayHoldFocus(*widget());
         return state;
     }
 };
@@ -102,7 +102,8 @@ QAccessible::State SettingsRowAccessible::state() const
     const SettingsView* screen = nullptr;
     for (QWidget* up = row()->parentWidget(); up && !screen; up = up->parentWidget())
         screen = qobject_cast<SettingsView*>(up);
-    state.focused = screen ? screen->selected() == row()->row().id : row()->outlined();
+    state.focused = (screen ? screen->selected() == row()->row().id : row()->outlined()) &&
+                    screenReader::mayHoldFocus(*row());
     return state;
 }
 

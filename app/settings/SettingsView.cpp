@@ -10,6 +10,7 @@
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsTabBar.h"
 
+#include <QCursor>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -100,6 +101,8 @@ SettingsView::SettingsView(GameViewModel& vm, bool onboarding, double scale, std
     column->addWidget(footer_);
 
     frame_ = new PanelFrame(content, this);
+    // The keys shown in the header are read as words, in the screen's description.
+    frame_->hideTrailingFromReader();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame_);
@@ -187,10 +190,13 @@ void SettingsView::render()
         const QString done = QString::fromStdString(s.t("ui.settings.done"));
         // Replaced only when its label changes: closing redraws the screen while the button's own
         // action is still running.
-        if (!frame_->accessoryButton() || frame_->accessoryButton()->accessibleName() != done)
-            frame_->setAccessory(PanelAccessory{QStringLiteral("xmark"), done, [this] { closeScreen(); }});
+        const QString closeName = QString::fromStdString(s.t("ui.a11y.close"));
+        if (!frame_->accessoryButton() || frame_->accessoryButton()->toolTip() != done ||
+            frame_->accessoryButton()->accessibleName() != closeName)
+            frame_->setAccessory(PanelAccessory{QStringLiteral("xmark"), done, [this] { closeScreen(); }, closeName});
         screenReader::setName(*this, frame_->title());
-        screenReader::setDescription(*this, frame_->trailing().value_or(QString()));
+        screenReader::setDescription(
+            *this, QString::fromStdString(s.t(onboarding_ ? "ui.a11y.keys.onboarding" : "ui.a11y.keys.settings")));
         setFont(look::font(t, 12));
 
         if (welcome_) {
@@ -230,8 +236,7 @@ void SettingsView::followWithReader()
     if (selected_ == tabsId) marked = tabBar_;
     else if (selected_) marked = rowView(*selected_);
     if (!isVisible() || marked == readerFocus_) return;
-    readerFocus_ = marked;
-    screenReader::focus(marked);
+    if (screenReader::focus(marked)) readerFocus_ = marked;
 }
 
 void SettingsView::rebuildRowViews(const std::vector<Row>& rows)
@@ -255,6 +260,9 @@ void SettingsView::rebuildRowViews(const std::vector<Row>& rows)
         connect(view, &SettingsRowView::activated, this, &SettingsView::rowActivated);
         connect(view, &SettingsRowView::adjusted, this, &SettingsView::rowAdjusted);
         list_->insertWidget(int(i), view);
+        // Shown now rather than when the layout gets round to it: the reader's focus may be on
+        // its way to this row.
+        view->show();
         rowViews_.push_back(view);
     }
 }
@@ -350,6 +358,7 @@ void SettingsView::showEvent(QShowEvent* event)
     // Coming on display focuses the first row; a window brought back after minimising keeps it.
     if (!event->spontaneous()) {
         readerFocus_ = nullptr;
+        pointerAtKey_ = QCursor::pos();
         const std::vector<Row> shown = shownRows();
         selected_ = shown.empty() ? std::nullopt : std::optional(shown.front().id);
     }
@@ -392,8 +401,13 @@ bool SettingsView::key(int key, bool shift)
         return true;
     }
     // The pointer's row takes the keys: any key but Escape adopts it, also one that does nothing.
+    // A pointer that has not moved since the last key (resting where the screen came up, or
+    // where a row came to lie under it) is not pointing at anything: the keys stay where they are.
+    const QPoint pointer = QCursor::pos();
+    const bool pointed = pointer != pointerAtKey_;
+    pointerAtKey_ = pointer;
     if (hovered_) {
-        selected_ = hovered_;
+        if (pointed) selected_ = hovered_;
         hovered_.reset();
         render();
     }

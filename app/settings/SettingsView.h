@@ -12,6 +12,7 @@
 #include "settings/SettingsTab.h"
 #include "settings/Theme.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -142,6 +143,8 @@ private:
     std::optional<std::string> hovered_;
     std::optional<std::string> selected_;
     std::optional<std::string> pending_;
+    // Where the pointer was at the last key (or when the screen came up).
+    QPoint pointerAtKey_;
 
     PanelFrame* frame_ = nullptr;
     QWidget* welcome_ = nullptr;

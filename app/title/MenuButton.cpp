@@ -1,5 +1,6 @@
 #include "title/MenuButton.h"
 
+#include "platform/ScreenReader.h"
 #include "title/Glow.h"
 
 #include <QAccessibleWidget>
@@ -49,7 +50,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.focused = button()->marked();
+        state.focused = button()->marked() && screenReader::mayHoldFocus(*button());
         state.checkable = button()->isCheckable();
         state.checked = button()->isChecked();
         return state;
@@ -59,6 +60,9 @@ public:
     {
         if (name == pressAction()) button()->click();
     }
+    // A row off the screen is not there: the menu is rebuilt whole, and the rows of a menu still
+    // being built, or thrown away, announce nothing.
+    bool isValid() const override { return QAccessibleWidget::isValid() && button()->isVisible(); }
 
 private:
     MenuButton* button() const { return static_cast<MenuButton*>(widget()); }

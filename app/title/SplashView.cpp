@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +30,51 @@
 #include <cstdio>
 
 namespace halvane {
+
+namespace {
+
+// A text of the title screen as a screen reader finds it: read by its name, or its text; a
+// heading when marked as one. Like the menu's rows, a text off the screen is not there, so a
+// rebuilt menu announces nothing on its way.
+class TitleTextAccessible final : public QAccessibleWidget {
+public:
+    explicit TitleTextAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override
+    {
+        return screenReader::isHeading(*widget()) ? QAccessible::Heading : QAccessible::StaticText;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* label = static_cast<const QLabel*>(widget());
+        if (t == QAccessible::Name) return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    bool isValid() const override { return QAccessibleWidget::isValid() && widget()->isVisible(); }
+};
+
+// A group of the title screen (a row, the language switch), likewise not there off the screen.
+class TitleGroupAccessible final : public QAccessibleWidget {
+public:
+    explicit TitleGroupAccessible(QWidget* group) : QAccessibleWidget(group) {}
+
+    bool isValid() const override { return QAccessibleWidget::isValid() && widget()->isVisible(); }
+};
+
+QAccessibleInterface* titleText(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || screenReader::isHidden(*widget)) return nullptr;
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (!label && widget->metaObject() != &QWidget::staticMetaObject) return nullptr;
+    bool onTitle = false;
+    for (QObject* up = widget->parent(); up && !onTitle; up = up->parent()) onTitle = qobject_cast<SplashView*>(up);
+    if (!onTitle) return nullptr;
+    if (label) return new TitleTextAccessible(label);
+    return new TitleGroupAccessible(widget);
+}
+
+}  // namespace
 
 const QString SplashView::title = QStringLiteral("HALVANE");
 const QString SplashView::glyphs = QStringLiteral("0123456789ABCDEF<>/\\|#%*+=");
@@ -59,6 +105,11 @@ int lineHeight(const QFont& font, int design)
 SplashView::SplashView(GameViewModel& vm, QWidget* parent)
     : QWidget(parent), vm_(vm), settings_(vm.settings()), noise_(title.size(), QChar(' '))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(titleText);
+        return true;
+    }();
+    (void)accessible;
     setAttribute(Qt::WA_TranslucentBackground);
     terminate_ = [] { QCoreApplication::quit(); };
 
@@ -152,6 +203,14 @@ SplashView::SplashView(GameViewModel& vm, QWidget* parent)
                         &GameViewModel::gameChanged, &GameViewModel::versionChanged})
         connect(&vm_, signal, this, &SplashView::rebuildMenu);
     connect(&settings_, &AppSettings::changed, this, &SplashView::restyle);
+    // A panel closing over the title gives the reader's focus back to the menu.
+    for (auto signal : {&GameViewModel::showingSettingsChanged, &GameViewModel::showingSkillsChanged,
+                        &GameViewModel::showingAchievementsChanged, &GameViewModel::confirmChanged})
+        connect(&vm_, signal, this, [this] {
+            if (vm_.showingPanel()) return;
+            readerFocus_ = nullptr;
+            followWithReader();
+        });
 
     restyle();
 }
@@ -390,14 +449,27 @@ void SplashView::refreshMarks()
     }
     for (MenuButton* b : std::as_const(buttons_))
         if (b) b->setMarked(b == marked);
-    if (marked != readerFocus_ && isVisible()) {
-        readerFocus_ = marked;
-        screenReader::focus(marked);
-    }
+    followTries_ = 0;
+    followWithReader();
     const Theme look = theme();
     for (const char* id : {"achievements", "settings", "quit"})
         if (MenuButton* b = button(id)) b->setColour(sel_ == id ? look.bright() : look.p().dim);
     if (mainPulse_) mainPulse_->setOn(pulse_ && sel_ != "main");
+}
+
+void SplashView::followWithReader()
+{
+    // The reader's focus is the marked row; a panel above the title keeps it.
+    MenuButton* marked = nullptr;
+    for (MenuButton* b : std::as_const(buttons_))
+        if (b && b->marked()) marked = b;
+    if (!isVisible() || vm_.showingPanel() || marked == readerFocus_) return;
+    if (screenReader::focus(marked)) {
+        readerFocus_ = marked;
+    } else if (marked && followTries_++ < 2) {
+        // A row just built comes on display once its layout has run.
+        QTimer::singleShot(0, this, &SplashView::followWithReader);
+    }
 }
 
 // ---- Layout ----
@@ -544,7 +616,11 @@ void SplashView::rebuildMenu()
     auto* langRow = new QHBoxLayout(lang);
     langRow->setContentsMargins(0, 0, 0, 0);
     langRow->setSpacing(int(std::round(10 * k_)));
-    langRow->addWidget(label(text("splash.language"), look.monoFont(11), palette.dim, lang), 0, Qt::AlignVCenter);
+    // The word beside the switch is for the eye: readers hear the switch's own name.
+    QLabel* word = label(QString(), look.monoFont(11), palette.dim, lang);
+    screenReader::hide(*word);
+    word->setText(text("splash.language"));
+    langRow->addWidget(word, 0, Qt::AlignVCenter);
     langRow->addWidget(languageSwitch(look, lang), 0, Qt::AlignVCenter);
     bottomRow_->addWidget(lang, 0, Qt::AlignVCenter);
     auto* langMark = new MenuMark(lang);

@@ -167,6 +167,8 @@ private:
     void refreshTitle();
     void refreshTexts();
     void refreshMarks();
+    // Moves the screen reader's focus to the marked row when it moved.
+    void followWithReader();
     // Fonts, colours, sizes and spacings from the theme and k.
     void restyle();
     // The menu block and the bottom row from the model and the settings.
@@ -256,6 +258,7 @@ private:
     QHash<QString, MenuMark*> marks_;
     // The row the screen reader was last told has the focus.
     QPointer<MenuButton> readerFocus_;
+    int followTries_ = 0;
     QStringList menuTexts_;
     // The rows no longer match the model and settings.
     bool menuStale_ = true;

@@ -16,8 +16,9 @@ CommandField::CommandField(GameViewModel& vm, QWidget* parent) : QLineEdit(paren
     connect(this, &QLineEdit::returnPressed, this, [this] {
         vm_.submit();
         // The line may have replaced the screen, this field with it: a field on its way out
-        // leaves the keyboard to the one that took its place.
-        if (isVisible()) setFocus();
+        // leaves the keyboard to the one that took its place, and a line that opened a panel
+        // leaves it to the panel.
+        if (isVisible() && !vm_.showingPanel()) setFocus();
     });
     connect(&vm_, &GameViewModel::inputChanged, this, &CommandField::follow);
 }

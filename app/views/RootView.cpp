@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -88,10 +89,13 @@ HostedView makeAchievementsView(GameViewModel& vm, const Theme& theme, std::func
     return {view, [view](const Theme& look) { view->setTheme(look); }};
 }
 
-HostedView makeConfirmPanel(const Theme& theme, const Confirmation& confirm, const QString& cancel,
+HostedView makeConfirmPanel(const Theme& theme, const Confirmation& confirm, const Strings& strings,
                             std::function<void()> close)
 {
-    auto* panel = new ConfirmPanel(theme, confirm, cancel, std::move(close));
+    const auto text = [&](const char* key) { return QString::fromStdString(strings.t(key)); };
+    auto* panel = new ConfirmPanel(theme, confirm, text("ui.confirm.cancel"), std::move(close));
+    panel->setCloseName(text("ui.a11y.close"));
+    panel->setSpokenKeys(text("ui.a11y.keys.confirm"));
     return {panel, [panel](const Theme& look) { panel->setTheme(look); }};
 }
 
@@ -463,6 +467,11 @@ void RootView::closeLayer(QPointer<ModalLayer>& layer)
 
 void RootView::syncLayers()
 {
+    // A panel takes the keys: the screen beneath lets go of them first, so that nothing hidden
+    // reads as focused beside the panel, and the panel's own focus is the last the reader hears.
+    if (vm_.showingPanel())
+        if (QWidget* focus = QApplication::focusWidget(); focus && screenHost_->isAncestorOf(focus)) focus->clearFocus();
+
     // Settings.
     if (vm_.showingSettings() && !settingsLayer_) {
         const auto close = [this] {
@@ -499,8 +508,7 @@ void RootView::syncLayers()
         const auto cancel = [this] {
             if (vm_.confirm()) vm_.setConfirm(std::nullopt);
         };
-        HostedView view = makeConfirmPanel(
-            theme_, *confirm, QString::fromStdString(settings_.strings().t("ui.confirm.cancel")), cancel);
+        HostedView view = makeConfirmPanel(theme_, *confirm, settings_.strings(), cancel);
         openLayer(confirmLayer_, view.widget, view.setTheme, cancel);
     }
     syncReach();

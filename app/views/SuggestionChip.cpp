@@ -1,5 +1,6 @@
 #include "views/SuggestionChip.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
@@ -11,11 +12,50 @@ namespace {
 constexpr int padX = 10;
 constexpr int padY = 5;
 constexpr double radius = 5;
+
+// A chip as a screen reader finds it: a push button read by its name, or by its label when it has
+// none; a resting chip is not there to read.
+class ChipAccessible final : public QAccessibleWidget {
+public:
+    explicit ChipAccessible(SuggestionChip* chip) : QAccessibleWidget(chip, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) return chip()->accessibleName().isEmpty() ? chip()->text() : chip()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (chip()->resting()) state.invisible = true;
+        return state;
+    }
+    QStringList actionNames() const override { return chip()->resting() ? QStringList() : QStringList{pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && !chip()->resting()) chip()->click();
+    }
+
+private:
+    SuggestionChip* chip() const { return static_cast<SuggestionChip*>(widget()); }
+};
+
+QAccessibleInterface* createAccessible(const QString&, QObject* object)
+{
+    if (auto* chip = qobject_cast<SuggestionChip*>(object)) return new ChipAccessible(chip);
+    return nullptr;
+}
+
 }  // namespace
 
 SuggestionChip::SuggestionChip(std::string command, const QString& label, QWidget* parent)
     : QAbstractButton(parent), command_(std::move(command))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(createAccessible);
+        return true;
+    }();
+    (void)accessible;
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -30,6 +70,15 @@ void SuggestionChip::setTheme(const Theme& theme)
     update();
 }
 
+void SuggestionChip::setResting(bool resting)
+{
+    if (resting == resting_) return;
+    resting_ = resting;
+    setAttribute(Qt::WA_TransparentForMouseEvents, resting_);
+    if (resting_) setDown(false);
+    update();
+}
+
 QSize SuggestionChip::sizeHint() const
 {
     const QFontMetrics metrics(font());
@@ -38,6 +87,7 @@ QSize SuggestionChip::sizeHint() const
 
 void SuggestionChip::paintEvent(QPaintEvent*)
 {
+    if (resting_) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor c = (theme_.hc || theme_.stage > 0) ? theme_.p().fg : theme_.mono();

@@ -1,7 +1,9 @@
 #pragma once
 // One suggested command under the terminal: a small outlined tag the player can click instead of
 // typing. A command that waits for its argument ("reply ") only fills the command line. A chip is
-// never narrower than its word: in a bar too short for all of them, the last ones give way.
+// never narrower than its word: in a bar too short for all of them, the last ones give way. While
+// the game answers, the chip rests: unseen, untouchable and left out by screen readers, ready to
+// come back unchanged.
 
 #include "settings/Theme.h"
 
@@ -19,6 +21,8 @@ public:
 
     const std::string& command() const { return command_; }
     void setTheme(const Theme& theme);
+    void setResting(bool resting);
+    bool resting() const { return resting_; }
     QSize sizeHint() const override;
 
 protected:
@@ -27,6 +31,7 @@ protected:
 private:
     std::string command_;
     Theme theme_;
+    bool resting_ = false;
 };
 
 // Keeps the chips of a bar to those that fit it whole, in order: from the first chip that would

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace halvane {
 
 namespace {
@@ -86,6 +88,8 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     row->setContentsMargins(18, 12, 18, 12);
     row->setSpacing(8);
     prompt_ = new QLabel(inputRow_);
+    // The prompt is for the eye; the field says what it is for.
+    screenReader::hide(*prompt_);
     field_ = new CommandField(vm_, inputRow_);
     row->addWidget(prompt_);
     row->addWidget(field_, 1);
@@ -93,7 +97,6 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     dim_->setOpacity(1.0);
     inputRow_->setGraphicsEffect(dim_);
     column->addWidget(inputRow_);
-    setFocusProxy(field_);
 
     screenReader::setName(*field_, text(vm_, "a11y.input"));
     screenReader::setDescription(*field_, text(vm_, "a11y.inputHint"));
@@ -123,9 +126,7 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     connect(&vm_, &GameViewModel::glitchChanged, this, &TerminalView::refreshGlitch);
     for (auto signal : {&GameViewModel::showingSettingsChanged, &GameViewModel::showingSkillsChanged,
                         &GameViewModel::showingAchievementsChanged, &GameViewModel::confirmChanged})
-        connect(&vm_, signal, this, [this] {
-            if (!vm_.showingPanel()) takeKeyboard();
-        });
+        connect(&vm_, signal, this, &TerminalView::panelsChanged);
     connect(&vm_.settings(), &AppSettings::lineSpacingChanged, this, [this] {
         transcript_->relayout();
         scrollToEnd();
@@ -205,16 +206,38 @@ void TerminalView::refreshPrompt()
 void TerminalView::refreshChips()
 {
     const std::vector<std::string> now = vm_.suggestions();
-    if (now != shownSuggestions_) {
-        for (SuggestionChip* chip : chips_) chip->deleteLater();
-        chips_.clear();
+    // While the game answers there is nothing to suggest: the chips rest, unseen, and come back
+    // as they were when the same suggestions do, so a screen reader hears nothing of the pause.
+    if (now.empty()) {
+        for (SuggestionChip* chip : chips_) chip->setResting(true);
+    } else if (now != shownSuggestions_ || std::any_of(chips_.begin(), chips_.end(), [](SuggestionChip* chip) {
+                   return chip->resting();
+               })) {
         shownSuggestions_ = now;
-        int at = 0;
+        std::vector<SuggestionChip*> kept;
         for (const std::string& s : now) {
-            auto* chip = new SuggestionChip(s, QString(), chipBar_);
-            connect(chip, &QAbstractButton::clicked, this, [this, s] { chipPressed(s); });
-            chipRow_->insertWidget(at++, chip);
-            chips_.push_back(chip);
+            // A chip for the same command stays as it is; its wording follows the language below.
+            const auto same = std::find_if(chips_.begin(), chips_.end(), [&](SuggestionChip* chip) {
+                return chip && chip->command() == s;
+            });
+            SuggestionChip* chip = nullptr;
+            if (same != chips_.end()) {
+                chip = *same;
+                *same = nullptr;
+            } else {
+                chip = new SuggestionChip(s, QString(), chipBar_);
+                connect(chip, &QAbstractButton::clicked, this, [this, s] { chipPressed(s); });
+            }
+            chip->setResting(false);
+            kept.push_back(chip);
+        }
+        for (SuggestionChip* chip : chips_)
+            if (chip) chip->deleteLater();
+        chips_ = std::move(kept);
+        // In their new order; moving a chip within the row neither hides nor shows it.
+        for (int at = 0; at < int(chips_.size()); ++at) {
+            chipRow_->removeWidget(chips_[std::size_t(at)]);
+            chipRow_->insertWidget(at, chips_[std::size_t(at)]);
         }
     }
     for (SuggestionChip* chip : chips_) {
@@ -239,11 +262,28 @@ void TerminalView::refreshGlitch()
     glitch_->setEnabled(glitch_->amount() >= GlitchEffect::threshold);
 }
 
+std::vector<SuggestionChip*> TerminalView::chips() const
+{
+    std::vector<SuggestionChip*> shown;
+    for (SuggestionChip* chip : chips_)
+        if (!chip->resting()) shown.push_back(chip);
+    return shown;
+}
+
 void TerminalView::takeKeyboard()
 {
     // A terminal that has left the screen (its layout was replaced) hears the model a moment
-    // longer; it must not pull the keyboard away from the one that replaced it.
-    if (isVisible()) field_->setFocus();
+    // longer; it must not pull the keyboard away from the one that replaced it. A panel keeps it.
+    if (isVisible() && !vm_.showingPanel()) field_->setFocus();
+}
+
+void TerminalView::panelsChanged()
+{
+    if (vm_.showingPanel() || !isVisible()) return;
+    // Taking the keyboard tells the reader; a field that kept it tells the reader by hand.
+    const bool kept = field_->hasFocus();
+    takeKeyboard();
+    if (kept) screenReader::focus(field_);
 }
 
 void TerminalView::chipPressed(const std::string& command)

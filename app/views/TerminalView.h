@@ -39,7 +39,7 @@ public:
     CommandField& field() { return *field_; }
     Transcript& transcript() { return *transcript_; }
     // The chips now shown, in order.
-    std::vector<SuggestionChip*> chips() const { return chips_; }
+    std::vector<SuggestionChip*> chips() const;
     // The command row's opacity: dimmed while a batch plays.
     double inputOpacity() const;
     // The transcript's glitch strength given the theme and the game.
@@ -62,8 +62,11 @@ private:
     // Back to the newest line now, and again a little later once the layout has settled.
     void scrollToEnd();
     void scrollNow();
-    // The command line takes the keyboard, while this terminal is on screen.
+    // The command line takes the keyboard, while this terminal is on screen and no panel is open.
     void takeKeyboard();
+    // The last panel over the game closed: the command line takes the keyboard back, and the
+    // screen reader's focus with it.
+    void panelsChanged();
     bool takeTab(const QKeyEvent& key, QWidget* target);
     bool takeCopy(const QKeyEvent& key, QWidget* target);
 

@@ -3,8 +3,11 @@
 
 Starts its own X server (Xvfb), session bus and accessibility bus, runs the game on them with Qt's
 accessibility bridge on, and walks what assistive technology reads: the first-run form as a dialog
-whose rows read title and value, a setting changed by keys, the title menu's focused item, and a
-confirmation whose answers are push buttons, confirmed by keys. Prints the walk as it goes.
+whose rows read title and value, a setting changed by keys, the title menu's focused item and its
+language switch, the skills, achievements and settings panels opened and closed by keys (with a
+tab switched inside the settings), and a confirmation whose answers are push buttons, confirmed by
+keys. Where the keys move the reader, a focus event must name the object reached. Prints the walk
+as it goes.
 
 Usage: reader_walk.py PATH_TO_GAME
 Exits 0 when every check holds, 1 when one fails, 77 (skipped) when the tools are missing.
@@ -22,7 +25,7 @@ SKIP = 77
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 LAST_GAME = []
 STEP_TIMEOUT = 20.0   # seconds for any one thing to show up
-TOTAL_TIMEOUT = 150   # seconds for the whole walk
+TOTAL_TIMEOUT = 240   # seconds for the whole walk
 
 
 def skip(reason):
@@ -194,12 +197,52 @@ def focused(node):
     return find(node, lambda n: "focused" in states(n) and n.getRoleName() != "frame")
 
 
+class Ears:
+    """The events a screen reader listens to: focus moves and name changes, kept in order."""
+
+    def __init__(self, pyatspi):
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.events = []
+        pyatspi.Registry.registerEventListener(self.hear, "focus:", "object:state-changed:focused",
+                                               "object:property-change:accessible-name")
+
+    def hear(self, event):
+        if event.type.startswith("object:state-changed:focused") and event.detail1 != 1:
+            return
+        kind = "name" if "accessible-name" in event.type else "focus"
+        try:
+            role, name = event.source.getRoleName(), event.source.name
+        except Exception:
+            role, name = None, None
+        self.events.append((kind, role, name, event.source))
+
+    def pump(self):
+        while self.context.pending():
+            self.context.iteration(False)
+
+    def mark(self):
+        self.pump()
+        return len(self.events)
+
+    def wait(self, what, since, kind, test, timeout=STEP_TIMEOUT):
+        """The first event of `kind` after `since` whose source passes `test`."""
+        def probe():
+            self.pump()
+            for event in self.events[since:]:
+                if event[0] == kind and event[2] is not None and test(event):
+                    return event
+            return None
+        return wait_for(what, probe, timeout=timeout)
+
+
 class Game:
     def __init__(self, session, pyatspi):
         self.session = session
         self.pyatspi = pyatspi
         self.app = None
         self.window = None
+        self.ears = None
 
     def find_app(self):
         desktop = self.pyatspi.Registry.getDesktop(0)
@@ -251,12 +294,43 @@ class Game:
             return node if node is not None and test(node) else None
         return wait_for(what, probe)
 
+    def heard_focus(self, what, keys, test):
+        """Presses `keys` and waits for a focus event on an object that passes `test`
+        (given the role and the name); returns (role, name)."""
+        since = self.ears.mark()
+        self.keys(*keys)
+        event = self.ears.wait(what, since, "focus", lambda e: bool(e[2]) and test(e[1], e[2]))
+        return event[1], event[2]
+
+    def walk_to(self, what, key, test, limit=8):
+        """Presses `key` until the reader's focus is on an object that passes `test` (given the
+        role and the name), hearing every step."""
+        node = focused(self.app)
+        now = (node.getRoleName(), node.name) if node is not None else (None, None)
+        for _ in range(limit):
+            if now[1] is not None and test(*now):
+                return now
+            now = self.heard_focus(f"a step towards {what}", [key], lambda r, n: True)
+            print(f"    {key}: [{now[0]}] '{now[1]}'")
+        raise Failure(f"{what} was not reached with {key}")
+
+    def panel_and_back(self, keys, what, field):
+        """Opens a panel by `keys`, hears the focus go into it, closes it by Escape and hears the
+        focus come back to the command field."""
+        role, name = self.heard_focus(f"a focus event in the {what}", keys,
+                                      lambda r, n: n != field.name and r != "text")
+        check(True, f"{'+'.join(keys)} opens the {what} and the reader hears: [{role}] '{name}'")
+        role, name = self.heard_focus("the focus back on the command field", ["Escape"],
+                                      lambda r, n: n == field.name)
+        check(True, f"Escape closes the {what}; the reader is back on: [{role}] '{name}'")
+
 
 def run(session):
     import pyatspi
     game = Game(session, pyatspi)
     LAST_GAME.append(game)
     game.attach()
+    game.ears = Ears(pyatspi)
 
     # The first-run form: a modal dialog whose rows read their title and value.
     form = wait_for("the first-run form as a dialog", game.dialog)
@@ -286,12 +360,50 @@ def run(session):
     game.keys("Down")
     moved = game.focus_named("the next menu item", lambda n: n.name != main.name)
     check(True, f"Down moves the reader along the menu: {describe(moved)}")
-    game.keys("Up", "Return")
+    main_name = main.name  # the rows are built again when the language changes
+    game.keys("Up")
+    game.focus_named("the main item again", lambda n: n.name == main_name)
+
+    # The language switch: Right on the language item is heard on the language now in use.
+    game.walk_to("the language item", "Up", lambda r, n: r == "radio button")
+    language = game.focus_named("the language item", lambda n: n.getRoleName() == "radio button")
+    check("checked" in states(language), f"the reader is on the language in use: {describe(language)}")
+    for step in ("to the other language", "back"):
+        before = language.name
+        since = game.ears.mark()
+        role, name = game.heard_focus(f"the language switch {step}", ["Right"],
+                                      lambda r, n: r == "radio button" and n != before)
+        language = game.focus_named("the new language", lambda n: n.name == name)
+        check("checked" in states(language), f"Right switches the language {step}; the reader hears: "
+                                             f"[{role}] '{name}' {describe(language)}")
+        time.sleep(0.5)
+        game.ears.pump()
+        renamed = [e[2] for e in game.ears.events[since:] if e[0] == "name"]
+        check(len(renamed) <= 10, f"the rebuilt menu renames only what the reader can see: {renamed}")
+    game.walk_to("the main item", "Down", lambda r, n: n == main_name)
+    game.keys("Return")
 
     # A command in the first chapter leaves a save; back at the title, a new game asks first.
     field = wait_for("the command field", lambda: find(game.app, lambda n: "editable" in states(n)), timeout=30)
     check(True, f"the chapter starts; the command field: {describe(field)}")
     game.wait_ready()
+
+    # Skills, achievements and settings come with the reader's focus and give it back.
+    game.panel_and_back(["ctrl+j"], "skills", field)
+    game.panel_and_back(["ctrl+k"], "achievements", field)
+    role, row = game.heard_focus("a settings row", ["ctrl+comma"], lambda r, n: r == "push button")
+    check(True, f"Ctrl+, opens the settings on: [{role}] '{row}'")
+    role, row = game.heard_focus("the next tab's first row", ["Tab"], lambda r, n: r == "push button" and n != row)
+    check(True, f"Tab moves the reader to the next tab's first row: [{role}] '{row}'")
+    title = row.split(", ")[0]
+    since = game.ears.mark()
+    game.keys("Right")
+    renamed = game.ears.wait("the row to read its new value", since, "name",
+                             lambda e: e[2].startswith(title + ", ") and e[2] != row)
+    check("focused" in states(renamed[3]), f"Right changes the focused row: '{row}' -> '{renamed[2]}'")
+    game.keys("Left")
+    role, name = game.heard_focus("the focus back on the command field", ["Escape"], lambda r, n: n == field.name)
+    check(True, f"Escape closes the settings; the reader is back on: [{role}] '{name}'")
     game.type("1")
     game.keys("Return")
     wait_for("the answer to be played out", lambda: find(game.app, lambda n: n.name.startswith("[2/3]")), timeout=30)
@@ -353,7 +465,7 @@ def main():
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         session.start_game()
         run(session)
-        print("PASS: a screen reader can change a setting and answer a confirmation")
+        print("PASS: a screen reader hears every move, can change a setting and answer a confirmation")
         return 0
     except Failure as failure:
         print(f"FAIL: {failure}")

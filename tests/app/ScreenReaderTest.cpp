@@ -2,14 +2,18 @@
 // of the events the game sends: settings rows read with their values and take the reader's focus
 // as the keyboard moves, the settings screens are dialogs, the title menu's mark is the reader's
 // focus, confirmation answers are push buttons with a default, announcements lose decoration
-// glyphs, panel headers are quiet headings, and a reader cuts the title intro short.
+// glyphs, panel headers are quiet headings, and a reader cuts the title intro short. The reader's
+// focus follows every panel in and back out, every tab and language switch, and rests on one
+// object at a time; unchanged things stay quiet and decoration stays out of the way.
 
 #include "support/ScreenReaderOn.h"
 #include "support/TitleBench.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
+#include "panels/AchievementsView.h"
 #include "panels/ConfirmPanel.h"
+#include "panels/SkillsView.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
 #include "platform/ScreenReader.h"
@@ -18,7 +22,12 @@
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsView.h"
 #include "title/MenuButton.h"
+#include "views/CommandField.h"
 #include "views/GameView.h"
+#include "views/ModalLayer.h"
+#include "views/RootView.h"
+#include "views/SuggestionChip.h"
+#include "views/TerminalView.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -90,6 +99,76 @@ struct SettingsBench {
     QWidget window;
     QLineEdit* field = nullptr;
     SettingsView* view = nullptr;
+};
+
+// Whether `object` lies inside `ancestor`.
+bool inside(QObject* object, const QObject* ancestor)
+{
+    for (QObject* up = object; up; up = up->parent())
+        if (up == ancestor) return true;
+    return false;
+}
+
+// Every widget at or below `top` that a reader finds focused.
+QList<QObject*> focusedUnder(QWidget* top)
+{
+    QList<QObject*> out;
+    QList<QWidget*> all = top->findChildren<QWidget*>();
+    all.prepend(top);
+    for (QWidget* widget : all)
+        if (QAccessibleInterface* iface = reader(widget); iface && iface->state().focused) out << widget;
+    return out;
+}
+
+QString describe(const QList<QObject*>& objects)
+{
+    QStringList names;
+    for (QObject* object : objects)
+        names << (object ? QString(object->metaObject()->className()) + " '" + reader(object)->text(QAccessible::Name) + "'"
+                         : QStringLiteral("(gone)"));
+    return names.join(", ");
+}
+
+// The whole window on a chapter of the real story (or the title), shown and active, with the
+// effects off so panels come and go at once.
+struct WindowBench {
+    explicit WindowBench(bool started = true) : rig(HALVANE_CONTENT_DIR)
+    {
+        rig.settings->setReduceEffects(true);
+        rig.settings->setTextSpeed(TextSpeed::instant);
+        rig.model();
+        root = std::make_unique<RootView>(*rig.settings, rig.model());
+        root->resize(1280, 800);
+        root->show();
+        root->activateWindow();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+            QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        }();
+        if (started) {
+            rig.model().enter("chapter1", true, std::nullopt);
+            rig.settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    GameViewModel& model() { return rig.model(); }
+    CommandField* field() const { return &root->gameView()->terminal()->field(); }
+    QWidget* panel(RootView::Layer layer) const
+    {
+        ModalLayer* open = root->layer(layer);
+        return open ? open->panel() : nullptr;
+    }
+    // A key as the window system delivers it, to whatever holds the keyboard.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(root->windowHandle(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    std::string t(const std::string& key) { return rig.settings->strings().t(key); }
+
+    ViewModelRig rig;
+    std::unique_ptr<RootView> root;
 };
 
 }  // namespace
@@ -297,7 +376,7 @@ private slots:
     // Two commands on the game screen: every name-changed event carries a new name.
     void gameScreenRenamesOnlyWhatChanged()
     {
-        ViewModelRig rig;
+        ViewModelRig rig(HALVANE_CONTENT_DIR);
         rig.settings->setReduceEffects(true);
         rig.settings->setTextSpeed(TextSpeed::instant);
         GameViewModel& model = rig.model();
@@ -318,7 +397,7 @@ private slots:
         for (QWidget* widget : view.findChildren<QWidget*>())
             if (QAccessibleInterface* iface = reader(widget)) remember(widget, iface->text(QAccessible::Name));
         heard().clear();
-        for (const char* command : {"help", "ls"}) {
+        for (const char* command : {"help", "1"}) {
             model.submit(command);
             rig.settle();
         }
@@ -330,6 +409,332 @@ private slots:
                      qPrintable(h.object->metaObject()->className() + QString(": ") + h.name));
             remember(h.object, h.name);
         }
+    }
+
+    // Every panel opens with something in it focused, and the keys move that focus.
+    void panelsOpenWithTheReadersFocus_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("skills") << 0;
+        QTest::newRow("achievements") << 1;
+        QTest::newRow("settings") << 2;
+        QTest::newRow("question") << 3;
+    }
+
+    void panelsOpenWithTheReadersFocus()
+    {
+        QFETCH(int, which);
+        WindowBench bench;
+        GameViewModel& model = bench.model();
+        heard().clear();
+        RootView::Layer layer = RootView::Layer::sheet;
+        switch (which) {
+        case 0: model.setShowingSkills(true); break;
+        case 1: model.setShowingAchievements(true); break;
+        case 2:
+            model.setShowingSettings(true);
+            layer = RootView::Layer::settings;
+            break;
+        default:
+            model.setConfirm(Confirmation{QUuid::createUuid(), "New game?", "Progress is lost.", "Start over", [] {}});
+            layer = RootView::Layer::confirm;
+        }
+        QWidget* panel = bench.panel(layer);
+        QVERIFY(panel);
+        const QList<QObject*> focus = heardBy(QAccessible::Focus);
+        QVERIFY2(!focus.isEmpty(), "nothing was focused");
+        QVERIFY2(inside(focus.last(), panel), qPrintable(describe(focus)));
+        QVERIFY(reader(focus.last())->state().focused);
+        QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{focus.last()});
+
+        if (which == 1) {
+            auto* list = static_cast<AchievementsView*>(panel);
+            QCOMPARE(focus.last(), list->rowWidget(0));
+            heard().clear();
+            bench.key(Qt::Key_Down);
+            QCOMPARE(heardBy(QAccessible::Focus), QList<QObject*>{list->rowWidget(1)});
+            QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{list->rowWidget(1)});
+        }
+    }
+
+    // Closing a panel, by Escape or by its close symbol, gives the reader back the command line;
+    // nothing hidden keeps the focus.
+    void closingAPanelGivesTheFocusBack_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<bool>("bySymbol");
+        const char* names[] = {"skills", "achievements", "settings", "question"};
+        for (int which = 0; which < 4; ++which) {
+            QTest::addRow("%s, escape", names[which]) << which << false;
+            QTest::addRow("%s, close symbol", names[which]) << which << true;
+        }
+    }
+
+    void closingAPanelGivesTheFocusBack()
+    {
+        QFETCH(int, which);
+        QFETCH(bool, bySymbol);
+        WindowBench bench;
+        GameViewModel& model = bench.model();
+        QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{bench.field()});
+        RootView::Layer layer = RootView::Layer::sheet;
+        switch (which) {
+        case 0: model.setShowingSkills(true); break;
+        case 1: model.setShowingAchievements(true); break;
+        case 2:
+            model.setShowingSettings(true);
+            layer = RootView::Layer::settings;
+            break;
+        default:
+            model.setConfirm(Confirmation{QUuid::createUuid(), "New game?", "Progress is lost.", "Start over", [] {}});
+            layer = RootView::Layer::confirm;
+        }
+        QWidget* panel = bench.panel(layer);
+        QVERIFY(panel);
+        // While the panel is up, its object is the only focused one: not the command line beneath.
+        const QList<QObject*> onPanel = focusedUnder(bench.root.get());
+        QCOMPARE(onPanel.size(), 1);
+        QVERIFY(inside(onPanel.first(), panel));
+        const QPointer<QObject> left = onPanel.first();
+
+        heard().clear();
+        if (bySymbol) {
+            PanelFrame* frame = panel->findChild<PanelFrame*>();
+            QVERIFY(frame && frame->accessoryButton());
+            QTest::mouseClick(frame->accessoryButton(), Qt::LeftButton);
+            QTRY_VERIFY(!bench.root->layer(layer));
+        } else {
+            bench.key(Qt::Key_Escape);
+            QVERIFY(!bench.root->layer(layer));
+        }
+        QVERIFY(!model.showingPanel());
+        const QList<QObject*> focus = heardBy(QAccessible::Focus);
+        QVERIFY2(!focus.isEmpty() && focus.last() == bench.field(), qPrintable(describe(focus)));
+        QVERIFY(bench.field()->hasFocus());
+        // The panel's row is hidden, on its way out: it is focused no more.
+        if (left) QVERIFY(!reader(left)->state().focused);
+        QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{bench.field()});
+    }
+
+    // Over the title the focus goes back to the menu's marked item.
+    void closingAPanelOverTheTitleGivesTheMenuBack()
+    {
+        WindowBench bench(false);
+        auto* title = qobject_cast<SplashView*>(bench.root->screenWidget());
+        QVERIFY(title);
+        QTRY_VERIFY(title->done());
+        MenuButton* main = title->button("main");
+        QVERIFY(reader(main)->state().focused);
+        bench.model().setShowingAchievements(true);
+        QVERIFY(bench.panel(RootView::Layer::sheet));
+        heard().clear();
+        bench.key(Qt::Key_Escape);
+        QCOMPARE(heardBy(QAccessible::Focus), QList<QObject*>{main});
+        QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{main});
+    }
+
+    // Tab and Shift+Tab take the keyboard's row to the next tab, and the reader with it.
+    void switchingTabsMovesTheReader()
+    {
+        SettingsBench bench(false);
+        QCOMPARE(bench.view->tab(), SettingsTab::text);
+        heard().clear();
+        bench.key(Qt::Key_Tab);
+        QCOMPARE(bench.view->tab(), SettingsTab::vision);
+        SettingsRowView* first = bench.view->rowViews().front();
+        QCOMPARE(heardBy(QAccessible::Focus), QList<QObject*>{first});
+        QVERIFY(reader(first)->state().focused);
+
+        // Right changes the row the reader is on, and is heard there.
+        heard().clear();
+        const QString before = reader(first)->text(QAccessible::Name);
+        bench.key(Qt::Key_Right);
+        QVERIFY(reader(first)->text(QAccessible::Name) != before);
+        QVERIFY(heardBy(QAccessible::NameChanged).contains(first));
+
+        heard().clear();
+        QTest::keyClick(bench.field, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(bench.view->tab(), SettingsTab::text);
+        QCOMPARE(heardBy(QAccessible::Focus), QList<QObject*>{bench.view->rowViews().front()});
+        QCOMPARE(focusedUnder(bench.view), QList<QObject*>{bench.view->rowViews().front()});
+    }
+
+    // The title's language switch is heard on the language now in use, and the rebuilt menu
+    // announces nothing on its way.
+    void titleLanguageSwitchIsHeard()
+    {
+        WindowBench bench(false);
+        auto* title = qobject_cast<SplashView*>(bench.root->screenWidget());
+        QTRY_VERIFY(title->done());
+        while (title->sel() != "lang") bench.key(Qt::Key_Up);
+        heard().clear();
+        bench.key(Qt::Key_Right);
+        QCOMPARE(bench.rig.settings->language(), Language::ptBR);
+        bench.rig.settle();
+        QTRY_VERIFY(heardBy(QAccessible::Focus).contains(title->button("lang:pt-BR")));
+        QCOMPARE(heardBy(QAccessible::Focus).last(), title->button("lang:pt-BR"));
+        QAccessibleInterface* language = reader(title->button("lang:pt-BR"));
+        QVERIFY(language->state().focused && language->state().checked);
+        QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{title->button("lang:pt-BR")});
+
+        // No flood: nothing is announced for a menu built and thrown away, nor for rows that were
+        // never on display.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList renamed;
+        int gone = 0;
+        for (const Heard& h : heard())
+            if (h.type == QAccessible::NameChanged) {
+                renamed << h.name;
+                if (!h.object) ++gone;
+            }
+        QVERIFY2(gone == 0, qPrintable(renamed.join(" | ")));
+        QVERIFY2(renamed.size() <= 10, qPrintable(renamed.join(" | ")));
+    }
+
+    // During play the command line alone is focused; the screens left behind are not.
+    void oneFocusAtATime()
+    {
+        WindowBench bench(false);
+        auto* title = qobject_cast<SplashView*>(bench.root->screenWidget());
+        QTRY_VERIFY(title->done());
+        MenuButton* main = title->button("main");
+        QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{main});
+        // A screen taken off the window keeps no focused object behind.
+        title->hide();
+        QVERIFY(!reader(main)->state().focused);
+        title->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{main});
+
+        bench.key(Qt::Key_Return);
+        QVERIFY(bench.root->gameView());
+        QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{bench.field()});
+        QVERIFY(!reader(bench.root->gameView()->terminal())->state().focused);
+    }
+
+    // Entering a chapter names each panel's heading once; a command that leaves the suggestions
+    // as they were leaves their chips alone.
+    void unchangedThingsStayQuiet()
+    {
+        WindowBench bench(false);
+        heard().clear();
+        bench.model().enter("chapter1", true, std::nullopt);
+        bench.rig.settle();
+        QHash<QObject*, int> named;
+        for (const Heard& h : heard())
+            if (h.type == QAccessible::NameChanged && h.object && reader(h.object)->role() == QAccessible::Heading)
+                ++named[h.object];
+        QVERIFY(!named.isEmpty());
+        for (auto it = named.begin(); it != named.end(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(reader(it.key())->text(QAccessible::Name)));
+
+        TerminalView* terminal = bench.root->gameView()->terminal();
+        const std::vector<std::string> suggestions = bench.model().suggestions();
+        QVERIFY(!suggestions.empty());
+        const std::vector<SuggestionChip*> chips = terminal->chips();
+        heard().clear();
+        bench.model().submit("help");
+        bench.rig.settle();
+        QCOMPARE(bench.model().suggestions(), suggestions);
+        QCOMPARE(terminal->chips(), chips);
+        for (const Heard& h : heard())
+            QVERIFY2(!qobject_cast<SuggestionChip*>(h.object), qPrintable(h.name));
+    }
+
+    // What is only for the eye stays out of the reader's way, and dialogs say their keys in words.
+    void decorationStaysOut()
+    {
+        WindowBench bench;
+        TerminalView* terminal = bench.root->gameView()->terminal();
+        const QString prompt = QString::fromStdString(bench.model().game().prompt());
+        QLabel* shown = nullptr;
+        for (QLabel* label : terminal->findChildren<QLabel*>())
+            if (label->text() == prompt) shown = label;
+        QVERIFY(shown);
+        QVERIFY(reader(shown)->state().invisible);
+        QCOMPARE(reader(shown)->text(QAccessible::Name), QString());
+
+        for (Language language : {Language::en, Language::ptBR}) {
+            bench.rig.settings->setLanguage(language);
+            const QString close = QString::fromStdString(bench.t("ui.a11y.close"));
+            QVERIFY(close != "ui.a11y.close");
+            // Settings and the first-run form: their keys in words, the symbols left out.
+            for (bool onboarding : {false, true}) {
+                SettingsView view(bench.model(), onboarding, 1.0, [] {});
+                const std::string keys = bench.t(onboarding ? "ui.a11y.keys.onboarding" : "ui.a11y.keys.settings");
+                QCOMPARE(reader(&view)->text(QAccessible::Description).toStdString(), keys);
+                QVERIFY(keys.find("\u2191") == std::string::npos && keys.find("ui.") != 0);
+                for (QLabel* label : view.frame().findChildren<QLabel*>())
+                    if (label->text() == view.frame().trailing()) QVERIFY(reader(label)->state().invisible);
+                QAccessibleInterface* symbol = reader(view.frame().accessoryButton());
+                QCOMPARE(symbol->text(QAccessible::Name), close);
+                QCOMPARE(symbol->text(QAccessible::Description), QString());
+            }
+            // The question: one Cancel, a close symbol, and its keys in words.
+            bench.model().setConfirm(Confirmation{QUuid::createUuid(), "New game?", "Progress is lost.", "Start over", [] {}});
+            auto* question = qobject_cast<ConfirmPanel*>(bench.panel(RootView::Layer::confirm));
+            QVERIFY(question);
+            QVERIFY(reader(question)->text(QAccessible::Description)
+                        .endsWith(QString::fromStdString(bench.t("ui.a11y.keys.confirm"))));
+            int cancels = 0;
+            for (QAbstractButton* button : question->findChildren<QAbstractButton*>())
+                if (reader(button)->text(QAccessible::Name) == QString::fromStdString(bench.t("ui.confirm.cancel"))) ++cancels;
+            QCOMPARE(cancels, 1);
+            QAccessibleInterface* symbol = reader(question->frame().accessoryButton());
+            QCOMPARE(symbol->text(QAccessible::Name), close);
+            QCOMPARE(symbol->text(QAccessible::Description), QString());
+            bench.model().setConfirm(std::nullopt);
+            // The cards of skills and achievements.
+            bench.model().setShowingAchievements(true);
+            auto* card = qobject_cast<OverlayPanel*>(bench.panel(RootView::Layer::sheet));
+            QVERIFY(card);
+            QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Name), close);
+            QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Description), QString());
+            bench.model().setShowingAchievements(false);
+        }
+    }
+
+    // The title's language item reads by one name: the switch's.
+    void titleLanguageItemHasOneName()
+    {
+        TitleBench bench(HALVANE_CONTENT_DIR);
+        bench.rig.settings->setLanguage(Language::ptBR);
+        bench.open();
+        bench.finishIntro();
+        const QString word = QString::fromStdString(bench.rig.settings->strings().t("ui.splash.language"));
+        QLabel* label = nullptr;
+        for (QLabel* each : bench.view->findChildren<QLabel*>())
+            if (each->text() == word && each->isVisible()) label = each;
+        QVERIFY(label);
+        QVERIFY(reader(label)->state().invisible);
+        QCOMPARE(reader(label)->text(QAccessible::Name), QString());
+        QAccessibleInterface* box = reader(bench.view->button("lang:pt-BR")->parentWidget());
+        QCOMPARE(box->text(QAccessible::Name).toStdString(), bench.rig.settings->strings().t("ui.settings.language"));
+    }
+
+    // A pointer resting over the form does not take the keys; one that moved does.
+    void aRestingPointerDoesNotTakeTheKeys()
+    {
+        SettingsBench bench(true);
+        const std::vector<SettingsRowView*> rows = bench.view->rowViews();
+        QVERIFY(rows.size() >= 4);
+        bench.key(Qt::Key_Down);
+        QCOMPARE(bench.view->selected().value_or(""), rows[1]->row().id);
+        // A row comes to lie under the pointer without the pointer moving.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), rows[3]->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(rows[3], &enter);
+        QCOMPARE(bench.view->hovered().value_or(""), rows[3]->row().id);
+        heard().clear();
+        bench.key(Qt::Key_Up);
+        QCOMPARE(bench.view->selected().value_or(""), rows[0]->row().id);
+        QCOMPARE(heardBy(QAccessible::Focus), QList<QObject*>{rows[0]});
+        QVERIFY(!bench.view->hovered());
+
+        // The pointer moves onto a row: the next key starts from there.
+        QTest::mouseMove(rows[3], rows[3]->rect().center());
+        QTRY_COMPARE(bench.view->hovered().value_or(""), rows[3]->row().id);
+        bench.key(Qt::Key_Up);
+        QCOMPARE(bench.view->selected().value_or(""), rows[2]->row().id);
     }
 
     // The reader coming on while the intro plays finishes it at its next step.
