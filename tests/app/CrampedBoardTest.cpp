@@ -123,6 +123,9 @@ private slots:
         board.game().objective = "find out where the erased ones go, and who keeps the key to the archive";
         board.changed();
 
+        if (scale == 1.45 && (chapter == "chapter2" || chapter == "chapter3"))
+            QVERIFY(keepPicture(board.window->grab(), chapter + "-smallest-text-1.45.png"));
+
         PanelFrame* frame = board.view().panel(Slot::status);
         if (!frame) QSKIP("this chapter shows no status");
         auto* status = qobject_cast<StatusView*>(frame->content());
