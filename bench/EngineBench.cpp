@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,15 @@ void replayLog(benchmark::State& state)
                                                                  benchmark::Counter::kInvert);
 }
 
+// CPU time of the calling thread in microseconds: on a shared machine the wall clock mostly
+// measures the neighbours.
+double threadCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
 // The written chapters in campaign order, each played along its walkthrough.
 const std::vector<std::string> campaign{"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"};
 
@@ -139,8 +149,8 @@ std::vector<ChapterPlay> campaignPlays(Language language)
     return out;
 }
 
-// Every command of the five shipped chapters' walkthroughs, in both languages, timed one by one;
-// each chapter is played from a fresh game (made untimed) again and again.
+// Every command of the five shipped chapters' walkthroughs, in both languages, timed one by one in
+// CPU time; each chapter is played from a fresh game (made untimed) again and again.
 void executeShippedChapters(benchmark::State& state)
 {
     const Language language = state.range(0) ? Language::en : Language::ptBR;
@@ -153,11 +163,11 @@ void executeShippedChapters(benchmark::State& state)
             game.intro();
             state.ResumeTiming();
             for (const auto& command : play.commands) {
-                const auto start = std::chrono::steady_clock::now();
+                const double start = threadCpuUs();
                 auto events = game.execute(command);
-                const auto stop = std::chrono::steady_clock::now();
+                const double stop = threadCpuUs();
                 benchmark::DoNotOptimize(events);
-                samples.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+                samples.push_back(stop - start);
             }
         }
     }
@@ -170,9 +180,9 @@ void executeShippedChapters(benchmark::State& state)
     state.counters["p90_us"] = p90;
     state.counters["max_us"] = samples.back();
     const std::string name = language == Language::en ? "en" : "pt-BR";
-    bench::reportGoal("Game::execute, shipped chapters 1-5 (" + name + "): median", median, 10, "us");
-    bench::reportFigure("Game::execute, shipped chapters 1-5 (" + name + "): p90", p90, "us");
-    bench::reportFigure("Game::execute, shipped chapters 1-5 (" + name + "): max", samples.back(), "us");
+    bench::reportGoal("Game::execute, shipped chapters 1-5 (" + name + "), CPU: median", median, 10, "us");
+    bench::reportFigure("Game::execute, shipped chapters 1-5 (" + name + "), CPU: p90", p90, "us");
+    bench::reportFigure("Game::execute, shipped chapters 1-5 (" + name + "), CPU: max", samples.back(), "us");
 }
 
 }  // namespace

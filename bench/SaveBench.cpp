@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 using namespace halvane;
@@ -59,14 +59,21 @@ void BM_EncodeAndSealLongSave(benchmark::State& state)
 void BM_OpenAndDecodeLongSave(benchmark::State& state)
 {
     const std::string sealed = SaveSeal::seal(longSave().encoded());
+    // CPU time of this thread: on a shared machine the wall clock mostly measures the neighbours.
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     std::vector<double> ms;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuMs();
         benchmark::DoNotOptimize(SaveGame::decode(*SaveSeal::open(sealed)));
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(cpuMs() - start);
     }
     std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) bench::reportGoal("Opening a save: seal-open + decode, 10,000 commands", ms[ms.size() / 2], 5, "ms");
+    if (!ms.empty())
+        bench::reportGoal("Opening a save: seal-open + decode, 10,000 commands, CPU", ms[ms.size() / 2], 5, "ms");
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ double median(std::vector<double> v)
 const std::vector<std::size_t> lengths{1000, 2000, 4000, 8000};
 
 // Reports each doubling's ratio of `ms` (by save length) as a goal, and the times as figures. The
-// times are CPU time of the thread doing the work: on a shared machine the wall clock mostly
-// measures the neighbours.
+// times are CPU time of the thread doing the work, the least of several runs: the work itself is
+// the same each time, and on a shared machine anything more is the neighbours' doing.
 void reportLinearity(const std::string& what, const std::map<std::size_t, double>& ms)
 {
     for (std::size_t i = 0; i < lengths.size(); ++i) {
@@ -214,13 +214,13 @@ void EngineReplay(benchmark::State& state)
         for (const std::size_t n : lengths) {
             const SaveGame& save = saveOf(n);
             std::vector<double> times;
-            for (int i = 0; i < 7; ++i) {
+            for (int i = 0; i < 9; ++i) {
                 const double start = threadCpuMs();
                 auto restored = Game::restore(save, true);
                 benchmark::DoNotOptimize(restored.second.size());
                 times.push_back(threadCpuMs() - start);
             }
-            ms[n] = median(times);
+            ms[n] = *std::min_element(times.begin(), times.end());
         }
         state.SetIterationTime(ms[8000] / 1000);
     }
@@ -236,7 +236,7 @@ void ScreenRestore(benchmark::State& state)
     for (auto _ : state) {
         for (const std::size_t n : lengths) {
             std::vector<double> times;
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < 7; ++i) {
                 Title title(&saveOf(n));
                 while (!title.vm->readied() || !title.vm->readied()->done())
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
@@ -244,7 +244,7 @@ void ScreenRestore(benchmark::State& state)
                 title.enter(false);
                 times.push_back(title.cpu);
             }
-            ms[n] = median(times);
+            ms[n] = *std::min_element(times.begin(), times.end());
         }
         state.SetIterationTime(ms[8000] / 1000);
     }

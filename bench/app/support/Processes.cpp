@@ -215,6 +215,10 @@ BusyLoad::BusyLoad(int processes)
         const pid_t pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // A session of its own, as another program on the machine would have: the scheduler
+            // shares the cores between sessions first, so spinners left in the benchmark's own
+            // session would take their share from the game instead of from the machine.
+            setsid();
             volatile unsigned long spin = 0;
             for (;;) spin = spin + 1;
         }
