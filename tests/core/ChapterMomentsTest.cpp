@@ -70,7 +70,6 @@ TEST(ChapterMoments, TheFinalChoiceSetsAnObjectiveThatAsksForIt)
 {
     struct Case {
         std::string chapter;
-        Game::Marks marks;
         std::vector<std::string> commands;
     };
     auto hostile = contentplay::lines(std::string(HALVANE_SOURCE_DIR) + "/tests/walkthroughs/paths/chapter1.hostile.txt");
@@ -80,14 +79,14 @@ TEST(ChapterMoments, TheFinalChoiceSetsAnObjectiveThatAsksForIt)
     auto second = shipped::walkthrough("chapter2");
     second.pop_back();
     const std::vector<Case> cases{
-        {"chapter1", {}, hostile},
-        {"chapter2", {}, second},
-        {"chapter5", {}, {"wait"}},
+        {"chapter1", hostile},
+        {"chapter2", second},
+        {"chapter5", {"wait"}},
     };
     for (const auto& c : cases)
         for (const auto language : bothLanguages) {
             SCOPED_TRACE(c.chapter + " " + nameOf(language));
-            const auto game = played(c.chapter, language, c.marks, c.commands);
+            const auto game = played(c.chapter, language, {}, c.commands);
             ASSERT_EQ(game.phase, Phase::awaitingReply);
             for (const auto& woken : wakeObjectives(game)) EXPECT_NE(game.objective, woken);
             EXPECT_NE(game.objective.find("(reply)"), std::string::npos) << game.objective;
