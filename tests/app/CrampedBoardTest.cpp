@@ -58,9 +58,13 @@ struct Board {
     // The window made as small or as large as it takes for the game to get `content`.
     void fit(QSize content)
     {
-        const QSize around = window->size() - window->root().size();
-        window->resize(content + around);
-        settle();
+        // The menu bar settles its height from its style once laid out at the new width, so the
+        // frame around the game is measured again until it holds.
+        for (int tries = 0; tries < 3 && window->root().size() != content; ++tries) {
+            const QSize around = window->size() - window->root().size();
+            window->resize(content + around);
+            settle();
+        }
         QCOMPARE(window->root().size(), content);
     }
     // The game changed under the screens, as playback tells it.

@@ -124,8 +124,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(copy.holdsTheLock() || copy.process().state() == QProcess::NotRunning, startTimeout);
         QVERIFY2(copy.holdsTheLock(), qPrintable(copy.log()));
         QCOMPARE(copy.process().state(), QProcess::Running);
-        // It says why it took the lock over.
-        QVERIFY2(copy.log().contains("não respondeu"), qPrintable(copy.log()));
+        // It says why it took the lock over (its log arrives through the pipe in its own time).
+        QTRY_VERIFY2_WITH_TIMEOUT(copy.log().contains("não respondeu"), qPrintable(copy.log()), 10000);
         QVERIFY2(!copy.log().contains("já está aberto"), qPrintable(copy.log()));
 
         // And it is the copy a later launch raises.

@@ -91,7 +91,10 @@ private slots:
         window.resize(300, 200);
         QVERIFY(showActive(window));
         QVERIFY(noise->animating());
-        QCOMPARE(noise->seed(), StaticNoise::seedAt(StaticNoise::clock()));
+        // The picture is the one of this eighth of a second, or of the one just gone when a new
+        // eighth began between its last frame and this look.
+        const std::uint64_t now = StaticNoise::seedAt(StaticNoise::clock());
+        QVERIFY2(noise->seed() == now || noise->seed() + 1 == now, qPrintable(QString::number(noise->seed())));
 
         QWidget other;
         QVERIFY(activateInstead(other, window));
