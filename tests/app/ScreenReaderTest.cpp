@@ -421,25 +421,31 @@ private slots:
         QTest::newRow("question") << 3;
     }
 
+    // The layer of the skills (0), the achievements (1), the settings (2) or a question (3).
+    static RootView::Layer layerOf(int which)
+    {
+        return which == 2 ? RootView::Layer::settings : which == 3 ? RootView::Layer::confirm : RootView::Layer::sheet;
+    }
+    // Opens one of them over the game.
+    static QWidget* openPanel(WindowBench& bench, int which)
+    {
+        GameViewModel& model = bench.model();
+        switch (which) {
+        case 0: model.setShowingSkills(true); break;
+        case 1: model.setShowingAchievements(true); break;
+        case 2: model.setShowingSettings(true); break;
+        default:
+            model.setConfirm(Confirmation{QUuid::createUuid(), "New game?", "Progress is lost.", "Start over", [] {}});
+        }
+        return bench.panel(layerOf(which));
+    }
+
     void panelsOpenWithTheReadersFocus()
     {
         QFETCH(int, which);
         WindowBench bench;
-        GameViewModel& model = bench.model();
         heard().clear();
-        RootView::Layer layer = RootView::Layer::sheet;
-        switch (which) {
-        case 0: model.setShowingSkills(true); break;
-        case 1: model.setShowingAchievements(true); break;
-        case 2:
-            model.setShowingSettings(true);
-            layer = RootView::Layer::settings;
-            break;
-        default:
-            model.setConfirm(Confirmation{QUuid::createUuid(), "New game?", "Progress is lost.", "Start over", [] {}});
-            layer = RootView::Layer::confirm;
-        }
-        QWidget* panel = bench.panel(layer);
+        QWidget* panel = openPanel(bench, which);
         QVERIFY(panel);
         const QList<QObject*> focus = heardBy(QAccessible::Focus);
         QVERIFY2(!focus.isEmpty(), "nothing was focused");
@@ -476,20 +482,9 @@ private slots:
         QFETCH(bool, bySymbol);
         WindowBench bench;
         GameViewModel& model = bench.model();
+        const RootView::Layer layer = layerOf(which);
         QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{bench.field()});
-        RootView::Layer layer = RootView::Layer::sheet;
-        switch (which) {
-        case 0: model.setShowingSkills(true); break;
-        case 1: model.setShowingAchievements(true); break;
-        case 2:
-            model.setShowingSettings(true);
-            layer = RootView::Layer::settings;
-            break;
-        default:
-            model.setConfirm(Confirmation{QUuid::createUuid(), "New game?", "Progress is lost.", "Start over", [] {}});
-            layer = RootView::Layer::confirm;
-        }
-        QWidget* panel = bench.panel(layer);
+        QWidget* panel = openPanel(bench, which);
         QVERIFY(panel);
         // While the panel is up, its object is the only focused one: not the command line beneath.
         const QList<QObject*> onPanel = focusedUnder(bench.root.get());
