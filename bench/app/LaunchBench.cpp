@@ -8,7 +8,9 @@
 // DISPLAY is given). The runs alternate and the medians are compared.
 //
 // Memory: what the game holds of its own (the anonymous memory of its whole address space, its
-// heap included) after playing the first chapter through at 1280×800, at most 16 MiB; and what
+// heap included) after playing the first chapter through at 1280×800 and letting its screen come
+// to rest, at most 16 MiB (beside it, the same as the last command leaves it, while the stage's
+// cross-fade still holds its picture of the screen); and what
 // continuing an 8,000-command game adds to the peak resident memory of a fresh start of the same
 // chapter, at most 12 MiB. Resident and proportional (PSS) memory are shown beside them: the
 // resident figure counts in full the shared libraries every Qt program maps.
@@ -38,6 +40,7 @@ struct Run {
     double menuMs = 0;   // exec to the first frame holding the title and its menu
     // Kilobytes: peak resident, resident, proportional, own anonymous.
     double peakKb = 0, rssKb = 0, pssKb = 0, anonKb = 0;
+    double movingAnonKb = 0;  // own anonymous as the last command leaves it, before the screen rests
     std::size_t lines = 0;  // on the terminal at the end
 };
 
@@ -60,6 +63,10 @@ Run launch(const std::string& program, const std::vector<std::string>& arguments
         if (key == "frame" && in >> ns) run.frameMs = double(ns - start) / 1e6;
         if (key == "menu" && in >> ns) run.menuMs = double(ns - start) / 1e6;
         if (key == "memory") in >> run.peakKb >> run.rssKb >> run.pssKb >> run.anonKb;
+        if (key == "moving") {
+            double skip = 0;
+            in >> skip >> skip >> skip >> run.movingAnonKb;
+        }
         if (key == "lines") in >> run.lines;
     }
     child.wait();
@@ -138,11 +145,12 @@ void OwnMemory(benchmark::State& state)
         SaveSlots(SaveStore::folder()).write(bench::longSave(8000));
         qputenv("XDG_DATA_HOME", sharedHome);
     }
-    std::vector<double> anon, rss, pss, peak, freshPeak, goonPeak, freshAnon, goonAnon;
+    std::vector<double> anon, moving, rss, pss, peak, freshPeak, goonPeak, freshAnon, goonAnon;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
             const Run play = launch(HALVANE_PROBE, {"play"}, played.path());
             anon.push_back(play.anonKb / mib);
+            moving.push_back(play.movingAnonKb / mib);
             rss.push_back(play.rssKb / mib);
             pss.push_back(play.pssKb / mib);
             peak.push_back(play.peakKb / mib);
@@ -159,7 +167,9 @@ void OwnMemory(benchmark::State& state)
     state.counters["own MiB"] = median(anon);
     state.counters["RSS MiB"] = median(rss);
     state.counters["PSS MiB"] = median(pss);
-    bench::reportGoal("Memory: own anonymous memory after chapter 1, 1280x800", median(anon), 16, "MiB");
+    bench::reportGoal("Memory: own anonymous memory after chapter 1 (at rest), 1280x800", median(anon), 16, "MiB");
+    bench::reportFigure("  own anonymous as its last command leaves it (stage cross-fade running)", median(moving),
+                        "MiB");
     bench::reportFigure("  resident (RSS) after chapter 1", median(rss), "MiB");
     bench::reportFigure("  proportional (PSS) after chapter 1", median(pss), "MiB");
     bench::reportFigure("  peak resident during chapter 1", median(peak), "MiB");

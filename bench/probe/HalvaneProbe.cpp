@@ -4,7 +4,9 @@
 // - `prepare [instant]`: only records the player as onboarded (with the instant text speed), so
 //   later runs open on the title screen;
 // - `title`: prints the two moments and quits (the second waits for the intro to end);
-// - `play`: then plays the first chapter through from its walkthrough and prints its memory;
+// - `play`: then plays the first chapter through from its walkthrough and prints its memory as
+//   the last command leaves it (its transitions still running, "moving ..."), then once the
+//   screen has come to rest;
 // - `fresh`, `continue`: then starts the first chapter afresh, or continues its save, and prints
 //   its memory once the game screen is drawn and still;
 // - `animate W H`: the window at W × H continues the first chapter's save with every effect on,
@@ -35,6 +37,7 @@
 #include "title/MenuButton.h"
 #include "title/SplashView.h"
 #include "title/TitleWord.h"
+#include "views/GameView.h"
 #include "views/RootView.h"
 
 #include <QApplication>
@@ -43,6 +46,7 @@
 #include <QPaintEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
@@ -90,9 +94,9 @@ long kbOf(const char* file, const char* field)
     return 0;
 }
 
-void printMemory()
+void printMemory(const char* key = "memory")
 {
-    std::printf("memory %ld %ld %ld %ld\n", probe::peakRssKb(), kbOf("/proc/self/status", "VmRSS"),
+    std::printf("%s %ld %ld %ld %ld\n", key, probe::peakRssKb(), kbOf("/proc/self/status", "VmRSS"),
                 kbOf("/proc/self/smaps_rollup", "Pss"), kbOf("/proc/self/smaps_rollup", "Anonymous"));
 }
 
@@ -115,7 +119,11 @@ void playChapter(GameViewModel& vm)
         settle(vm);
         if (std::getenv("HALVANE_PROBE_TRACE")) trace(line);
     }
-    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The chapter's last commands change its stage, and the cross-fade holds a picture of the
+    // whole screen until it ends. The memory as the last command leaves it, then once the longest
+    // transition the game screen runs is over and what it let go is gone.
+    printMemory("moving");
+    spin(int(std::max(GameView::stageSeconds, GameView::fadeSeconds) * 1000) + 500);
 }
 
 // With HALVANE_PROBE_STEPS set, each step of the start-up prints its page faults so far and the
