@@ -65,14 +65,42 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Watches the whole application for the first frame that draws the game screen's transcript,
+// wherever it is drawn: a key delivered through the window may have the frame drawn before the
+// key's delivery returns. The time is taken when that frame is done (painted and flushed), or at
+// the transcript's paint when it is painted outside a frame of the window.
 class FirstPaint final : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override
+    explicit FirstPaint(const QElapsedTimer& clock) : clock_(clock) { QCoreApplication::instance()->installEventFilter(this); }
+    ~FirstPaint() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
+        if (painted()) return false;
+        if (event->type() == QEvent::Paint && qobject_cast<Transcript*>(watched)) {
+            if (frames_ == 0) ms = now();
+            drawn_ = true;
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::UpdateRequest || !widget || !widget->isWindow()) return false;
+        // The window's frame is painted and flushed here, so that its end can be seen.
+        ++frames_;
+        static_cast<QObject*>(widget)->event(event);
+        --frames_;
+        if (drawn_) ms = now();
+        return true;
     }
-    bool painted = false;
+    bool painted() const { return ms >= 0; }
+
+    double ms = -1;  // milliseconds on the clock when the first frame with the transcript was done
+
+private:
+    double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
+
+    const QElapsedTimer& clock_;
+    int frames_ = 0;
+    bool drawn_ = false;
 };
 
 const SaveGame& saveOf(std::size_t commands)
@@ -151,24 +179,15 @@ struct Title {
     double timed(const std::function<void()>& action)
     {
         ready = vm->readied() && vm->readied()->done();
-        FirstPaint paint;
         QElapsedTimer clock;
+        FirstPaint paint(clock);
         clock.start();
         const double cpuAtStart = threadCpuMs();
         action();
         entered = double(clock.nsecsElapsed()) / 1e6;
-        Transcript* transcript = nullptr;
-        while (!paint.painted) {
-            if (!transcript && window->root().gameView()) {
-                transcript = &window->root().gameView()->terminal()->transcript();
-                transcript->installEventFilter(&paint);
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        while (!paint.painted()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         cpu = threadCpuMs() - cpuAtStart;
-        transcript->removeEventFilter(&paint);
-        return ms;
+        return paint.ms;
     }
 
     double entered = 0;  // ms the model took to enter, before the screen
@@ -296,9 +315,8 @@ void ContinueAtKey(benchmark::State& state)
 
 void ContinueAtKeyLoaded(benchmark::State& state)
 {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     for (auto _ : state) {
-        continueAtKey(cores);
+        continueAtKey(bench::BusyLoad::cores());
         state.SetIterationTime(1);
     }
 }

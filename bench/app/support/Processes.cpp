@@ -1,12 +1,14 @@
 #include "support/Processes.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -211,25 +213,54 @@ DisplayServer::~DisplayServer()
 
 BusyLoad::BusyLoad(int processes)
 {
-    for (int i = 0; i < processes; ++i) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            // A session of its own, as another program on the machine would have: the scheduler
-            // shares the cores between sessions first, so spinners left in the benchmark's own
-            // session would take their share from the game instead of from the machine.
-            setsid();
-            volatile unsigned long spin = 0;
-            for (;;) spin = spin + 1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // One program of its own, in a session of its own as a program started apart from the
+        // game would be: the scheduler shares the cores between sessions first, so spinners left
+        // in the benchmark's own session would take their share from the game instead of from
+        // the machine, and a session for each spinner would weigh as that many programs.
+        setsid();
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        sigprocmask(SIG_BLOCK, &stop, nullptr);
+        // Nothing is allocated here: the benchmark's other threads did not come along.
+        pid_t spinners[1024] = {};
+        const int count = std::clamp(processes, 0, 1024);
+        for (int i = 0; i < count; ++i) {
+            spinners[i] = fork();
+            if (spinners[i] == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile unsigned long spin = 0;
+                for (;;) spin = spin + 1;
+            }
         }
-        if (pid > 0) spinners_.push_back(pid);
+        // Told to stop, it takes its spinners with it.
+        int signal = 0;
+        sigwait(&stop, &signal);
+        for (int i = 0; i < count; ++i)
+            if (spinners[i] > 0) kill(spinners[i], SIGKILL);
+        for (int i = 0; i < count; ++i)
+            if (spinners[i] > 0) waitpid(spinners[i], nullptr, 0);
+        _exit(0);
     }
+    leader_ = pid;
 }
 
 BusyLoad::~BusyLoad()
 {
-    for (pid_t pid : spinners_) kill(pid, SIGKILL);
-    for (pid_t pid : spinners_) waitpid(pid, nullptr, 0);
+    if (leader_ <= 0) return;
+    kill(leader_, SIGTERM);
+    waitpid(leader_, nullptr, 0);
+}
+
+int BusyLoad::cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
 }
 
 void BusyLoad::sample()

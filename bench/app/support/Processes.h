@@ -64,13 +64,16 @@ private:
     pid_t pid_ = 0;
 };
 
-// Every core kept busy by a spinning process of its own for as long as it lives, as a machine
-// under heavy load: the benchmark's figures taken meanwhile show what a player on such a machine
-// lives with. Reports the runnable tasks the kernel counted meanwhile.
+// Every core the benchmark may run on kept busy by a spinning process, as `stress -c` with one
+// worker a core does: one program of that many spinners, started apart from the benchmark. The
+// benchmark's figures taken meanwhile show what a player on such a machine lives with. Reports
+// the runnable tasks the kernel counted meanwhile.
 class BusyLoad {
 public:
     explicit BusyLoad(int processes);
     ~BusyLoad();
+    // The cores this process may run on (its affinity), as `nproc` counts them.
+    static int cores();
     BusyLoad(const BusyLoad&) = delete;
     BusyLoad& operator=(const BusyLoad&) = delete;
 
@@ -80,7 +83,7 @@ public:
     double load() const;
 
 private:
-    std::vector<pid_t> spinners_;
+    pid_t leader_ = 0;
     double sum_ = 0;
     int samples_ = 0;
 };
