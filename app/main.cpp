@@ -1,6 +1,7 @@
 // The program's entry: a second launch only brings the running copy's window forward; otherwise
 // the player's settings, the game's fonts and the update service, then the game itself, each made
-// once for the whole run, and the one window that shows them, opening on the backdrop.
+// once for the whole run, and the one window that shows them: opening on the backdrop, or with the
+// title drawn in its first frame when the title comes at once.
 
 #include "BuildStamp.h"
 #include "model/GameViewModel.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
     Updater::shared();
     GameViewModel vm(settings, GameViewModel::Platform::system(), launch.finish());
 
-    AppWindow window(settings, vm, nullptr, RootView::Opening::backdropFirst);
+    AppWindow window(settings, vm, nullptr, AppWindow::openingFor(settings));
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();

@@ -2,6 +2,7 @@
 
 #include "model/GameViewModel.h"
 #include "platform/GameCommands.h"
+#include "settings/AppSettings.h"
 #include "settings/Palette.h"
 #include "views/RootView.h"
 
@@ -43,7 +44,18 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
             menuClosing_ = true;
             QTimer::singleShot(0, this, [this] { menuClosing_ = false; });
         });
+    // The bar's sheet sets its height, and so the room the screen is laid out in: a screen built
+    // now is laid out under the bar as it stays.
+    if (root_->screenWidget()) applySheet();
     restyle();
+}
+
+RootView::Opening AppWindow::openingFor(const AppSettings& settings)
+{
+    // The intro shows the backdrop alone for its first moments: the window is up sooner with it
+    // alone. A title that comes at once is drawn in the first frame rather than after it.
+    const bool titleAtOnce = settings.onboarded() && settings.textSpeed() == TextSpeed::instant;
+    return titleAtOnce ? RootView::Opening::whole : RootView::Opening::backdropFirst;
 }
 
 void AppWindow::showEvent(QShowEvent* event)
@@ -67,11 +79,23 @@ bool AppWindow::eventFilter(QObject* watched, QEvent* event)
         // The expose paints the window when it is handled, just after this: then the rest starts.
         QTimer::singleShot(0, this, [this] {
             const bool held = !root_->screenWidget();
+            if (held) {
+                // The screen held back is laid out once, under the bar as it stays.
+                applySheet();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
             root_->openScreen();
             restyle();
             // The screen held back goes out at once, in a frame of its own, before the sound
-            // device is opened: a title that shows at once is on screen without waiting for it.
-            if (held) repaint();
+            // device is opened: a title that shows at once is on screen without waiting for it,
+            // whole (the rows its layouts show on the next turn shown now, and laid out).
+            if (held) {
+                if (QWidget* screen = root_->screenWidget())
+                    for (QWidget* part : screen->findChildren<QWidget*>())
+                        QCoreApplication::sendPostedEvents(part, QEvent::MetaCall);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                repaint();
+            }
             vm_.windowShown();
         });
     }

@@ -25,6 +25,10 @@ public:
               RootView::Opening opening = RootView::Opening::whole);
     ~AppWindow() override;
 
+    // How the program opens the window for this player: whole when its first screen comes at once
+    // in full (the title, with the instant text speed), else on the backdrop first.
+    static RootView::Opening openingFor(const AppSettings& settings);
+
     RootView& root() const { return *root_; }
     GameCommands& commands() const { return *commands_; }
 

@@ -34,33 +34,47 @@ std::vector<std::uint8_t> averages(int window)
     return out;
 }
 
+// A pixel's four channels spread into the four 16-bit lanes of one word (blue lowest, alpha
+// highest): the sums of a box's channels then add and drop as one number. A lane holds the sum of
+// up to 257 channels of 255.
+std::uint64_t spread(std::uint32_t p)
+{
+    std::uint64_t x = p;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// The pixel whose channels are the means of the box's summed channels.
+std::uint32_t meanOf(std::uint64_t sum, const std::vector<std::uint8_t>& mean)
+{
+    return std::uint32_t(mean[std::size_t(sum >> 48)]) << 24 | std::uint32_t(mean[std::size_t((sum >> 32) & 0xffff)]) << 16 |
+           std::uint32_t(mean[std::size_t((sum >> 16) & 0xffff)]) << 8 | std::uint32_t(mean[std::size_t(sum & 0xffff)]);
+}
+
 // One box pass along rows with half-width r: each pixel becomes the mean of the 2r + 1 pixels
 // centred on it in its row, outside the image counting as transparent.
 void rowPass(QImage& image, int r, const std::vector<std::uint8_t>& mean)
 {
     const int w = image.width();
     const int h = image.height();
-    std::vector<std::uint32_t> copy(static_cast<std::size_t>(w));
+    std::vector<std::uint64_t> spreadRow(static_cast<std::size_t>(w));
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(bits + stride * y);
-        std::copy(row, row + w, copy.begin());
-        int sum[4] = {0, 0, 0, 0};
-        const auto add = [&](int i, int sign) {
-            if (i < 0 || i >= w) return;
-            const std::uint32_t p = copy[std::size_t(i)];
-            sum[0] += sign * int(p >> 24);
-            sum[1] += sign * int((p >> 16) & 0xff);
-            sum[2] += sign * int((p >> 8) & 0xff);
-            sum[3] += sign * int(p & 0xff);
-        };
-        for (int i = -r; i <= r; ++i) add(i, 1);
+        bool clear = true;
         for (int i = 0; i < w; ++i) {
-            row[i] = std::uint32_t(mean[std::size_t(sum[0])]) << 24 | std::uint32_t(mean[std::size_t(sum[1])]) << 16 |
-                     std::uint32_t(mean[std::size_t(sum[2])]) << 8 | std::uint32_t(mean[std::size_t(sum[3])]);
-            add(i - r, -1);
-            add(i + r + 1, 1);
+            spreadRow[std::size_t(i)] = spread(row[i]);
+            clear = clear && row[i] == 0;
+        }
+        // A clear row stays clear.
+        if (clear) continue;
+        std::uint64_t sum = 0;
+        for (int i = 0; i <= r && i < w; ++i) sum += spreadRow[std::size_t(i)];
+        for (int i = 0; i < w; ++i) {
+            row[i] = meanOf(sum, mean);
+            if (i - r >= 0) sum -= spreadRow[std::size_t(i - r)];
+            if (i + r + 1 < w) sum += spreadRow[std::size_t(i + r + 1)];
         }
     }
 }
@@ -75,29 +89,21 @@ void columnPass(QImage& image, int r, const std::vector<std::uint8_t>& mean)
     const qsizetype stride = image.bytesPerLine();
     const auto rowAt = [&](int y) { return reinterpret_cast<std::uint32_t*>(bits + stride * y); };
     std::vector<std::uint32_t> kept(std::size_t(w) * std::size_t(r + 1));
-    std::vector<int> sum(std::size_t(w) * 4, 0);
-    const auto add = [&](const std::uint32_t* row, int sign) {
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = row[x];
-            int* s = sum.data() + std::ptrdiff_t(x) * 4;
-            s[0] += sign * int(p >> 24);
-            s[1] += sign * int((p >> 16) & 0xff);
-            s[2] += sign * int((p >> 8) & 0xff);
-            s[3] += sign * int(p & 0xff);
-        }
+    std::vector<std::uint64_t> sum(std::size_t(w), 0);
+    const auto add = [&](const std::uint32_t* row) {
+        for (int x = 0; x < w; ++x) sum[std::size_t(x)] += spread(row[x]);
     };
-    for (int y = 0; y <= r && y < h; ++y) add(rowAt(y), 1);
+    const auto drop = [&](const std::uint32_t* row) {
+        for (int x = 0; x < w; ++x) sum[std::size_t(x)] -= spread(row[x]);
+    };
+    for (int y = 0; y <= r && y < h; ++y) add(rowAt(y));
     for (int y = 0; y < h; ++y) {
         std::uint32_t* row = rowAt(y);
         std::uint32_t* before = kept.data() + std::ptrdiff_t(y % (r + 1)) * w;
         std::copy(row, row + w, before);
-        for (int x = 0; x < w; ++x) {
-            const int* s = sum.data() + std::ptrdiff_t(x) * 4;
-            row[x] = std::uint32_t(mean[std::size_t(s[0])]) << 24 | std::uint32_t(mean[std::size_t(s[1])]) << 16 |
-                     std::uint32_t(mean[std::size_t(s[2])]) << 8 | std::uint32_t(mean[std::size_t(s[3])]);
-        }
-        if (y - r >= 0) add(kept.data() + std::ptrdiff_t((y - r) % (r + 1)) * w, -1);
-        if (y + r + 1 < h) add(rowAt(y + r + 1), 1);
+        for (int x = 0; x < w; ++x) row[x] = meanOf(sum[std::size_t(x)], mean);
+        if (y - r >= 0) drop(kept.data() + std::ptrdiff_t((y - r) % (r + 1)) * w);
+        if (y + r + 1 < h) add(rowAt(y + r + 1));
     }
 }
 
@@ -109,7 +115,8 @@ void blur(QImage& image, double radius)
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int box : boxesFor(radius / 2)) {
-        const int r = (box - 1) / 2;
+        // A box wider than a lane can sum is as wide as the widest it can.
+        const int r = std::min((box - 1) / 2, 128);
         if (r <= 0) continue;
         const std::vector<std::uint8_t> mean = averages(2 * r + 1);
         rowPass(image, r, mean);

@@ -14,7 +14,7 @@ class QPainter;
 namespace halvane {
 
 // Softens `image` (premultiplied ARGB) in place: a radius as a shadow's radius, in the image's
-// own pixels; nothing changes at a radius below half a pixel.
+// own pixels; nothing changes at a radius below half a pixel, and one past 256 softens as 256.
 void blur(QImage& image, double radius);
 
 // Draws `text` at `baseline` with a glow of `glow` around it, `radius` logical pixels wide. A

@@ -29,6 +29,7 @@ void MenuMark::setOn(bool on)
 void MenuMark::setTheme(const Theme& theme)
 {
     theme_ = theme;
+    glyphSize_ = QSize();
     follow();
     update();
 }
@@ -53,17 +54,24 @@ bool MenuMark::eventFilter(QObject* watched, QEvent* event)
 void MenuMark::follow()
 {
     if (!row_) return;
-    const QFont font = theme_.monoFont(13, QFont::DemiBold);
-    const QFontMetricsF metrics(font);
+    // A mark out of sight is placed when it comes back.
+    if (!on_ || !row_->isVisibleTo(parentWidget())) {
+        hide();
+        return;
+    }
+    if (glyphSize_.isEmpty()) {
+        const QFontMetricsF metrics(theme_.monoFont(13, QFont::DemiBold));
+        glyphSize_ = QSize(int(std::ceil(metrics.horizontalAdvance(QString::fromUtf8(glyph)))) + 2,
+                           int(std::ceil(metrics.height())));
+    }
     const double scale = theme_.textScale;
     double left = row_->x();
     if (const auto* button = qobject_cast<const MenuButton*>(row_.data())) left += button->textLeft();
-    const int w = int(std::ceil(metrics.horizontalAdvance(QString::fromUtf8(glyph)))) + 2;
-    const int h = std::max(row_->height(), int(std::ceil(metrics.height())));
+    const int w = glyphSize_.width();
+    const int h = std::max(row_->height(), glyphSize_.height());
     setGeometry(int(std::round(left - 16 * scale)), row_->y() + (row_->height() - h) / 2, w, h);
-    const bool show = on_ && row_->isVisibleTo(parentWidget());
-    setVisible(show);
-    if (show) raise();
+    show();
+    raise();
 }
 
 void MenuMark::paintEvent(QPaintEvent*)

@@ -33,6 +33,8 @@ private:
 
     QPointer<QWidget> row_;
     Theme theme_;
+    // The glyph's advance (and a pixel each side) and line height in the theme's font, once known.
+    QSize glyphSize_;
     bool on_ = false;
 };
 

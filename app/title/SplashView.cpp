@@ -212,7 +212,10 @@ SplashView::SplashView(GameViewModel& vm, QWidget* parent)
             followWithReader();
         });
 
-    restyle();
+    // Styled once it has its size: fonts and spacings follow the window's scale, which a screen
+    // built before its window is laid out doesn't know yet.
+    refreshTitle();
+    refreshTexts();
 }
 
 SplashView::~SplashView()
@@ -476,6 +479,7 @@ void SplashView::followWithReader()
 
 void SplashView::restyle()
 {
+    styled_ = true;
     const Theme look = theme();
     const QColor dim = look.p().dim;
 
@@ -640,6 +644,7 @@ void SplashView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
+    if (!styled_) restyle();
     if (menuStale_) rebuildMenu();
     installKeys();
     startIntro();
@@ -659,7 +664,7 @@ void SplashView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const double k = scaleFor(size());
-    if (k == k_) return;
+    if (k == k_ && styled_) return;
     k_ = k;
     restyle();
 }

@@ -222,6 +222,8 @@ private:
     QString sel_ = "main";
     KeyRouter::Handle keyMonitor_;
     double k_ = 1.0;
+    // Fonts and spacings set for the scale `k_`.
+    bool styled_ = false;
 
     // The intro that may run: a new run, or the screen going, stops the old one.
     int introRun_ = 0;

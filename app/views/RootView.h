@@ -33,9 +33,9 @@ public:
     static constexpr std::int64_t dangerAttention = 55;
 
     // How the window opens: with its first screen at once, or with the backdrop alone in its first
-    // frame and the screen built once that frame is out. The title shows nothing but the backdrop
-    // for its first moments, so the player sees the same either way; the program opens backdrop
-    // first so its window is up sooner.
+    // frame and the screen built once that frame is out. The title's intro shows nothing but the
+    // backdrop for its first moments, so the player sees the same either way; the program opens
+    // backdrop first then, so its window is up sooner (AppWindow::openingFor).
     enum class Opening { whole, backdropFirst };
 
     RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent = nullptr, Opening opening = Opening::whole);

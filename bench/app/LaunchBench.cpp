@@ -1,11 +1,12 @@
 // The game started as a player starts it, in a process of its own, against a bare Qt Widgets
 // window (a label and a line edit) started the same way in the same run.
 //
-// Start-up: exec to the first frame that holds the title and its menu, for a player whose title
-// comes at once (the instant text speed), at most 1.3× the bare window's exec to first frame; the
-// game's first frame (its backdrop alone) is shown beside it. Measured on the offscreen platform,
-// and in a real X window too when there is a display server (the benchmark's own Xvfb when no
-// DISPLAY is given). The runs alternate and the medians are compared.
+// Start-up: exec to the first frame that holds the title whole (its name, menu, bottom row and key
+// hint, where they stay), for a player whose title comes at once (the instant text speed), at most
+// 1.3× the bare window's exec to first frame. Beside it, the first frame of a player whose title
+// plays its intro: the window opens on its backdrop alone. Measured on the offscreen platform, and
+// in a real X window too when there is a display server (the benchmark's own Xvfb when no DISPLAY
+// is given). The runs alternate and the medians are compared.
 //
 // Memory: what the game holds of its own (the anonymous memory of its whole address space, its
 // heap included) after playing the first chapter through at 1280×800 and letting its screen come
@@ -38,6 +39,7 @@ namespace {
 struct Run {
     double frameMs = 0;  // exec to first frame
     double menuMs = 0;   // exec to the first frame holding the title and its menu
+    bool settled = false;  // the title stayed as that frame showed it
     // Kilobytes: peak resident, resident, proportional, own anonymous.
     double peakKb = 0, rssKb = 0, pssKb = 0, anonKb = 0;
     double movingAnonKb = 0;  // own anonymous as the last command leaves it, before the screen rests
@@ -46,11 +48,11 @@ struct Run {
 
 // Runs `program` in `home` on `display` (offscreen when empty) until it ends.
 Run launch(const std::string& program, const std::vector<std::string>& arguments, const QString& home,
-           const std::string& display = {})
+           const std::string& display = {}, std::map<std::string, std::string> env = {})
 {
-    std::map<std::string, std::string> env{{"XDG_DATA_HOME", (home + "/data").toStdString()},
+    env.insert({{"XDG_DATA_HOME", (home + "/data").toStdString()},
                                            {"XDG_CONFIG_HOME", (home + "/config").toStdString()},
-                                           {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}};
+                                           {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}});
     if (!display.empty()) env["DISPLAY"] = display;
     const long long start = bench::monotonicNs();
     bench::Child child(program, arguments, env);
@@ -62,6 +64,7 @@ Run launch(const std::string& program, const std::vector<std::string>& arguments
         long long ns = 0;
         if (key == "frame" && in >> ns) run.frameMs = double(ns - start) / 1e6;
         if (key == "menu" && in >> ns) run.menuMs = double(ns - start) / 1e6;
+        if (key == "settled") in >> run.settled;
         if (key == "memory") in >> run.peakKb >> run.rssKb >> run.pssKb >> run.anonKb;
         if (key == "moving") {
             double skip = 0;
@@ -88,28 +91,37 @@ void startUp(benchmark::State& state, const std::string& display, const std::str
     // stand still when a neighbour's load comes and goes.
     constexpr int runs = 15;
     bench::application();
+    // A player whose title comes at once, and one whose title plays its intro.
     QTemporaryDir game(bench::home() + "/launch-XXXXXX");
+    QTemporaryDir intro(bench::home() + "/launch-XXXXXX");
     QTemporaryDir bare(bench::home() + "/launch-XXXXXX");
     launch(HALVANE_PROBE, {"prepare", "instant"}, game.path());
+    launch(HALVANE_PROBE, {"prepare"}, intro.path());
     std::vector<double> gameMs, menuMs, bareMs;
+    int unsettled = 0;
     for (auto _ : state) {
         for (int i = 0; i < runs; ++i) {
             bareMs.push_back(launch(HALVANE_BARE_WINDOW, {}, bare.path(), display).frameMs);
             const Run run = launch(HALVANE_PROBE, {"title"}, game.path(), display);
-            gameMs.push_back(run.frameMs);
             menuMs.push_back(run.menuMs);
+            if (!run.settled) ++unsettled;
+            gameMs.push_back(
+                launch(HALVANE_PROBE, {"title"}, intro.path(), display, {{"HALVANE_PROBE_EXIT_AT_FRAME", "1"}}).frameMs);
         }
         state.SetIterationTime(median(menuMs) / 1000);
     }
+
     state.counters["bare ms"] = median(bareMs);
     state.counters["backdrop ms"] = median(gameMs);
     state.counters["title ms"] = median(menuMs);
     bench::reportFigure("Start-up " + where + ": bare Qt window, exec to first frame", median(bareMs), "ms");
-    bench::reportFigure("Start-up " + where + ": game, exec to first frame (backdrop)", median(gameMs), "ms");
+    bench::reportFigure("Start-up " + where + ": game with its intro, exec to first frame (backdrop)", median(gameMs), "ms");
     bench::reportFigure("Start-up " + where + ": game, exec to title and menu drawn", median(menuMs), "ms");
     bench::reportFigure("Start-up " + where + ": backdrop / bare Qt window", median(gameMs) / median(bareMs), "x");
     bench::reportGoal("Start-up " + where + ": title and menu / bare Qt window", median(menuMs) / median(bareMs),
                       1.3, "x");
+    // A frame the title then moved away from was a step of its layout, not the title drawn.
+    bench::reportGoal("Start-up " + where + ": runs whose title moved after the frame timed", unsettled, 0, "runs");
 }
 
 void StartToTitle(benchmark::State& state)

@@ -1,9 +1,12 @@
 // The game started as its entry starts it (settings, the saves and first game read while the fonts
-// load, update service, view model, the one window opening on its backdrop), timed to its first
+// load, update service, view model, the one window opening as the entry opens it: on its backdrop,
+// or with the title drawn at once for a player whose title comes at once), timed to its first
 // painted frame and then to the first frame that holds the title and its menu. Modes:
 // - `prepare [instant]`: only records the player as onboarded (with the instant text speed), so
 //   later runs open on the title screen;
-// - `title`: prints the two moments and quits (the second waits for the intro to end);
+// - `title`: prints the two moments and quits (the second waits for the intro to end), after
+//   printing "settled 1" when the title still stands where that frame showed it 300 ms later
+//   ("settled 0": the frame was a step of the title's layout, not the title as it stays);
 // - `play`: then plays the first chapter through from its walkthrough and prints its memory as
 //   the last command leaves it (its transitions still running, "moving ..."), then once the
 //   screen has come to rest;
@@ -15,6 +18,8 @@
 // Memory is printed as "memory <peak RSS> <RSS> <PSS> <own anonymous>", in kilobytes, the last
 // the smaps Anonymous of the whole process (its heap included).
 //
+// HALVANE_PROBE_SHOT=<file> and HALVANE_PROBE_SHOT_LATER=<file> keep what the display shows of
+// the window at the title's first full frame and once it has settled, to compare them.
 // HALVANE_PROBE_STEPS prints each start-up step's end (the page faults so far, the moment);
 // HALVANE_PROBE_EXIT_AT_FRAME leaves right after the first frame, for profiling the start-up
 // alone; HALVANE_PROBE_TRACE prints the peak memory after each command played;
@@ -43,7 +48,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPaintEvent>
+#include <QSet>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -54,6 +63,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -144,7 +154,26 @@ SplashView* splashOf(AppWindow& window)
     return qobject_cast<SplashView*>(window.root().screenWidget());
 }
 
-// Notes every paint of the title's name and of its menu's rows once the intro is over.
+// The parts of the title screen its first full frame holds: the name, every row of the menu and
+// of the bottom row, and the key hint.
+std::vector<QWidget*> titleParts(SplashView& splash)
+{
+    std::vector<QWidget*> parts{&splash.word(), &splash.keyHint()};
+    for (const char* id : {"main", "achievements", "settings", "quit"}) parts.push_back(splash.button(id));
+    return parts;
+}
+
+// Where each part of the title stands in the window (an empty rectangle for a part not there).
+std::vector<QRect> placesOf(SplashView& splash)
+{
+    std::vector<QRect> places;
+    for (QWidget* part : titleParts(splash))
+        places.push_back(part && part->isVisible() ? QRect(part->mapTo(part->window(), QPoint()), part->size()) : QRect());
+    return places;
+}
+
+// Notes every paint of the title's parts once the intro is over, and where the parts stood when
+// the frame that first held them all went out.
 class TitlePaints final : public QObject {
 public:
     explicit TitlePaints(AppWindow& window) : window_(window) { qApp->installEventFilter(this); }
@@ -155,21 +184,44 @@ public:
         if (event->type() != QEvent::Paint) return false;
         SplashView* splash = splashOf(window_);
         if (qEnvironmentVariableIsSet("HALVANE_PROBE_DEBUG"))
-            std::fprintf(stderr, "paint %s splash %p done %d menu %.2f\n", watched->metaObject()->className(), (void*)splash,
-                         splash ? splash->done() : -1, splash ? splash->menuOpacity() : -1.0);
+            std::fprintf(stderr, "%lld paint %s splash %p done %d menu %.2f\n", probe::monotonicNs() / 1000,
+                         watched->metaObject()->className(), (void*)splash, splash ? splash->done() : -1,
+                         splash ? splash->menuOpacity() : -1.0);
         if (!splash || !splash->done() || splash->menuOpacity() < 1) return false;
-        if (watched == &splash->word()) word = true;
-        if (watched == splash->button("main")) menu = true;
+        if (auto* widget = qobject_cast<QWidget*>(watched)) painted_.insert(widget);
         return false;
     }
 
-    // The last frame out held the whole title: its name and its menu, drawn in full.
-    bool shown() const { return word && menu; }
+    // The last frame out held the whole title: its name, its menu, its bottom row and its key
+    // hint, each painted since the intro ended. Notes where they stood.
+    bool shown()
+    {
+        SplashView* splash = splashOf(window_);
+        if (!splash) return false;
+        for (QWidget* part : titleParts(*splash))
+            if (!part || !part->isVisible() || !painted_.contains(part)) return false;
+        places_ = placesOf(*splash);
+        return true;
+    }
+
+    // The title still stands where it stood in that frame: the frame was the title as it stays,
+    // not a step of its layout.
+    bool stayed()
+    {
+        SplashView* splash = splashOf(window_);
+        if (!splash) return false;
+        const std::vector<QRect> now = placesOf(*splash);
+        if (qEnvironmentVariableIsSet("HALVANE_PROBE_DEBUG"))
+            for (std::size_t i = 0; i < now.size() && i < places_.size(); ++i)
+                std::fprintf(stderr, "part %zu at %d,%d %dx%d then %d,%d %dx%d\n", i, places_[i].x(), places_[i].y(),
+                             places_[i].width(), places_[i].height(), now[i].x(), now[i].y(), now[i].width(), now[i].height());
+        return now == places_;
+    }
 
 private:
     AppWindow& window_;
-    bool word = false;
-    bool menu = false;
+    QSet<QWidget*> painted_;
+    std::vector<QRect> places_;
 };
 
 // With HALVANE_PROBE_PAINTS set, adds up the paints each kind of widget gets and their area, and
@@ -233,12 +285,12 @@ int main(int argc, char** argv)
     step("launched");
     GameViewModel vm(settings, GameViewModel::Platform::system(), launch.finish());
     step("model");
-    AppWindow window(settings, vm, nullptr,
-                     qEnvironmentVariableIsSet("HALVANE_PROBE_WHOLE") ? RootView::Opening::whole : RootView::Opening::backdropFirst);
+    AppWindow window(settings, vm, nullptr, AppWindow::openingFor(settings));
     if (mode == "animate" && argc > 3) window.resize(std::atoi(argv[2]), std::atoi(argv[3]));
     window.winId();
     step("window");
 
+    TitlePaints titlePaints(window);
     // After the first frame: what the mode does.
     const auto then = [&] {
         if (mode == "play") playChapter(vm);
@@ -256,6 +308,13 @@ int main(int argc, char** argv)
             std::printf("ready %d\n", window.isActiveWindow() ? 1 : 0);
             std::fflush(stdout);
             return;  // runs until killed
+        }
+        if (mode == "title") {
+            // Once the title has had time to settle, it must stand where the frame showed it.
+            spin(300);
+            std::printf("settled %d\n", titlePaints.stayed() ? 1 : 0);
+            if (const char* to = std::getenv("HALVANE_PROBE_SHOT_LATER"))
+                window.screen()->grabWindow(window.winId()).save(QString::fromLocal8Bit(to));
         }
         if (mode == "intro") {
             std::printf("intro-start %.3f %lld\n", cpuMs(), probe::monotonicNs());
@@ -284,7 +343,6 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     };
 
-    TitlePaints titlePaints(window);
     PaintTally tally;
     std::unique_ptr<probe::FirstFrame> titled;
     probe::FirstFrame first(window.windowHandle(), [&] {
@@ -296,7 +354,11 @@ int main(int argc, char** argv)
         }
         // The title and its menu drawn in full: in this frame already, or in a later one.
         const auto shown = [&] { return titlePaints.shown(); };
-        const auto done = [&] { QTimer::singleShot(0, qApp, then); };
+        const auto done = [&] {
+            if (const char* to = std::getenv("HALVANE_PROBE_SHOT"))
+                window.screen()->grabWindow(window.winId()).save(QString::fromLocal8Bit(to));
+            QTimer::singleShot(0, qApp, then);
+        };
         if (shown()) {
             std::printf("menu %lld\n", probe::monotonicNs());
             done();

@@ -20,7 +20,9 @@
 #include "progress/SaveSlots.h"
 #include "settings/PanelFrame.h"
 #include "settings/SettingsView.h"
+#include "title/MenuButton.h"
 #include "title/SplashView.h"
+#include "title/TitleWord.h"
 #include "views/FeedView.h"
 #include "views/GameView.h"
 #include "views/RootView.h"
@@ -29,6 +31,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -79,6 +82,20 @@ private:
     QEvent::Type type_;
     std::function<void()> then_;
 };
+
+// Where the title's name, every row of its menu and bottom row, and its key hint stand in the
+// window, an empty rectangle for one not shown.
+std::vector<QRect> titlePlaces(AppWindow& window)
+{
+    auto* splash = qobject_cast<SplashView*>(window.root().screenWidget());
+    if (!splash) return {};
+    std::vector<QWidget*> parts{&splash->word(), &splash->keyHint()};
+    for (const char* id : {"main", "achievements", "settings", "quit"}) parts.push_back(splash->button(id));
+    std::vector<QRect> places;
+    for (QWidget* part : parts)
+        places.push_back(part && part->isVisible() ? QRect(part->mapTo(&window, QPoint()), part->size()) : QRect());
+    return places;
+}
 
 // The window on the real content, on the title screen.
 struct Bench {
@@ -241,6 +258,54 @@ private slots:
             QCOMPARE(screenAtFirstPaint, 0);
             QCOMPARE(QByteArray(window.root().screenWidget()->metaObject()->className()), expected);
             QVERIFY(window.root().screenWidget()->isVisible());
+        }
+    }
+
+    // For a player whose title comes at once, the window opens with it: its first frame holds the
+    // title whole. Otherwise the window opens on the backdrop (the intro shows nothing else for its
+    // first moments), and so does the first-run form.
+    void opensWholeWhenTheTitleComesAtOnce()
+    {
+        struct Case {
+            bool onboarded;
+            TextSpeed speed;
+            RootView::Opening opening;
+        };
+        for (const Case c : {Case{true, TextSpeed::instant, RootView::Opening::whole},
+                             Case{true, TextSpeed::fast, RootView::Opening::backdropFirst},
+                             Case{false, TextSpeed::instant, RootView::Opening::backdropFirst}}) {
+            ViewModelRig rig;
+            rig.settings->setOnboarded(c.onboarded);
+            rig.settings->setTextSpeed(c.speed);
+            QCOMPARE(AppWindow::openingFor(*rig.settings), c.opening);
+        }
+    }
+
+    // The title that comes at once is drawn in one go: the first frame that holds it has every row
+    // of the menu and of the bottom row, laid out under the menu bar as it stays, whichever way the
+    // window opens (no frame of a half-built title, no jump when the bar takes its look).
+    void titleComesWholeInItsFirstFrame()
+    {
+        for (const auto opening : {RootView::Opening::whole, RootView::Opening::backdropFirst}) {
+            ViewModelRig rig(HALVANE_CONTENT_DIR);
+            rig.settings->setOnboarded(true);
+            rig.settings->setTextSpeed(TextSpeed::instant);
+            AppWindow window(*rig.settings, rig.model(), nullptr, opening);
+            std::vector<QRect> atFirstFrame;
+            OnEvent paint(QEvent::Paint, [&] {
+                auto* splash = qobject_cast<SplashView*>(window.root().screenWidget());
+                if (atFirstFrame.empty() && splash && splash->done()) atFirstFrame = titlePlaces(window);
+            });
+            qApp->installEventFilter(&paint);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(!atFirstFrame.empty());
+            qApp->removeEventFilter(&paint);
+            QVERIFY2(std::find(atFirstFrame.begin(), atFirstFrame.end(), QRect()) == atFirstFrame.end(),
+                     "every part of the title is in its first frame");
+            QTest::qWait(200);
+            QCoreApplication::processEvents();
+            QCOMPARE(titlePlaces(window), atFirstFrame);
         }
     }
 
