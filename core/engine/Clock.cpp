@@ -65,7 +65,7 @@ std::array<std::int64_t, 5> Game::progressMark() const
         discovered += node.discovered;
     }
     // A fragment read for the first time is progress too, though it is no memory of its own.
-    return {static_cast<std::int64_t>(memories.size()), static_cast<std::int64_t>(knowledge().size()), owned,
+    return {static_cast<std::int64_t>(memories.size()), static_cast<std::int64_t>(knowledgeCount()), owned,
             discovered, static_cast<std::int64_t>(pieces.size())};
 }
 
@@ -184,11 +184,10 @@ bool Game::accessible(const NodeData& node) const
     if (!node.defense) return true;
     const auto& defense = *node.defense;
     if (!defense.requires_ && !defense.anyOf) return true;
-    const auto known = knowledge();
-    if (defense.requires_ && known.count(*defense.requires_)) return true;
+    if (defense.requires_ && knows(*defense.requires_)) return true;
     if (defense.anyOf)
         for (const auto& item : *defense.anyOf)
-            if (known.count(item)) return true;
+            if (knows(item)) return true;
     return false;
 }
 

@@ -273,6 +273,9 @@ public:
     std::vector<Event> apply(const std::optional<std::vector<Beat>>& beats);
     // What the player knows: held memories' knowledge, retained items and carried echoes'.
     std::set<std::string> knowledge() const;
+    // One item of that knowledge is known; the size of it. Both look without gathering it.
+    bool knows(const std::string& item) const;
+    std::size_t knowledgeCount() const;
     // Every required key is a mark with exactly that value; none required holds.
     bool marksMatch(const Marks& required) const;
     bool marksMatch(const std::optional<Marks>& required) const;

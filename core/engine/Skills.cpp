@@ -6,7 +6,6 @@
 #include "text/Text.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,20 +44,23 @@ std::int64_t Game::carriedReach(const std::string& id) const
 
 Game::SkillLevel Game::skillLevel(const std::string& id) const
 {
-    const auto from = carried(id);
     if (id == "hidden") return {seesHidden ? 1 : 0, 1};
+    const auto from = carried(id);
     if (id == "mimic") {
-        const auto known = knowledge();
-        std::set<std::string> styles;
-        std::set<std::string> learnt;
+        // The styles of the chapter's people, each counted once, and those the player knows.
+        std::vector<const std::string*> styles;
+        std::size_t learnt = 0;
         for (const auto& person : story.people) {
             if (!person.style) continue;
-            styles.insert(*person.style);
-            if (known.count(*person.style)) learnt.insert(*person.style);
+            const auto& style = *person.style;
+            if (std::any_of(styles.begin(), styles.end(), [&](const std::string* seen) { return *seen == style; }))
+                continue;
+            styles.push_back(&style);
+            if (knows(style)) ++learnt;
         }
         // The bar never shrinks from one chapter to the next: an earlier chapter's reach holds.
         const auto most = std::max({from, static_cast<std::int64_t>(styles.size()), carriedReach("mimic")});
-        return {std::max(from, static_cast<std::int64_t>(learnt.size())), most == 0 ? 1 : most};
+        return {std::max(from, static_cast<std::int64_t>(learnt)), most == 0 ? 1 : most};
     }
     if (id == "vision") return {std::max(from, desk ? desk->vision : 0), 3};
     if (id == "hearing") return {from, 1};
