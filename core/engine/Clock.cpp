@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace halvane {
 
@@ -90,7 +91,7 @@ namespace {
 
 // A checkpoint announcement: a system line that begins as the table's "checkpoint.saved" does.
 struct CheckpointLine {
-    std::string prefix;
+    std::string_view prefix;
 
     bool operator()(const Event& event) const
     {
@@ -103,6 +104,12 @@ struct CheckpointLine {
 
 std::vector<Event> Game::lastCheckpointOnly(std::vector<Event> events) const
 {
+    // Only a system line announces a checkpoint.
+    if (std::none_of(events.begin(), events.end(), [](const Event& event) {
+            const auto* line = event.as<Line>();
+            return line && line->style == LineStyle::sys;
+        }))
+        return events;
     auto prefix = L("checkpoint.saved");
     removeAll(prefix, "{0}");
     // A table whose announcement is the bare name would make every system line look like one.

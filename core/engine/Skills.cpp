@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halvane {
@@ -42,10 +43,27 @@ std::int64_t Game::carriedReach(const std::string& id) const
     return std::clamp<std::int64_t>(text::parseInt(it->second).value_or(0), 0, 99);
 }
 
+std::vector<std::int64_t> Game::carriedLevels() const
+{
+    // One walk over the inherited "skill." marks instead of a look-up per skill.
+    std::vector<std::int64_t> levels(skillIds.size(), 0);
+    const std::string prefix = "skill.";
+    for (auto it = inherited.lower_bound(prefix); it != inherited.end() && text::startsWith(it->first, prefix); ++it) {
+        const auto id = std::string_view(it->first).substr(prefix.size());
+        for (std::size_t i = 0; i < skillIds.size(); ++i)
+            if (skillIds[i] == id) levels[i] = text::parseInt(it->second).value_or(0);
+    }
+    return levels;
+}
+
 Game::SkillLevel Game::skillLevel(const std::string& id) const
 {
+    return skillLevel(id, id == "hidden" ? 0 : carried(id));
+}
+
+Game::SkillLevel Game::skillLevel(const std::string& id, std::int64_t from) const
+{
     if (id == "hidden") return {seesHidden ? 1 : 0, 1};
-    const auto from = carried(id);
     if (id == "mimic") {
         // The styles of the chapter's people, each counted once, and those the player knows.
         std::vector<const std::string*> styles;
@@ -89,17 +107,20 @@ std::vector<SkillView> Game::skills() const
 
 std::map<std::string, std::int64_t> Game::skillSnapshot() const
 {
+    const auto from = carriedLevels();
     std::map<std::string, std::int64_t> levels;
-    for (const auto& id : skillIds) levels[id] = skillLevel(id).level;
+    for (std::size_t i = 0; i < skillIds.size(); ++i) levels[skillIds[i]] = skillLevel(skillIds[i], from[i]).level;
     return levels;
 }
 
 std::vector<Event> Game::skillCheck(const std::map<std::string, std::int64_t>& before) const
 {
     std::vector<Event> events;
-    for (const auto& id : skillIds) {
+    const auto from = carriedLevels();
+    for (std::size_t i = 0; i < skillIds.size(); ++i) {
+        const auto& id = skillIds[i];
         if (id == "vision") continue;  // the desktop announces its own sight
-        const auto [level, max] = skillLevel(id);
+        const auto [level, max] = skillLevel(id, from[i]);
         const auto it = before.find(id);
         const bool rose = it != before.end() ? level > it->second : level >= 1;
         if (!rose) continue;
