@@ -100,13 +100,20 @@ void replayLog(benchmark::State& state)
                                                                  benchmark::Counter::kInvert);
 }
 
-// CPU time of the calling thread in microseconds: on a shared machine the wall clock mostly
-// measures the neighbours.
+// CPU time of the calling thread in microseconds. Reading it is a system call here (about
+// 0.7 us a read on this machine's kernel), so it only times whole runs of many commands.
 double threadCpuUs()
 {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// The monotonic clock in microseconds: read without entering the kernel (a few tens of
+// nanoseconds), so it can time one command.
+double wallUs()
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The written chapters in campaign order, each played along its walkthrough.
@@ -149,40 +156,52 @@ std::vector<ChapterPlay> campaignPlays(Language language)
     return out;
 }
 
-// Every command of the five shipped chapters' walkthroughs, in both languages, timed one by one in
-// CPU time; each chapter is played from a fresh game (made untimed) again and again.
+// Every command of the five shipped chapters' walkthroughs, in both languages, each chapter played
+// from a fresh game (made untimed) again and again. Each call of Game::execute is timed alone on
+// the monotonic clock (median, p90, max); on a shared machine a neighbour can stretch some of
+// them, which the median mostly leaves out. Beside it, the thread's CPU time over each chapter's
+// whole walk, divided by its commands.
 void executeShippedChapters(benchmark::State& state)
 {
     const Language language = state.range(0) ? Language::en : Language::ptBR;
     const auto plays = campaignPlays(language);
     std::vector<double> samples;
+    double cpuUs = 0;
+    std::size_t commands = 0;
     for (auto _ : state) {
         for (const auto& play : plays) {
             state.PauseTiming();
             auto game = Game::chapter(play.chapter, language, play.marks, HALVANE_CONTENT_DIR);
             game.intro();
             state.ResumeTiming();
+            const double cpuStart = threadCpuUs();
             for (const auto& command : play.commands) {
-                const double start = threadCpuUs();
+                const double start = wallUs();
                 auto events = game.execute(command);
-                const double stop = threadCpuUs();
+                const double stop = wallUs();
                 benchmark::DoNotOptimize(events);
                 samples.push_back(stop - start);
             }
+            cpuUs += threadCpuUs() - cpuStart;
+            commands += play.commands.size();
         }
     }
     if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
     const double median = samples[samples.size() / 2];
     const double p90 = samples[samples.size() * 9 / 10];
+    const double cpuMean = cpuUs / double(commands);
     state.counters["commands"] = double(samples.size());
     state.counters["median_us"] = median;
     state.counters["p90_us"] = p90;
     state.counters["max_us"] = samples.back();
-    const std::string name = language == Language::en ? "en" : "pt-BR";
-    bench::reportGoal("Game::execute, shipped chapters 1-5 (" + name + "), CPU: median", median, 10, "us");
-    bench::reportFigure("Game::execute, shipped chapters 1-5 (" + name + "), CPU: p90", p90, "us");
-    bench::reportFigure("Game::execute, shipped chapters 1-5 (" + name + "), CPU: max", samples.back(), "us");
+    state.counters["cpu_mean_us"] = cpuMean;
+    const std::string name = "Game::execute, shipped chapters 1-5 (" +
+                             std::string(language == Language::en ? "en" : "pt-BR") + "), one call";
+    bench::reportGoal(name + ": median", median, 10, "us");
+    bench::reportFigure(name + ": p90", p90, "us");
+    bench::reportFigure(name + ": max", samples.back(), "us");
+    bench::reportFigure(name + ": mean CPU over whole walks", cpuMean, "us");
 }
 
 }  // namespace

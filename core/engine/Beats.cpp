@@ -8,6 +8,7 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace halvane {
 
@@ -24,8 +25,7 @@ std::vector<Event> Game::apply(const std::vector<Beat>& beats)
         if (!marksMatch(beat.ifMarks)) continue;
         if (beat.ifKnows || beat.ifLacks) {
             // Computed afresh for every beat: an item learned by an earlier beat of the list counts.
-            const auto known = knowledge();
-            const auto knows = [&](const std::string& item) { return known.count(item) != 0; };
+            const auto knows = [&](const std::string& item) { return this->knows(item); };
             if (beat.ifKnows && !std::all_of(beat.ifKnows->begin(), beat.ifKnows->end(), knows)) continue;
             if (beat.ifLacks && std::any_of(beat.ifLacks->begin(), beat.ifLacks->end(), knows)) continue;
         }
@@ -78,6 +78,46 @@ std::set<std::string> Game::knowledge() const
     return known;
 }
 
+bool Game::knows(const std::string& item) const
+{
+    if (retained.count(item)) return true;
+    for (const auto& memory : memories)
+        if (std::find(memory.knowledge.begin(), memory.knowledge.end(), item) != memory.knowledge.end()) return true;
+    const std::string_view echoPrefix = "echo.";
+    for (const auto& id : echoes) {
+        const auto* echo = echoData(id);
+        if (!echo) continue;
+        if (text::startsWith(item, echoPrefix) && std::string_view(item).substr(echoPrefix.size()) == echo->id) return true;
+        if (echo->knowledge && std::find(echo->knowledge->begin(), echo->knowledge->end(), item) != echo->knowledge->end())
+            return true;
+    }
+    return false;
+}
+
+std::size_t Game::knowledgeCount() const
+{
+    // The items held beyond those retained, each counted once.
+    const auto held = carried();
+    std::size_t items = 0;
+    for (const auto& memory : memories) items += memory.knowledge.size();
+    for (const auto* echo : held) items += 1 + (echo->knowledge ? echo->knowledge->size() : 0);
+    std::vector<std::string> echoIds;
+    echoIds.reserve(held.size());
+    std::vector<std::string_view> more;
+    more.reserve(items);
+    const auto add = [&](const std::string& item) {
+        if (std::find(more.begin(), more.end(), item) == more.end() && !retained.count(item)) more.push_back(item);
+    };
+    for (const auto& memory : memories)
+        for (const auto& item : memory.knowledge) add(item);
+    for (const auto* echo : held) {
+        add(echoIds.emplace_back("echo." + echo->id));
+        if (echo->knowledge)
+            for (const auto& item : *echo->knowledge) add(item);
+    }
+    return retained.size() + more.size();
+}
+
 bool Game::marksMatch(const Marks& required) const
 {
     return std::all_of(required.begin(), required.end(), [&](const auto& entry) {
@@ -94,9 +134,8 @@ bool Game::marksMatch(const std::optional<Marks>& required) const
 bool Game::found(const FileData& file) const
 {
     if (file.requires_ && !file.requires_->empty()) {
-        const auto known = knowledge();
         for (const auto& item : *file.requires_)
-            if (!known.count(item)) return false;
+            if (!knows(item)) return false;
     }
     return marksMatch(file.ifMarks);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace halvane {
 
@@ -65,7 +66,7 @@ std::array<std::int64_t, 5> Game::progressMark() const
         discovered += node.discovered;
     }
     // A fragment read for the first time is progress too, though it is no memory of its own.
-    return {static_cast<std::int64_t>(memories.size()), static_cast<std::int64_t>(knowledge().size()), owned,
+    return {static_cast<std::int64_t>(memories.size()), static_cast<std::int64_t>(knowledgeCount()), owned,
             discovered, static_cast<std::int64_t>(pieces.size())};
 }
 
@@ -90,7 +91,7 @@ namespace {
 
 // A checkpoint announcement: a system line that begins as the table's "checkpoint.saved" does.
 struct CheckpointLine {
-    std::string prefix;
+    std::string_view prefix;
 
     bool operator()(const Event& event) const
     {
@@ -103,6 +104,12 @@ struct CheckpointLine {
 
 std::vector<Event> Game::lastCheckpointOnly(std::vector<Event> events) const
 {
+    // Only a system line announces a checkpoint.
+    if (std::none_of(events.begin(), events.end(), [](const Event& event) {
+            const auto* line = event.as<Line>();
+            return line && line->style == LineStyle::sys;
+        }))
+        return events;
     auto prefix = L("checkpoint.saved");
     removeAll(prefix, "{0}");
     // A table whose announcement is the bare name would make every system line look like one.
@@ -184,11 +191,10 @@ bool Game::accessible(const NodeData& node) const
     if (!node.defense) return true;
     const auto& defense = *node.defense;
     if (!defense.requires_ && !defense.anyOf) return true;
-    const auto known = knowledge();
-    if (defense.requires_ && known.count(*defense.requires_)) return true;
+    if (defense.requires_ && knows(*defense.requires_)) return true;
     if (defense.anyOf)
         for (const auto& item : *defense.anyOf)
-            if (known.count(item)) return true;
+            if (knows(item)) return true;
     return false;
 }
 

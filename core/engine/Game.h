@@ -273,6 +273,9 @@ public:
     std::vector<Event> apply(const std::optional<std::vector<Beat>>& beats);
     // What the player knows: held memories' knowledge, retained items and carried echoes'.
     std::set<std::string> knowledge() const;
+    // One item of that knowledge is known; the size of it. Both look without gathering it.
+    bool knows(const std::string& item) const;
+    std::size_t knowledgeCount() const;
     // Every required key is a mark with exactly that value; none required holds.
     bool marksMatch(const Marks& required) const;
     bool marksMatch(const std::optional<Marks>& required) const;
@@ -409,8 +412,12 @@ public:
     // "hidden", "mimic", "vision", "hearing", "echoes", in listing order.
     static const std::vector<std::string> skillIds;
     SkillLevel skillLevel(const std::string& id) const;
+    // The same, given the level `from` carried in for it.
+    SkillLevel skillLevel(const std::string& id, std::int64_t from) const;
     // The level carried in from earlier chapters (the inherited mark "skill." + id).
     std::int64_t carried(const std::string& id) const;
+    // The levels carried in for every skill, in the order of `skillIds`.
+    std::vector<std::int64_t> carriedLevels() const;
     std::vector<SkillView> skills() const;
     std::map<std::string, std::int64_t> skillSnapshot() const;
     std::vector<Event> skillCheck(const std::map<std::string, std::int64_t>& before) const;

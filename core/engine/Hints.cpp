@@ -19,7 +19,6 @@ const HintData* Game::currentHint() const
 
 bool Game::matches(const HintCondition& condition) const
 {
-    const auto known = knowledge();
     const auto state = [this](const std::string& id) -> const NodeState* {
         const auto it = nodes.find(id);
         return it == nodes.end() ? nullptr : &it->second;
@@ -27,10 +26,10 @@ bool Game::matches(const HintCondition& condition) const
 
     if (condition.has)
         for (const auto& item : *condition.has)
-            if (!known.count(item)) return false;
+            if (!knows(item)) return false;
     if (condition.lacks)
         for (const auto& item : *condition.lacks)
-            if (known.count(item)) return false;
+            if (knows(item)) return false;
     if (condition.owns)
         for (const auto& id : *condition.owns) {
             const auto* node = state(id);

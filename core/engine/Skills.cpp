@@ -6,8 +6,8 @@
 #include "text/Text.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halvane {
@@ -43,22 +43,42 @@ std::int64_t Game::carriedReach(const std::string& id) const
     return std::clamp<std::int64_t>(text::parseInt(it->second).value_or(0), 0, 99);
 }
 
+std::vector<std::int64_t> Game::carriedLevels() const
+{
+    // One walk over the inherited "skill." marks instead of a look-up per skill.
+    std::vector<std::int64_t> levels(skillIds.size(), 0);
+    const std::string prefix = "skill.";
+    for (auto it = inherited.lower_bound(prefix); it != inherited.end() && text::startsWith(it->first, prefix); ++it) {
+        const auto id = std::string_view(it->first).substr(prefix.size());
+        for (std::size_t i = 0; i < skillIds.size(); ++i)
+            if (skillIds[i] == id) levels[i] = text::parseInt(it->second).value_or(0);
+    }
+    return levels;
+}
+
 Game::SkillLevel Game::skillLevel(const std::string& id) const
 {
-    const auto from = carried(id);
+    return skillLevel(id, id == "hidden" ? 0 : carried(id));
+}
+
+Game::SkillLevel Game::skillLevel(const std::string& id, std::int64_t from) const
+{
     if (id == "hidden") return {seesHidden ? 1 : 0, 1};
     if (id == "mimic") {
-        const auto known = knowledge();
-        std::set<std::string> styles;
-        std::set<std::string> learnt;
+        // The styles of the chapter's people, each counted once, and those the player knows.
+        std::vector<const std::string*> styles;
+        std::size_t learnt = 0;
         for (const auto& person : story.people) {
             if (!person.style) continue;
-            styles.insert(*person.style);
-            if (known.count(*person.style)) learnt.insert(*person.style);
+            const auto& style = *person.style;
+            if (std::any_of(styles.begin(), styles.end(), [&](const std::string* seen) { return *seen == style; }))
+                continue;
+            styles.push_back(&style);
+            if (knows(style)) ++learnt;
         }
         // The bar never shrinks from one chapter to the next: an earlier chapter's reach holds.
         const auto most = std::max({from, static_cast<std::int64_t>(styles.size()), carriedReach("mimic")});
-        return {std::max(from, static_cast<std::int64_t>(learnt.size())), most == 0 ? 1 : most};
+        return {std::max(from, static_cast<std::int64_t>(learnt)), most == 0 ? 1 : most};
     }
     if (id == "vision") return {std::max(from, desk ? desk->vision : 0), 3};
     if (id == "hearing") return {from, 1};
@@ -87,17 +107,20 @@ std::vector<SkillView> Game::skills() const
 
 std::map<std::string, std::int64_t> Game::skillSnapshot() const
 {
+    const auto from = carriedLevels();
     std::map<std::string, std::int64_t> levels;
-    for (const auto& id : skillIds) levels[id] = skillLevel(id).level;
+    for (std::size_t i = 0; i < skillIds.size(); ++i) levels[skillIds[i]] = skillLevel(skillIds[i], from[i]).level;
     return levels;
 }
 
 std::vector<Event> Game::skillCheck(const std::map<std::string, std::int64_t>& before) const
 {
     std::vector<Event> events;
-    for (const auto& id : skillIds) {
+    const auto from = carriedLevels();
+    for (std::size_t i = 0; i < skillIds.size(); ++i) {
+        const auto& id = skillIds[i];
         if (id == "vision") continue;  // the desktop announces its own sight
-        const auto [level, max] = skillLevel(id);
+        const auto [level, max] = skillLevel(id, from[i]);
         const auto it = before.find(id);
         const bool rose = it != before.end() ? level > it->second : level >= 1;
         if (!rose) continue;

@@ -104,10 +104,9 @@ std::vector<Event> Game::deskTick(bool passive)
 
     // Sight: the levels reached in a row from the first, each announced once. A vision carried in
     // below 0 announces from level 1: there is no level 0 or below to play.
-    const auto known = knowledge();
     std::int64_t reachable = 0;
     for (const auto& level : data->levels) {
-        if (!known.count(level.requires_)) break;
+        if (!knows(level.requires_)) break;
         ++reachable;
     }
     if (desk->vision < reachable) {

@@ -39,9 +39,26 @@ bool ascii(std::string_view s)
     return true;
 }
 
+// ASCII letters to lower case, every other byte as it stands: what case folding and lowering do
+// to plain ASCII.
+std::string asciiLower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 template <class Pred>
 std::string trimWith(std::string_view s, Pred isBlank)
 {
+    // Plain ASCII is its own code points: cut the bytes.
+    if (ascii(s)) {
+        std::size_t begin = 0, end = s.size();
+        while (begin < end && isBlank(static_cast<char32_t>(s[begin]))) ++begin;
+        while (end > begin && isBlank(static_cast<char32_t>(s[end - 1]))) --end;
+        return std::string(s.substr(begin, end - begin));
+    }
     const auto cps = toCodePoints(s);
     std::size_t begin = 0, end = cps.size();
     while (begin < end && isBlank(cps[begin])) ++begin;
@@ -80,6 +97,7 @@ std::string nfc(std::string_view s)
 
 std::string fold(std::string_view s)
 {
+    if (ascii(s)) return asciiLower(s);
     return mapWith(s, UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK);
 }
 
@@ -174,6 +192,7 @@ std::string upper(std::string_view s)
 
 std::string lower(std::string_view s)
 {
+    if (ascii(s)) return asciiLower(s);
     std::u32string out;
     for (const char32_t c : toCodePoints(s)) {
         if (c == 0x0130) {  // capital I with dot above lowers to i + combining dot

@@ -74,6 +74,26 @@ TEST(MemorySpace, UsedCountsMemoriesAndTheEffectiveSizesOfCarriedEchoes)
     EXPECT_EQ(g.spaceUsed(), 3);
 }
 
+TEST(MemorySpace, AskingForOneItemOrTheCountAgreesWithTheWholeKnowledge)
+{
+    // The same item may come from several places at once: retained, two memories, an echo.
+    auto g = archive();
+    g.memories.push_back(memory("10.2.0.1/a.txt", "a", {"x", "y", "song.words"}));
+    g.memories.push_back(memory("10.2.0.1/b.txt", "b", {"y", "z", "z"}));
+    g.retained = {"r", "x", "echo.song"};
+    g.echoes = {"song", "ghost", "song"};  // the unknown id is skipped; the repeat counts once
+    const std::vector<std::string> asked{"r", "x", "y", "z", "song.words", "echo.song", "echo.ghost", "ghost",
+                                         "echo.", "song", "", "X"};
+    for (int step = 0; step < 4; ++step) {
+        if (step == 1) g.retained.clear();
+        if (step == 2) g.echoes.clear();
+        if (step == 3) g.memories.clear();
+        const auto known = g.knowledge();
+        EXPECT_EQ(g.knowledgeCount(), known.size()) << step;
+        for (const auto& item : asked) EXPECT_EQ(g.knows(item), known.count(item) != 0) << step << " " << item;
+    }
+}
+
 TEST(MemorySpace, AnEmptyFreeMapAlwaysHolds)
 {
     auto g = archive([](StoryData& s) { s.echoes->at(0).free = std::map<std::string, std::string>{}; });

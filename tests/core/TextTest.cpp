@@ -17,6 +17,24 @@ TEST(Text, FoldIgnoresCaseAndAccentsInEitherForm)
     EXPECT_EQ(text::normalized("  \xC3\x89" "CO\t"), "eco");
 }
 
+TEST(Text, PlainAsciiTakesTheSameRulesAsAnyText)
+{
+    // Plain ASCII takes a short way through fold, trim and case; with one character beyond ASCII
+    // beside it (an accent, a no-break space) the same text takes the full Unicode way.
+    const std::string accent = "\xC3\x89";  // É
+    const std::string noBreak = "\xC2\xA0";
+    for (int c = 0; c < 0x80; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        for (const std::string& plain : {one, "A" + one + "z", " \t" + one + "Q \t", one + one + " x"}) {
+            EXPECT_EQ(text::fold(plain + accent), text::fold(plain) + "e") << c;
+            EXPECT_EQ(text::lower(plain + accent), text::lower(plain) + "\xC3\xA9") << c;
+            EXPECT_EQ(text::upper(plain + accent), text::upper(plain) + accent) << c;
+            EXPECT_EQ(text::trim(noBreak + plain + noBreak), text::trim(plain)) << c;
+            EXPECT_EQ(text::normalized(noBreak + plain + noBreak), text::normalized(plain)) << c;
+        }
+    }
+}
+
 TEST(Text, TrimSets)
 {
     EXPECT_EQ(text::trim("\t a b \xC2\xA0"), "a b");           // tab, blank, no-break space
