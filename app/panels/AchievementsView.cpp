@@ -22,14 +22,14 @@ namespace halvane {
 
 namespace {
 
-QString text(const Strings& strings, const std::string& key)
+QString tableText(const Strings& strings, const std::string& key)
 {
     return QString::fromStdString(strings.t(key));
 }
 
 QString ui(const GameViewModel& vm, const std::string& key)
 {
-    return text(vm.settings().strings(), "ui." + key);
+    return tableText(vm.settings().strings(), "ui." + key);
 }
 
 // The day in the player's locale, in numbers; in ISO form where the locale has no numeric one.
@@ -205,15 +205,15 @@ AchievementsView::Row AchievementsView::rowOf(const Achievement& achievement, co
     row.earned = earned != campaign.achievements.end();
     row.mark = row.earned ? QString::fromUtf8("◆") : QString::fromUtf8("◇");
     if (row.earned || achievement.group == AchievementGroup::story) {
-        row.name = text(strings, key + ".name");
-        row.detail = text(strings, key + ".desc");
+        row.name = tableText(strings, key + ".name");
+        row.detail = tableText(strings, key + ".desc");
     } else {
         row.name = "???";
-        if (achievement.group == AchievementGroup::choice) row.detail = text(strings, key + ".hint");
+        if (achievement.group == AchievementGroup::choice) row.detail = tableText(strings, key + ".hint");
     }
     if (row.earned) row.date = shortDate(earned->second);
     QStringList spoken{row.name, row.detail};
-    if (!row.earned) spoken << text(strings, "ui.a11y.ach.locked");
+    if (!row.earned) spoken << tableText(strings, "ui.a11y.ach.locked");
     spoken.removeAll(QString());
     row.accessibleName = spoken.join(", ");
     return row;

@@ -3,6 +3,7 @@
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
 #include "panels/GlitchEffect.h"
+#include "panels/StaticNoise.h"
 #include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "text/Text.h"
@@ -27,9 +28,6 @@
 namespace halvane {
 
 namespace {
-
-// 2001-01-01 00:00:00 UTC in Unix milliseconds.
-constexpr qint64 referenceMs = 978307200000ll;
 
 // The ease-in-out of the game's transitions.
 QEasingCurve easeInOut()
@@ -208,7 +206,7 @@ MapView::~MapView() = default;
 
 double MapView::clock()
 {
-    return double(QDateTime::currentMSecsSinceEpoch() - referenceMs) / 1000.0;
+    return StaticNoise::clock();
 }
 
 bool MapView::seeing() const

@@ -264,4 +264,9 @@ std::string AppSettings::audioSignature() const
            decimal(sfxVolume_);
 }
 
+QString AppSettings::uiText(const std::string& key, const std::vector<std::string>& args) const
+{
+    return QString::fromStdString(strings_.t("ui." + key, args));
+}
+
 }  // namespace halvane

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace halvane {
 
@@ -57,6 +58,8 @@ public:
     double musicVolume() const { return musicVolume_; }
     double sfxVolume() const { return sfxVolume_; }
     const Strings& strings() const { return strings_; }
+    // One of the window's own texts (a "ui." key) in the current language.
+    QString uiText(const std::string& key, const std::vector<std::string>& args = {}) const;
 
     // Each setter writes its key even when the value is unchanged; its signal fires only on a change.
     // Setting the language also reloads the string table, every time.

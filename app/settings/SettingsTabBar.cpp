@@ -16,7 +16,7 @@ namespace look = settingsLook;
 
 namespace {
 
-constexpr double padX = 14, padTop = 9, spacing = 22, labelPadX = 6, labelPadY = 3, labelGap = 6;
+constexpr double tabPadX = 14, padTop = 9, tabSpacing = 22, labelPadX = 6, labelPadY = 3, labelGap = 6;
 
 }  // namespace
 
@@ -57,13 +57,13 @@ bool SettingsTabBar::glows() const
 
 QRect SettingsTabBar::tabRect(int index) const
 {
-    double x = padX;
+    double x = tabPadX;
     for (int i = 0; i < titles_.size(); ++i) {
         const QFontMetricsF metrics(labelFont(i == int(current_)));
         const double width = std::ceil(metrics.horizontalAdvance(titles_[i].toUpper())) + 2 * labelPadX;
         const double height = std::ceil(metrics.height() + labelGap + underlineHeight()) + 2 * labelPadY;
         if (i == index) return QRectF(x, padTop, width, height).toAlignedRect();
-        x += width + spacing;
+        x += width + tabSpacing;
     }
     return {};
 }
@@ -73,7 +73,7 @@ QSize SettingsTabBar::sizeHint() const
     const QRect last = tabRect(int(titles_.size()) - 1);
     const double height = padTop + std::ceil(QFontMetricsF(labelFont(true)).height() + labelGap + underlineHeight()) +
                           2 * labelPadY;
-    return QSize(last.right() + int(padX), int(height));
+    return QSize(last.right() + int(tabPadX), int(height));
 }
 
 QSize SettingsTabBar::minimumSizeHint() const

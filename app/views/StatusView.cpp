@@ -21,11 +21,6 @@ constexpr int rowSpacing = 12;
 // The attention meter keeps room below its bar for the glow; the next row sits that much closer.
 constexpr int meterGlowRoom = 5;
 
-QString text(const GameViewModel& vm, const std::string& key, const std::vector<std::string>& args = {})
-{
-    return QString::fromStdString(vm.settings().strings().t("ui." + key, args));
-}
-
 std::string joined(const std::vector<EchoView>& echoes, const std::string& separator)
 {
     std::string out;
@@ -179,7 +174,7 @@ void StatusView::refresh()
     QFont captionFont = theme_.monoFont(10);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     const QColor captionColour = withOpacity(c.fg, theme_.hc ? 0.85 : theme_.light ? 0.7 : 0.45);
-    const auto caption = [&](const std::string& key) { return StatusItem::label(text(vm_, key), captionFont, captionColour); };
+    const auto caption = [&](const std::string& key) { return StatusItem::label(vm_.settings().uiText(key), captionFont, captionColour); };
 
     setFont(base);
 
@@ -188,10 +183,10 @@ void StatusView::refresh()
         QString::fromStdString(game.clockText()) + QStringLiteral(" · ") + QString::fromStdString(game.remainingText());
     clock_->setCaption(caption("status.clock"));
     clock_->setValues({plain(clockValue, c.voice)});
-    screenReader::setName(*clock_, text(vm_, "status.clock") + ", " + clockValue);
+    screenReader::setName(*clock_, vm_.settings().uiText("status.clock") + ", " + clockValue);
 
     // 2. Attention: a percentage while VORAVEVI is awake, else asleep; the bar keeps the level.
-    const QString attentionValue = game.sentinelAwake ? QString::number(game.attention) + "%" : text(vm_, "status.asleep");
+    const QString attentionValue = game.sentinelAwake ? QString::number(game.attention) + "%" : vm_.settings().uiText("status.asleep");
     const QColor attentionColour =
         game.sentinelAwake ? c.alert : withOpacity(c.fg, theme_.hc ? 0.9 : theme_.light ? 0.75 : 0.5);
     attention_->setHeader(caption("status.attention"), plain(attentionValue, attentionColour));
@@ -204,7 +199,7 @@ void StatusView::refresh()
     look.height = theme_.hc ? 9 : 6;
     attention_->setLook(look);
     attention_->setLevel(double(game.attention), ease(0.5));
-    screenReader::setName(*attention_, text(vm_, "a11y.attention"));
+    screenReader::setName(*attention_, vm_.settings().uiText("a11y.attention"));
     screenReader::setDescription(*attention_, attentionValue);
 
     // 3. Consciousness: one dot per stage, lit up to the current one; then the memories held.
@@ -226,7 +221,7 @@ void StatusView::refresh()
     dots.push_back(plain(memories, withOpacity(c.fg, secondary(theme_))));
     consciousness_->setCaption(caption("status.consciousness"));
     consciousness_->setValues(dots);
-    screenReader::setName(*consciousness_, text(vm_, "a11y.consciousness", {std::to_string(stage)}) + ", " + memories);
+    screenReader::setName(*consciousness_, vm_.settings().uiText("a11y.consciousness", {std::to_string(stage)}) + ", " + memories);
 
     // 4. Memory space: one cell per unit of the limit, filled up to the space used.
     const std::optional<SpaceView> space = game.space();
@@ -247,8 +242,8 @@ void StatusView::refresh()
         const bool keyed = shownUsed_ && *shownUsed_ != space->used;
         space_->setCaption(caption("status.space"));
         space_->setValues(cells, keyed ? ease(0.3) : Transition::none());
-        QString name = text(vm_, "a11y.space", {std::to_string(space->used), std::to_string(space->limit)});
-        if (!echoes.empty()) name += ", " + text(vm_, "a11y.echoes", {joined(echoes, ", ")});
+        QString name = vm_.settings().uiText("a11y.space", {std::to_string(space->used), std::to_string(space->limit)});
+        if (!echoes.empty()) name += ", " + vm_.settings().uiText("a11y.echoes", {joined(echoes, ", ")});
         screenReader::setName(*space_, name);
         shownUsed_ = space->used;
     } else {
@@ -262,14 +257,14 @@ void StatusView::refresh()
         std::optional<StatusItem> next;
         if (hunt->next) next = plain(QString::fromStdString(*hunt->next), withOpacity(c.fg, secondary(theme_)));
         hunt_->setContent(caption("status.hunt"), plain(QString::fromStdString(hunt->now), c.fg), next);
-        QString name = text(vm_, "a11y.hunt", {hunt->who, hunt->now});
+        QString name = vm_.settings().uiText("a11y.hunt", {hunt->who, hunt->now});
         if (hunt->next) name += ", " + QString::fromStdString(*hunt->next);
         screenReader::setName(*hunt_, name);
     }
 
     // 6. Hints: a bulb per hint of the budget, lit for those left; unlimited shows infinity.
     hints_->setCaption(caption("status.hints"));
-    screenReader::setName(*hints_, text(vm_, "status.hints"));
+    screenReader::setName(*hints_, vm_.settings().uiText("status.hints"));
     const std::optional<std::int64_t> left = vm_.hintsLeft();
     if (game.hintLimit) {
         const std::int64_t limit = std::max<std::int64_t>(*game.hintLimit, 0);
@@ -289,7 +284,7 @@ void StatusView::refresh()
         shownLeft_ = have;
     } else {
         hints_->setValues({plain(QStringLiteral("∞"), c.voice)});
-        screenReader::setDescription(*hints_, text(vm_, "a11y.hintsFree"));
+        screenReader::setDescription(*hints_, vm_.settings().uiText("a11y.hintsFree"));
         shownLeft_.reset();
     }
 
@@ -301,12 +296,12 @@ void StatusView::refresh()
     chevron.text = QStringLiteral("chevron.right");
     skills_->setContent(caption("skills.open"),
                         {plain(QStringLiteral("◆ ") + QString::number(levels), withOpacity(c.fg, secondary(theme_))), chevron});
-    screenReader::setName(*skills_, text(vm_, "menu.skills"));
+    screenReader::setName(*skills_, vm_.settings().uiText("menu.skills"));
 
     // 8. The objective, wrapped to the panel's width.
     const std::string objective = game.objective.empty() ? "---" : game.objective;
     objective_->setFont(base);
-    objective_->setText(text(vm_, "status.objective", {objective}));
+    objective_->setText(vm_.settings().uiText("status.objective", {objective}));
     QPalette palette = objective_->palette();
     palette.setColor(QPalette::WindowText, c.voice);
     objective_->setPalette(palette);

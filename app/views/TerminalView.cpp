@@ -27,11 +27,6 @@ namespace halvane {
 
 namespace {
 
-QString text(const GameViewModel& vm, const std::string& key, const std::vector<std::string>& args = {})
-{
-    return QString::fromStdString(vm.settings().strings().t("ui." + key, args));
-}
-
 QWidget* divider(QWidget* parent)
 {
     auto* line = new QWidget(parent);
@@ -98,9 +93,9 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     inputRow_->setGraphicsEffect(dim_);
     column->addWidget(inputRow_);
 
-    screenReader::setName(*field_, text(vm_, "a11y.input"));
-    screenReader::setDescription(*field_, text(vm_, "a11y.inputHint"));
-    screenReader::setName(*chipBar_, text(vm_, "a11y.suggestions"));
+    screenReader::setName(*field_, vm_.settings().uiText("a11y.input"));
+    screenReader::setDescription(*field_, vm_.settings().uiText("a11y.inputHint"));
+    screenReader::setName(*chipBar_, vm_.settings().uiText("a11y.suggestions"));
 
     connect(&vm_, &GameViewModel::lineAppended, this, [this](int index) {
         transcript_->lineUpdated(index);
@@ -243,12 +238,12 @@ void TerminalView::refreshChips()
     for (SuggestionChip* chip : chips_) {
         // The chip that leads on is worded in the language of the moment.
         const std::string& s = chip->command();
-        const QString label = s == "next" ? text(vm_, "next.button") : QString::fromStdString(s);
+        const QString label = s == "next" ? vm_.settings().uiText("next.button") : QString::fromStdString(s);
         if (chip->text() != label) chip->setText(label);
         QString name = QString::fromStdString(s);
         if (s == "next")
             if (const auto info = vm_.nextInfo())
-                name = text(vm_, "a11y.next", {std::to_string(info->number), info->title});
+                name = vm_.settings().uiText("a11y.next", {std::to_string(info->number), info->title});
         // A chip is read by its label unless it names the next chapter.
         screenReader::setName(*chip, name != label ? name : QString());
         chip->setTheme(theme_);

@@ -216,11 +216,6 @@ Text trimPunctuation(const Text& token)
     return token.substr(begin, end - begin);
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // "HH:MM" of a clock in minutes, the hours held within the day.
 std::string clockTime(std::int64_t clock)
 {
@@ -258,9 +253,9 @@ std::vector<std::string> NPCText::keep(const std::string& text, const std::vecto
 
     std::vector<std::string> tokens;
     const auto add = [&](const std::string& token) {
-        if (std::any_of(tokens.begin(), tokens.end(), [&](const std::string& kept) { return contains(kept, token); }))
+        if (std::any_of(tokens.begin(), tokens.end(), [&](const std::string& kept) { return text::contains(kept, token); }))
             return;
-        std::erase_if(tokens, [&](const std::string& kept) { return contains(token, kept); });
+        std::erase_if(tokens, [&](const std::string& kept) { return text::contains(token, kept); });
         tokens.push_back(token);
     };
 
@@ -273,8 +268,8 @@ std::vector<std::string> NPCText::keep(const std::string& text, const std::vecto
         }
     }
     for (const auto& handle : people) {
-        if (handle.empty() || !contains(text, handle)) continue;
-        if (std::none_of(tokens.begin(), tokens.end(), [&](const std::string& kept) { return contains(kept, handle); }))
+        if (handle.empty() || !text::contains(text, handle)) continue;
+        if (std::none_of(tokens.begin(), tokens.end(), [&](const std::string& kept) { return text::contains(kept, handle); }))
             tokens.push_back(handle);
     }
     return tokens;

@@ -112,21 +112,10 @@ std::string unquote(const std::string& text)
     return result;
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 bool startsLowercase(const std::string& text)
 {
     const auto cps = text::toCodePoints(text);
     return !cps.empty() && utf8proc_category(static_cast<utf8proc_int32_t>(cps.front())) == UTF8PROC_CATEGORY_LL;
-}
-
-void removeAll(std::string& text, const std::string& part)
-{
-    if (part.empty()) return;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
 }
 
 }  // namespace
@@ -153,16 +142,16 @@ std::optional<std::string> NPCGuard::rejection(const std::string& text, const NP
 
     const std::size_t length = text::graphemeCount(canonical);
     if (text::graphemeCount(said) > std::max(2 * length, length + 80)) return "long";
-    if (contains(said, "\n") != contains(canonical, "\n")) return "lines";
+    if (text::contains(said, "\n") != text::contains(canonical, "\n")) return "lines";
 
     for (const auto& token : request.keep)
-        if (!contains(said, token)) return "missing:" + token;
+        if (!text::contains(said, token)) return "missing:" + token;
 
     std::vector<std::string> allowed = request.keep;
     allowed.insert(allowed.end(), kAlwaysAllowed.begin(), kAlwaysAllowed.end());
     for (const auto& token : NPCText::keep(said, {})) {
         const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const std::string& entry) {
-            return contains(entry, token) || contains(token, entry);
+            return text::contains(entry, token) || text::contains(token, entry);
         });
         if (!known) return "new:" + token;
     }
@@ -180,7 +169,7 @@ std::optional<std::string> NPCGuard::rejection(const std::string& text, const NP
         const std::string saidLower = text::lower(said);
         const std::string canonicalLower = text::lower(canonical);
         for (const auto& phrase : phrases->second)
-            if (contains(saidLower, phrase) && !contains(canonicalLower, phrase)) return "forbidden:" + phrase;
+            if (text::contains(saidLower, phrase) && !text::contains(canonicalLower, phrase)) return "forbidden:" + phrase;
     }
     return std::nullopt;
 }
@@ -194,8 +183,8 @@ bool NPCGuard::hasEmoji(const std::string& text)
 bool NPCGuard::hasUpper(const std::string& text, const NPCRequest& request)
 {
     std::string rest = text;
-    for (const auto& token : request.keep) removeAll(rest, token);
-    for (const auto& name : kCapitalised) removeAll(rest, name);
+    for (const auto& token : request.keep) text::removeAll(rest, token);
+    for (const auto& name : kCapitalised) text::removeAll(rest, name);
     const auto cps = text::toCodePoints(rest);
     return std::any_of(cps.begin(), cps.end(), [](char32_t c) {
         return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_LU;

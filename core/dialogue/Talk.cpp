@@ -19,7 +19,7 @@ namespace {
 const std::string kVoice = "[VORAVEVI] ";
 
 // Letters, digits and marks (of any script) make up words; everything else cuts them.
-bool isWordCharacter(char32_t c)
+bool isKeywordCharacter(char32_t c)
 {
     return text::isLetterOrNumber(c) || text::isMark(c);
 }
@@ -93,7 +93,7 @@ std::vector<std::string> Game::words(const std::string& text)
     std::vector<std::string> result;
     std::u32string word;
     for (const char32_t c : text::toCodePoints(text::lower(text::fold(text)))) {
-        if (isWordCharacter(c)) {
+        if (isKeywordCharacter(c)) {
             word += c;
         } else if (!word.empty()) {
             result.push_back(text::fromCodePoints(word));

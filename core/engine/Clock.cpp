@@ -25,11 +25,6 @@ std::string twoDigits(std::int64_t n)
     return buffer;
 }
 
-void removeAll(std::string& s, const std::string& what)
-{
-    for (auto pos = s.find(what); pos != std::string::npos; pos = s.find(what, pos)) s.erase(pos, what.size());
-}
-
 }  // namespace
 
 std::int64_t Game::stage() const
@@ -111,7 +106,7 @@ std::vector<Event> Game::lastCheckpointOnly(std::vector<Event> events) const
         }))
         return events;
     auto prefix = L("checkpoint.saved");
-    removeAll(prefix, "{0}");
+    text::removeAll(prefix, "{0}");
     // A table whose announcement is the bare name would make every system line look like one.
     if (prefix.empty()) return events;
 
@@ -130,7 +125,7 @@ std::vector<Event> Game::lastCheckpointOnly(std::vector<Event> events) const
 std::vector<Event> Game::withoutCheckpoints(std::vector<Event> events) const
 {
     auto prefix = L("checkpoint.saved");
-    removeAll(prefix, "{0}");
+    text::removeAll(prefix, "{0}");
     if (prefix.empty()) return events;
     events.erase(std::remove_if(events.begin(), events.end(), CheckpointLine{prefix}), events.end());
     return events;

@@ -48,11 +48,6 @@ const std::set<std::string> Game::no{"n", "no", "nao", "não"};
 
 namespace {
 
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words)
 {
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });

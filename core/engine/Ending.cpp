@@ -15,11 +15,6 @@ namespace halvane {
 
 namespace {
 
-void append(std::vector<Event>& to, std::vector<Event> more)
-{
-    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 // A mark read as a whole number; missing or not a number counts as 0.
 std::int64_t markNumber(const Game::Marks& marks, const std::string& key)
 {

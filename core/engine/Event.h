@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -202,6 +203,15 @@ struct Memory {
 
     bool operator==(const Memory&) const = default;
 };
+
+// RAVI's own lines begin with this mark.
+inline constexpr const char* raviPrefix = "\u203A ";
+
+// Adds the events of a step to those already gathered, keeping their order.
+inline void append(std::vector<Event>& events, std::vector<Event> more)
+{
+    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
 
 // The map's view of one node. Only `closed` may change after the snapshot is taken.
 struct NodeView {

@@ -16,11 +16,6 @@ namespace halvane {
 
 namespace {
 
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 // A copy's name is made of letters and digits of any script and "-", "_", ".". Each
 // user-perceived character is judged by its first code point, so an accent typed as a
 // combining mark rides on its letter; a mark on "-", "_" or "." spoils the name.

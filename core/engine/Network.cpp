@@ -19,11 +19,6 @@ Event raviLine(const std::string& text)
     return Event::line(LineStyle::ravi, "› " + text);
 }
 
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 // Exactly `width` UTF-16 units, padded with blanks or cut. A character that the cut would split
 // in half is left out whole and its place padded, so the text stays valid.
 std::string column(std::string_view s, std::size_t width)

@@ -10,15 +10,6 @@
 
 namespace halvane {
 
-namespace {
-
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
-}  // namespace
-
 std::vector<Event> Game::intro()
 {
     if (phase != Phase::prologue || !story.prologue) return chapterOpening();

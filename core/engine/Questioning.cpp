@@ -9,15 +9,6 @@
 
 namespace halvane {
 
-namespace {
-
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
-}  // namespace
-
 Game::Outcome Game::ask(const std::string& name, const NodeState& node)
 {
     if (!node.owned || !node.data.chat.value_or(false)) return {{Event::line(LineStyle::err, L("ask.noChat"))}, false};

@@ -24,11 +24,6 @@ Event raviLine(const std::string& text)
     return Event::line(LineStyle::ravi, "› " + text);
 }
 
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 }  // namespace
 
 Game::Outcome Game::handle(const std::string& verb, const std::string& rest)

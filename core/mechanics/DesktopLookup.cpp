@@ -12,15 +12,6 @@
 
 namespace halvane {
 
-namespace {
-
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
-}  // namespace
-
 const AppData* Game::findApp(const std::string& query, bool openOnly) const
 {
     const auto* data = desktop();

@@ -13,11 +13,6 @@ namespace halvane {
 
 namespace {
 
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 // The lines a watch that saw nothing answers with, taken in turn.
 constexpr std::array<const char*, 4> idleWatchKeys{"desk.watchNothing", "desk.watchNothing.2", "desk.watchNothing.3",
                                                    "desk.watchNothing.4"};

@@ -13,11 +13,6 @@ namespace halvane {
 
 namespace {
 
-void append(std::vector<Event>& events, std::vector<Event> more)
-{
-    events.insert(events.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 Game::Outcome refusal(LineStyle style, std::string text)
 {
     return {{Event::line(style, std::move(text))}, false};

@@ -11,8 +11,6 @@ namespace halvane {
 
 namespace {
 
-const std::string raviPrefix = "\u203A ";
-
 std::string pathOf(const NodeData& node, const FileData& file)
 {
     return node.ip + "/" + file.name;

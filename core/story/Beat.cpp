@@ -6,8 +6,7 @@ namespace halvane {
 
 namespace {
 
-// The RAVI and VORAVEVI prefixes; a direct message takes its prefix from the string table.
-constexpr const char* raviPrefix = "\u203A ";
+// The VORAVEVI prefix; a direct message takes its prefix from the string table.
 constexpr const char* sentinelPrefix = "[VORAVEVI] ";
 
 void appendLines(std::vector<Event>& events, const std::optional<std::string>& value, LineStyle style,

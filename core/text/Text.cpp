@@ -362,6 +362,17 @@ bool endsWith(std::string_view s, std::string_view suffix)
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
+bool contains(std::string_view s, std::string_view part)
+{
+    return s.find(part) != std::string_view::npos;
+}
+
+void removeAll(std::string& s, std::string_view part)
+{
+    if (part.empty()) return;
+    for (auto at = s.find(part); at != std::string::npos; at = s.find(part, at)) s.erase(at, part.size());
+}
+
 std::u32string toCodePoints(std::string_view s)
 {
     std::u32string out;

@@ -72,6 +72,9 @@ std::optional<std::int64_t> parseInt(std::string_view s);
 
 bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);
+bool contains(std::string_view s, std::string_view part);
+// Removes every occurrence of `part` (nothing when it is empty).
+void removeAll(std::string& s, std::string_view part);
 
 // Decodes UTF-8 (already valid) into code points and back.
 std::u32string toCodePoints(std::string_view s);
