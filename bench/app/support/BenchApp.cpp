@@ -1,5 +1,6 @@
 #include "support/BenchApp.h"
 
+#include "platform/Allocator.h"
 #include "platform/GameFont.h"
 #include "story/Bundle.h"
 #include "support/Goals.h"
@@ -21,6 +22,7 @@ struct Process {
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
+        allocator::tuneAfterStart();
         qputenv("XDG_DATA_HOME", folder.path().toUtf8());
         setBundleDirectory(HALVANE_CONTENT_DIR);
         GameFont::registerFonts(HALVANE_FONT_DIR);
@@ -77,6 +79,8 @@ double processCpuMs()
 
 int main(int argc, char** argv)
 {
+    // The memory settings the game itself starts with, so every figure is the player's.
+    halvane::allocator::tune();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
