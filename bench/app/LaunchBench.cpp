@@ -6,7 +6,8 @@
 // 1.3× the bare window's exec to first frame. Beside it, the first frame of a player whose title
 // plays its intro: the window opens on its backdrop alone. Measured on the offscreen platform, and
 // in a real X window too when there is a display server (the benchmark's own Xvfb when no DISPLAY
-// is given). The runs alternate and the medians are compared.
+// is given); the goal holds the X window, a player's, to its bound. The runs alternate and the
+// medians are compared.
 //
 // Memory: what the game holds of its own (the anonymous memory of its whole address space, its
 // heap included) after playing the first chapter through at 1280×800 and letting its screen come
@@ -87,6 +88,7 @@ double median(std::vector<double> v)
 // The start-up against the bare window on `display` (offscreen when empty), `where` naming it.
 void startUp(benchmark::State& state, const std::string& display, const std::string& where)
 {
+    const bool onX = !display.empty();
     // A start-up is a few dozen milliseconds on a shared machine: enough runs that the medians
     // stand still when a neighbour's load comes and goes.
     constexpr int runs = 15;
@@ -118,8 +120,14 @@ void startUp(benchmark::State& state, const std::string& display, const std::str
     bench::reportFigure("Start-up " + where + ": game with its intro, exec to first frame (backdrop)", median(gameMs), "ms");
     bench::reportFigure("Start-up " + where + ": game, exec to title and menu drawn", median(menuMs), "ms");
     bench::reportFigure("Start-up " + where + ": backdrop / bare Qt window", median(gameMs) / median(bareMs), "x");
-    bench::reportGoal("Start-up " + where + ": title and menu / bare Qt window", median(menuMs) / median(bareMs),
-                      1.3, "x");
+    // The goal is the window a player sees, under X. Offscreen there is no display server for the
+    // bare window to wait on, so the ratio is only the game's own work before its title: shown
+    // beside the goal.
+    const double ratio = median(menuMs) / median(bareMs);
+    if (onX)
+        bench::reportGoal("Start-up " + where + ": title and menu / bare Qt window", ratio, 1.3, "x");
+    else
+        bench::reportFigure("Start-up " + where + ": title and menu / bare Qt window", ratio, "x");
     // A frame the title then moved away from was a step of its layout, not the title drawn.
     bench::reportGoal("Start-up " + where + ": runs whose title moved after the frame timed", unsettled, 0, "runs");
 }
