@@ -27,10 +27,6 @@ QString tableText(const Strings& strings, const std::string& key)
     return QString::fromStdString(strings.t(key));
 }
 
-QString ui(const GameViewModel& vm, const std::string& key)
-{
-    return tableText(vm.settings().strings(), "ui." + key);
-}
 
 // The day in the player's locale, in numbers; in ISO form where the locale has no numeric one.
 QString shortDate(Timestamp at)
@@ -146,8 +142,9 @@ private:
 };
 
 AchievementsView::AchievementsView(GameViewModel& vm, const Theme& theme, std::function<void()> onClose, QWidget* parent)
-    : OverlayPanel(theme, ui(vm, "panel.achievements"), counter(vm.campaign()), ui(vm, "settings.done"),
-                   achievementsSize, [this](int by) { step(by); }, std::move(onClose), new QScrollArea, parent),
+    : OverlayPanel(theme, vm.settings().uiText("panel.achievements"), counter(vm.campaign()),
+                   vm.settings().uiText("settings.done"), achievementsSize, [this](int by) { step(by); },
+                   std::move(onClose), new QScrollArea, parent),
       vm_(vm)
 {
     static const bool accessible = [] {
@@ -155,7 +152,7 @@ AchievementsView::AchievementsView(GameViewModel& vm, const Theme& theme, std::f
         return true;
     }();
     (void)accessible;
-    setCloseName(ui(vm_, "a11y.close"));
+    setCloseName(vm_.settings().uiText("a11y.close"));
     scroll_ = static_cast<QScrollArea*>(content());
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -185,9 +182,9 @@ AchievementsView::AchievementsView(GameViewModel& vm, const Theme& theme, std::f
 
     connect(&vm_, &GameViewModel::campaignChanged, this, &AchievementsView::refresh);
     connect(&vm_.settings(), &AppSettings::stringsChanged, this, [this] {
-        setTitle(ui(vm_, "panel.achievements"));
-        setCloseLabel(ui(vm_, "settings.done"));
-        setCloseName(ui(vm_, "a11y.close"));
+        setTitle(vm_.settings().uiText("panel.achievements"));
+        setCloseLabel(vm_.settings().uiText("settings.done"));
+        setCloseName(vm_.settings().uiText("a11y.close"));
         refresh();
     });
     refresh();

@@ -15,15 +15,6 @@
 
 namespace halvane {
 
-namespace {
-
-QString ui(const GameViewModel& vm, const std::string& key)
-{
-    return QString::fromStdString(vm.settings().strings().t("ui." + key));
-}
-
-}  // namespace
-
 // One skill: its name over what it does, and its pips at the right.
 class SkillsView::RowView final : public QWidget {
 public:
@@ -124,8 +115,8 @@ private:
 };
 
 SkillsView::SkillsView(GameViewModel& vm, const Theme& theme, std::function<void()> onClose, QWidget* parent)
-    : OverlayPanel(theme, ui(vm, "panel.skills"), std::nullopt, ui(vm, "settings.done"), skillsSize, nullptr,
-                   std::move(onClose), new QWidget, parent),
+    : OverlayPanel(theme, vm.settings().uiText("panel.skills"), std::nullopt, vm.settings().uiText("settings.done"),
+                   skillsSize, nullptr, std::move(onClose), new QWidget, parent),
       vm_(vm)
 {
     static const bool accessible = [] {
@@ -133,7 +124,7 @@ SkillsView::SkillsView(GameViewModel& vm, const Theme& theme, std::function<void
         return true;
     }();
     (void)accessible;
-    setCloseName(ui(vm_, "a11y.close"));
+    setCloseName(vm_.settings().uiText("a11y.close"));
     auto* column = new QVBoxLayout(content());
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
@@ -141,9 +132,9 @@ SkillsView::SkillsView(GameViewModel& vm, const Theme& theme, std::function<void
     for (auto signal : {&GameViewModel::versionChanged, &GameViewModel::gameChanged})
         connect(&vm_, signal, this, &SkillsView::refresh);
     connect(&vm_.settings(), &AppSettings::stringsChanged, this, [this] {
-        setTitle(ui(vm_, "panel.skills"));
-        setCloseLabel(ui(vm_, "settings.done"));
-        setCloseName(ui(vm_, "a11y.close"));
+        setTitle(vm_.settings().uiText("panel.skills"));
+        setCloseLabel(vm_.settings().uiText("settings.done"));
+        setCloseName(vm_.settings().uiText("a11y.close"));
         restyle();
     });
     refresh();

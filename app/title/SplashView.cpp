@@ -297,7 +297,7 @@ QStringList SplashView::menuTexts() const
 
 QString SplashView::text(const std::string& key, const std::vector<std::string>& args) const
 {
-    return QString::fromStdString(settings_.strings().t("ui." + key, args));
+    return settings_.uiText(key, args);
 }
 
 void SplashView::setPresents(int value, Transition transition)

@@ -8,7 +8,6 @@
 #include "text/Text.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace halvane {
 
@@ -69,52 +68,47 @@ std::vector<Event> Game::apply(const std::vector<Beat>& beats)
     return events;
 }
 
+// Calls `visit` with every item the player holds beyond those retained: each held memory's, and
+// each carried echo's own "echo.<id>" with its items; repeats included. Stops at the first call
+// that returns true, and says whether one did.
+template <class Visit>
+bool Game::anyHeld(Visit visit) const
+{
+    for (const auto& memory : memories)
+        for (const auto& item : memory.knowledge)
+            if (visit(item)) return true;
+    for (const auto* echo : carried()) {
+        if (visit("echo." + echo->id)) return true;
+        if (echo->knowledge)
+            for (const auto& item : *echo->knowledge)
+                if (visit(item)) return true;
+    }
+    return false;
+}
+
 std::set<std::string> Game::knowledge() const
 {
     std::set<std::string> known = retained;
-    for (const auto& memory : memories) known.insert(memory.knowledge.begin(), memory.knowledge.end());
-    const auto echoes = echoKnowledge();
-    known.insert(echoes.begin(), echoes.end());
+    anyHeld([&](const std::string& item) {
+        known.insert(item);
+        return false;
+    });
     return known;
 }
 
 bool Game::knows(const std::string& item) const
 {
-    if (retained.count(item)) return true;
-    for (const auto& memory : memories)
-        if (std::find(memory.knowledge.begin(), memory.knowledge.end(), item) != memory.knowledge.end()) return true;
-    const std::string_view echoPrefix = "echo.";
-    for (const auto& id : echoes) {
-        const auto* echo = echoData(id);
-        if (!echo) continue;
-        if (text::startsWith(item, echoPrefix) && std::string_view(item).substr(echoPrefix.size()) == echo->id) return true;
-        if (echo->knowledge && std::find(echo->knowledge->begin(), echo->knowledge->end(), item) != echo->knowledge->end())
-            return true;
-    }
-    return false;
+    return retained.count(item) || anyHeld([&](const std::string& held) { return held == item; });
 }
 
 std::size_t Game::knowledgeCount() const
 {
     // The items held beyond those retained, each counted once.
-    const auto held = carried();
-    std::size_t items = 0;
-    for (const auto& memory : memories) items += memory.knowledge.size();
-    for (const auto* echo : held) items += 1 + (echo->knowledge ? echo->knowledge->size() : 0);
-    std::vector<std::string> echoIds;
-    echoIds.reserve(held.size());
-    std::vector<std::string_view> more;
-    more.reserve(items);
-    const auto add = [&](const std::string& item) {
-        if (std::find(more.begin(), more.end(), item) == more.end() && !retained.count(item)) more.push_back(item);
-    };
-    for (const auto& memory : memories)
-        for (const auto& item : memory.knowledge) add(item);
-    for (const auto* echo : held) {
-        add(echoIds.emplace_back("echo." + echo->id));
-        if (echo->knowledge)
-            for (const auto& item : *echo->knowledge) add(item);
-    }
+    std::vector<std::string> more;
+    anyHeld([&](const std::string& item) {
+        if (!retained.count(item) && std::find(more.begin(), more.end(), item) == more.end()) more.push_back(item);
+        return false;
+    });
     return retained.size() + more.size();
 }
 

@@ -263,6 +263,9 @@ private:
     Outcome hide();
     Outcome impersonate(const std::string& rest);
     Outcome listMemories() const;
+    // Every item held beyond those retained, visited until `visit` says stop (Beats.cpp).
+    template <class Visit>
+    bool anyHeld(Visit visit) const;
 
 public:
 
