@@ -158,8 +158,8 @@ void GameViewModel::complete()
         candidates = Game::commands;
     } else {
         prefix = words.back();
-        candidates = text::lower(words[0]) == "set" ? ConfigCommand::completions(words)
-                                                    : game_->completions(words[0]);
+        if (text::lower(words[0]) == "set") candidates = ConfigCommand::completions(words);
+        else if (words.size() == 2 || !Game::takesOneWordThenText(words[0])) candidates = game_->completions(words[0]);
     }
     std::vector<std::string> matches;
     for (const auto& c : candidates)

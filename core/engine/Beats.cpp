@@ -173,25 +173,10 @@ std::string Game::orNone(const std::string& text) const
     return text.empty() ? L("none") : text;
 }
 
-bool Game::sameName(const std::string& typed, const std::string& name)
-{
-    return text::normalized(typed) == text::normalized(name);
-}
-
-const FileData* Game::fileNamed(const NodeData& node, const std::string& typed) const
+const FileData* Game::fileNamed(const NodeData& node, const std::string& name) const
 {
     for (const auto& file : node.files)
-        if (file.name == typed && found(file)) return &file;
-    for (const auto& file : node.files)
-        if (sameName(typed, file.name) && found(file)) return &file;
-    return nullptr;
-}
-
-const PersonData* Game::personNamed(const std::string& typed) const
-{
-    for (const auto& person : story.people)
-        if (sameName(typed, person.id))
-            if (const auto it = people.find(person.id); it != people.end()) return &it->second;
+        if (file.name == name && found(file)) return &file;
     return nullptr;
 }
 

@@ -40,6 +40,13 @@ std::string Game::windowWord(const AppData& window) const
     return firstWord;
 }
 
+bool Game::takesOneWordThenText(const std::string& typed)
+{
+    auto verb = text::lower(typed);
+    if (const auto it = aliases.find(verb); it != aliases.end()) verb = it->second;
+    return verb == "click" || verb == "type";
+}
+
 std::vector<std::string> Game::completions(const std::string& typed) const
 {
     auto verb = text::lower(typed);

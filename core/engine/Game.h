@@ -297,14 +297,9 @@ public:
     std::string L(const std::string& key, std::initializer_list<std::string> args) const;
     // The text, or the table's "none" when it is empty.
     std::string orNone(const std::string& text) const;
-    // A typed name names a story name (a file, node, person, echo, target, window or element):
-    // both are compared folded for case and accents and trimmed of blanks.
-    static bool sameName(const std::string& typed, const std::string& name);
-    // The node's file that a typed name names, shown or hidden, as long as it is found: its exact
-    // name first, then the first whose name it names. None when no file answers.
-    const FileData* fileNamed(const NodeData& node, const std::string& typed) const;
-    // The person a typed name names by id; none when nobody answers.
-    const PersonData* personNamed(const std::string& typed) const;
+    // The node's file of exactly that name (letter case counts), shown or hidden, as long as it
+    // is found. None when no file answers.
+    const FileData* fileNamed(const NodeData& node, const std::string& name) const;
 
     // ---- Prologue (Prologue.cpp) ----
 
@@ -405,6 +400,9 @@ public:
     std::vector<std::string> basicSuggestions() const;
     // Argument candidates for the verb typed first.
     std::vector<std::string> completions(const std::string& verb) const;
+    // The verb (as typed, aliases allowed) takes a window as its first word and free words after
+    // it (click, type): only that first word completes.
+    static bool takesOneWordThenText(const std::string& verb);
     // File names of the memories held, in order.
     std::vector<std::string> memoryFiles() const;
     // The one word that names an open window to click and type.
@@ -426,8 +424,6 @@ public:
     std::vector<Event> skillCheck(const std::map<std::string, std::int64_t>& before) const;
     std::vector<Event> skillsEvents() const;
     // The skill levels as marks for the campaign ("skill." + id).
-    // The most an earlier chapter showed for a skill's bar (the mark "skill.<id>.max"), or 0.
-    std::int64_t carriedReach(const std::string& id) const;
     Marks skillMarks() const;
 
     // ---- Memory space and echoes (mechanics/Memory.cpp) ----

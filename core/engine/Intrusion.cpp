@@ -110,7 +110,9 @@ Game::Outcome Game::hide()
 
 Game::Outcome Game::impersonate(const std::string& rest)
 {
-    const PersonData* person = personNamed(rest);
+    // The typed name, folded for case and accents, trimmed and lower-cased, is a person id.
+    const auto it = people.find(text::normalized(rest));
+    const PersonData* person = it == people.end() ? nullptr : &it->second;
     if (!person || !(person->style || person->own.value_or(false))) {
         std::vector<std::string> ids;
         for (const auto& p : story.people)

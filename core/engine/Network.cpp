@@ -107,7 +107,7 @@ Game::Outcome Game::read(const std::string& rest)
     const auto& here = nodes.at(current);
     if (!here.owned) return notOwned();
 
-    // Hidden files can be read by name.
+    // Names compare exactly, letter case included; hidden files can be read by name.
     const FileData* file = fileNamed(here.data, rest);
     if (!file) return {{Event::line(LineStyle::err, L("read.notFound", {orNone(rest)}))}, false};
 
@@ -190,18 +190,12 @@ Game::Outcome Game::scan()
     return {std::move(events), true};
 }
 
-Game::Outcome Game::link(const std::string& typed)
+Game::Outcome Game::link(const std::string& rest)
 {
-    auto it = nodes.find(typed);
-    if (it == nodes.end())
-        for (const auto& node : story.nodes)
-            if (sameName(typed, node.ip)) {
-                it = nodes.find(node.ip);
-                break;
-            }
+    // The node is named by its id exactly as typed.
+    const auto it = nodes.find(rest);
     if (it == nodes.end() || !it->second.discovered)
-        return {{Event::line(LineStyle::err, L("link.unknown", {orNone(typed)}))}, false};
-    const std::string& rest = it->first;
+        return {{Event::line(LineStyle::err, L("link.unknown", {orNone(rest)}))}, false};
     auto& target = it->second;
     const auto& data = target.data;
 

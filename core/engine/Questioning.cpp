@@ -13,8 +13,9 @@ Game::Outcome Game::ask(const std::string& name, const NodeState& node)
 {
     if (!node.owned || !node.data.chat.value_or(false)) return {{Event::line(LineStyle::err, L("ask.noChat"))}, false};
 
-    // Names are matched as impersonate matches them: case and accents do not count.
-    const PersonData* found = personNamed(name);
+    // The person is looked up by the id exactly as typed.
+    const auto person = people.find(name);
+    const PersonData* found = person == people.end() ? nullptr : &person->second;
     if (!found || !found->lines || !found->grants) {
         std::vector<std::string> ids;
         for (const auto* person : targets()) ids.push_back(person->id);

@@ -36,13 +36,6 @@ std::int64_t Game::carried(const std::string& id) const
     return text::parseInt(it->second).value_or(0);
 }
 
-std::int64_t Game::carriedReach(const std::string& id) const
-{
-    const auto it = inherited.find("skill." + id + ".max");
-    if (it == inherited.end()) return 0;
-    return std::clamp<std::int64_t>(text::parseInt(it->second).value_or(0), 0, 99);
-}
-
 std::vector<std::int64_t> Game::carriedLevels() const
 {
     // One walk over the inherited "skill." marks instead of a look-up per skill.
@@ -76,8 +69,7 @@ Game::SkillLevel Game::skillLevel(const std::string& id, std::int64_t from) cons
             styles.push_back(&style);
             if (knows(style)) ++learnt;
         }
-        // The bar never shrinks from one chapter to the next: an earlier chapter's reach holds.
-        const auto most = std::max({from, static_cast<std::int64_t>(styles.size()), carriedReach("mimic")});
+        const auto most = std::max(from, static_cast<std::int64_t>(styles.size()));
         return {std::max(from, static_cast<std::int64_t>(learnt)), most == 0 ? 1 : most};
     }
     if (id == "vision") return {std::max(from, desk ? desk->vision : 0), 3};
@@ -155,10 +147,7 @@ Game::Marks Game::skillMarks() const
 {
     Marks levels;
     for (const auto& id : skillIds)
-        if (const auto [level, max] = skillLevel(id); level >= 1) {
-            levels["skill." + id] = std::to_string(level);
-            if (id == "mimic") levels["skill.mimic.max"] = std::to_string(max);
-        }
+        if (const auto level = skillLevel(id).level; level >= 1) levels["skill." + id] = std::to_string(level);
     return levels;
 }
 

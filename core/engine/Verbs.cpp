@@ -107,23 +107,11 @@ Game::Outcome Game::rm(const std::string& rest) const
     return {{Event::line(LineStyle::err, L("bug.rm.denied", {target}))}, false};
 }
 
-// Waiting only means something in a chapter that stops at a set time, or whose deadline ends
-// it rather than losing it: then the clock runs to the deadline a minute at a time, so what
-// falls due on the way plays in its order, and the deadline ends the chapter there and then.
-// Either way the command is not charged on top.
+// Waiting only means something in a chapter that stops at a set time; the stop moves the
+// clock itself, so the command is not charged on top.
 Game::Outcome Game::wait()
 {
     if (story.stopAt) return {stop(true), false};
-    if (story.deadlineEnds.value_or(false)) {
-        std::vector<Event> events{raviLine(L("wait.deadline"))};
-        while (clock < story.deadline && phase == Phase::playing) {
-            ++clock;
-            append(events, archiveTick());
-            append(events, huntTick());
-        }
-        append(events, deadlineCheck());
-        return {std::move(events), false};
-    }
     return {{raviLine(L("wait.never"))}, false};
 }
 

@@ -1,7 +1,6 @@
-// How the player's words reach the owner's screen: a window by its number, name, id, process
-// or shown title, an element by its name; what acting in a window does to the owner's
-// perception; and the story's element actions, with their locks, memories, opened windows,
-// noise and endings.
+// How the player's words reach the owner's screen: a window by its number, name, id or process,
+// an element by its name; what acting in a window does to the owner's perception; and the
+// story's element actions, with their locks, memories, opened windows, noise and endings.
 
 #include "engine/Game.h"
 
@@ -33,15 +32,11 @@ const AppData* Game::findApp(const std::string& query, bool openOnly) const
 
     const auto q = text::normalized(query);
     if (q.empty()) return nullptr;
+    // The id is compared as stored; titles never name a window.
     for (const auto* a : candidates)
-        if (sameName(q, a->name) || sameName(q, a->id) || sameName(q, a->process)) return a;
-    // What the window's title bar shows names it too.
-    for (const auto* a : candidates)
-        if (sameName(q, a->title)) return a;
+        if (text::normalized(a->name) == q || a->id == q || text::normalized(a->process) == q) return a;
     for (const auto* a : candidates)
         if (text::startsWith(text::normalized(a->name), q)) return a;
-    for (const auto* a : candidates)
-        if (text::startsWith(text::normalized(a->title), q)) return a;
     return nullptr;
 }
 

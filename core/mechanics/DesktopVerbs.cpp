@@ -67,10 +67,9 @@ Game::Outcome Game::handleDesktop(const std::string& verb, const std::string& re
         const auto* window = findApp(rest, true);
         if (!window) return noWindow();
         std::vector<Event> events{Event::line(LineStyle::hl, window->name + " — " + window->title)};
-        const auto known = knowledge();
         for (const auto& element : window->elements) {
             auto line = "  [" + L("desk.kind." + std::string(rawValue(element.kind))) + "] " + element.id;
-            if (const auto shown = element.shownText(known)) line += ": " + *shown;
+            if (element.text) line += ": " + *element.text;
             events.push_back(Event::line(LineStyle::file, std::move(line)));
         }
         return {std::move(events), true};

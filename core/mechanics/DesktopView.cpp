@@ -29,9 +29,7 @@ std::optional<DesktopView> Game::desktopView() const
         window.process = a->process;
         if (sharp) {
             window.title = a->title;
-            const auto known = knowledge();
-            for (const auto& element : a->elements)
-                window.elements.push_back({element.id, element.kind, element.shownText(known)});
+            for (const auto& element : a->elements) window.elements.push_back({element.id, element.kind, element.text});
         }
         window.front = id == desk->open.back();
         const auto frame = a->frame.value_or(AppData::defaultFrame);

@@ -75,17 +75,11 @@ std::vector<Event> Game::huntTick()
         target->second.owned = false;
         events.push_back(Event::line(LineStyle::err, L("hunt.closed", {name})));
         if (id == current) {
-            const auto refuge = huntRefuge();
+            // Thrown back to the start, or, when the start itself is closed, to a node still held
+            // and open; with none left, to the start all the same. A catch never ends the chapter.
+            current = huntRefuge().value_or(story.start);
             events.push_back(Event::glitch(0.8));
             events.push_back(Event::haptic(Haptic::heavy));
-            if (!refuge) {
-                // Nowhere left to fall back to: the hunter has the player, and the chapter is lost.
-                lose();
-                append(apply(hunter.caught));
-                append(report());
-                break;
-            }
-            current = *refuge;
             append(apply(hunter.caught));
             events.push_back(Event::line(LineStyle::sys, L("purge.back", {currentName()})));
         }
@@ -156,25 +150,22 @@ Game::Outcome Game::send(const std::string& rest)
     if (const auto here = nodes.find(current); here == nodes.end() || !here->second.owned)
         return {{Event::line(LineStyle::err, L("notOwned"))}, false};
 
+    const std::string needle = text::normalized(rest);
     const auto target = std::find_if(data.targets.begin(), data.targets.end(),
-                                     [&](const SendTarget& t) { return sameName(rest, t.id); });
+                                     [&](const SendTarget& t) { return t.id == needle; });
     if (target == data.targets.end()) {
         std::vector<std::string> ids;
         for (const auto& t : data.targets) ids.push_back(t.id);
         return {{Event::line(LineStyle::err, L("send.usage", {text::join(ids, ", ")}))}, false};
     }
 
-    // Proofs carried in from an earlier chapter go out with the ones held here.
-    std::int64_t carried = 0;
-    if (const auto it = inherited.find("provas"); it != inherited.end())
-        carried = std::max<std::int64_t>(text::parseInt(it->second).value_or(0), 0);
+    // Only the papers held tonight go out; those carried from earlier chapters count for the
+    // outcome (finish) but are not in hand to send.
     const std::int64_t proofs = proofCount();
-    if (proofs == 0 && carried == 0) return {apply(data.nothing), false};
+    if (proofs == 0) return {apply(data.nothing), false};
 
-    const std::int64_t top = std::numeric_limits<std::int64_t>::max();
-    const std::int64_t sent = carried > top - proofs ? top : carried + proofs;
     std::vector<Event> events{Event::progress(L("progress.send"), 2.0),
-                              Event::line(LineStyle::ok, L("send.ok", {std::to_string(sent), target->label}))};
+                              Event::line(LineStyle::ok, L("send.ok", {std::to_string(proofs), target->label}))};
     auto beats = apply(target->beats);
     events.insert(events.end(), beats.begin(), beats.end());
     auto closing = finish(target->id);

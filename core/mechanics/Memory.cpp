@@ -105,14 +105,10 @@ Game::Outcome Game::carry(const std::string& rest)
 {
     if (!story.echoes) return {{Event::line(LineStyle::err, L("unknown", {"carry"}))}, false};
 
-    const EchoData* echo = nullptr;
-    for (const auto& candidate : *story.echoes)
-        if (sameName(rest, candidate.id)) {
-            echo = &candidate;
-            break;
-        }
+    // Echo ids are written in lower case; the argument is lower-cased but not trimmed.
+    const std::string id = text::lower(rest);
+    const EchoData* echo = echoData(id);
     if (!echo) return {{Event::line(LineStyle::err, L("carry.unknown", {orNone(rest)}))}, false};
-    const std::string id = echo->id;
 
     if (std::find(echoes.begin(), echoes.end(), id) != echoes.end())
         return {{Event::line(LineStyle::sys, L("carry.already", {echo->title}))}, false};
@@ -154,7 +150,7 @@ Game::Outcome Game::forget(const std::string& rest)
 
     // A carried echo first, by id or by title.
     for (const auto* echo : carried()) {
-        if (!sameName(needle, echo->id) && text::normalized(echo->title) != needle) continue;
+        if (echo->id != needle && text::normalized(echo->title) != needle) continue;
         const std::string id = echo->id;
         echoes.erase(std::remove(echoes.begin(), echoes.end(), id), echoes.end());
         std::vector<Event> events{Event::line(LineStyle::err, L("forget.echo", {echo->title}))};

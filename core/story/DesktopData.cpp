@@ -34,20 +34,6 @@ void decode(const json::Value& v, TypeAction& out)
     out.wrong = v.opt<Beats>("wrong");
 }
 
-void decode(const json::Value& v, ElementUnlocked& out)
-{
-    out.requires_ = v.req<StringList>("requires");
-    out.text = v.req<std::string>("text");
-}
-
-std::optional<std::string> ElementData::shownText(const std::set<std::string>& known) const
-{
-    if (!unlocked) return text;
-    for (const auto& item : unlocked->requires_)
-        if (!known.count(item)) return text;
-    return unlocked->text;
-}
-
 void decode(const json::Value& v, ElementData& out)
 {
     out.id = v.req<std::string>("id");
@@ -58,7 +44,6 @@ void decode(const json::Value& v, ElementData& out)
     out.text = v.opt<std::string>("text");
     out.click = v.opt<DesktopAction>("click");
     out.type = v.opt<TypeAction>("type");
-    out.unlocked = v.opt<ElementUnlocked>("unlocked");
 }
 
 void decode(const json::Value& v, AppData& out)

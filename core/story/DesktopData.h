@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,16 +65,6 @@ struct TypeAction {
     bool operator==(const TypeAction&) const = default;
 };
 
-// What an element shows instead of its text once the player knows everything in `requires`
-// (a vault's entries once its master password was typed).
-struct ElementUnlocked {
-    // Key "requires" (a C++ keyword).
-    std::vector<std::string> requires_;
-    std::string text;
-
-    bool operator==(const ElementUnlocked&) const = default;
-};
-
 // One on-screen element of a window; `id` is the name the player clicks it by.
 struct ElementData {
     std::string id;
@@ -83,10 +72,6 @@ struct ElementData {
     std::optional<std::string> text;
     std::optional<DesktopAction> click;
     std::optional<TypeAction> type;
-    std::optional<ElementUnlocked> unlocked;
-
-    // The text on screen for a player who knows `known`.
-    std::optional<std::string> shownText(const std::set<std::string>& known) const;
 
     bool operator==(const ElementData&) const = default;
 };
@@ -159,7 +144,6 @@ struct DesktopData {
 void decode(const json::Value& v, VisionLevel& out);
 void decode(const json::Value& v, DesktopAction& out);
 void decode(const json::Value& v, TypeAction& out);
-void decode(const json::Value& v, ElementUnlocked& out);
 void decode(const json::Value& v, ElementData& out);
 void decode(const json::Value& v, AppData& out);
 void decode(const json::Value& v, ScheduleEntry& out);

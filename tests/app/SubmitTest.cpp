@@ -224,6 +224,32 @@ private slots:
         }
     }
 
+    // click and type take a window as their first word and free words after it: Tab completes the
+    // window, and past it completes nothing (chapter 2 in English, at Marina's laptop).
+    void clickAndTypeCompleteOnlyTheirWindow()
+    {
+        ViewModelRig rig(HALVANE_CONTENT_DIR);
+        GameViewModel& model = rig.model();
+        model.enter("chapter2", true, std::nullopt);
+        rig.settle();
+        Game& game = model.game();
+        game.current = game.desktop()->host;
+        game.nodes.at(game.current).owned = true;
+        game.desk->vision = 3;
+        game.desk->open = {"mail", "vault"};
+        for (const char* typed : {"type vault m", "click vault m", "TYPE vault m", "type vault mail m", "click 2 m"}) {
+            model.setInput(typed);
+            model.complete();
+            QCOMPARE(model.input(), std::string(typed));
+        }
+        model.setInput("type ma");
+        model.complete();
+        QCOMPARE(model.input(), std::string("type mail"));
+        model.setInput("click pass");
+        model.complete();
+        QCOMPARE(model.input(), std::string("click password"));
+    }
+
     void onlySetCompletesOptionKeys()
     {
         ViewModelRig rig;

@@ -125,7 +125,6 @@ TEST(BadInput, VerbsWorkInAnyLetterCase)
 {
     for (const auto& [typed, plain] : std::vector<std::pair<std::string, std::string>>{
              {"LS", "ls"}, {"Ls -A", "ls -A"}, {"HELP", "help"}, {"CAT readme.txt", "read readme.txt"},
-             {"CAT README.TXT", "read readme.txt"},
              {"SCAN", "scan"}, {"Link 10.0.0.2", "link 10.0.0.2"}, {"SuDo", "sudo"}, {"WAIT", "wait"}}) {
         auto g = watched(Language::en);
         auto twin = watched(Language::en);
@@ -133,6 +132,11 @@ TEST(BadInput, VerbsWorkInAnyLetterCase)
         EXPECT_EQ(g.execute(typed), twin.execute(plain)) << typed;
         EXPECT_EQ(g.clock, twin.clock) << typed;
     }
+    auto g = watched(Language::en);
+    g.current = "10.0.0.1";
+    const auto events = g.execute("read README.TXT");
+    EXPECT_THAT(lineTexts(events), ElementsAre(g.L("read.notFound", {"README.TXT"})))
+        << "file names are the exception: they compare exactly";
 }
 
 TEST(BadInput, AccentedWordsWorkWithOrWithoutTheirAccents)

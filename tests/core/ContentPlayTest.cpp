@@ -147,20 +147,21 @@ TEST_P(EveryChapter, AHintIsNeverChargedTwiceOnTheNextHint)
     }
 }
 
-// The line with the name after a verb that takes one written in capitals.
+// The line with the name written in capitals after a verb whose name is compared without regard
+// to letter case: carry lower-cases it; impersonate, forget, show, send and the desktop verbs fold
+// it. Verbs that compare exactly (read, inspect, link, ask) are left as they are.
 static std::string shouted(const std::string& command)
 {
-    static const std::set<std::string> naming{"read", "cat", "inspect", "carry", "forget", "show", "send",
-                                              "impersonate", "ask", "link", "look", "open", "focus",
-                                              "close", "click", "type"};
+    static const std::set<std::string> folding{"carry", "forget", "show", "send", "impersonate",
+                                               "look", "open", "focus", "close", "click", "type"};
     const auto pieces = text::words(command);
-    if (pieces.size() < 2 || !naming.count(text::lower(pieces.front()))) return command;
+    if (pieces.size() < 2 || !folding.count(text::lower(pieces.front()))) return command;
     return pieces.front() + " " + text::upper(command.substr(command.find(' ') + 1));
 }
 
-// Every way through the chapter, in both languages, plays the same with each name a verb takes
-// typed in capitals: every verb that takes a name folds it the same way.
-TEST_P(EveryChapter, NamesTypedInCapitalsPlayAsTypedPlainly)
+// Every way through the chapter, in both languages, plays the same with each name typed in
+// capitals after a verb that does not mind letter case.
+TEST_P(EveryChapter, NamesTypedInCapitalsPlayAsTypedPlainlyWhereTheVerbFoldsThem)
 {
     const auto& chapter = GetParam();
     for (const auto& play : plays(chapter))

@@ -400,6 +400,66 @@ TEST_P(ChapterContent, KnowledgeAskedForCanBeLearnt)
     EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
+// Where the story tells the player what to type (a hint's "try", a line that lists the replies),
+// each name is written as its verb takes it: a file after read and inspect, a node after link, a
+// person after ask exactly; an echo after carry and a reply in lower case, as the id is written.
+// A gloss that explains the replies ("cafe: the coffee · …") names each reply by its id.
+TEST_P(ChapterContent, NamesToTypeAreWrittenAsTheirVerbTakesThem)
+{
+    for (const auto& language : languages) {
+        const json j = doc(language);
+        std::map<std::string, std::set<std::string>> taken;  // verb → the names it takes
+        for (const auto& n : j.at("nodes")) {
+            taken["link"].insert(n.at("ip").get<std::string>());
+            for (const auto& f : n.value("files", json::array())) taken["read"].insert(f.at("name").get<std::string>());
+        }
+        taken["inspect"] = taken["read"];
+        for (const auto& id : ids(j.at("people"))) taken["ask"].insert(id);
+        for (const auto& id : ids(j.value("echoes", json::array()))) taken["carry"].insert(id);
+        for (const auto& id : ids(j.at("ending").value("choices", json::array()))) taken["reply"].insert(id);
+        walk(j, GetParam(), "", [&](const json& v, const std::string&, const std::string& key) {
+            if (key == "ask" && v.is_object() && v.contains("choices"))
+                for (const auto& id : ids(v.at("choices"))) taken["reply"].insert(id);
+        });
+
+        std::vector<std::string> faults;
+        const auto command = [&](const std::string& typed, const std::string& where) {
+            const auto words = text::words(typed);
+            if (words.size() < 2 || !taken.count(words[0]) || words[1].front() == '<') return;
+            if (!taken[words[0]].count(words[1])) faults.push_back(where + ": \"" + typed + "\"");
+        };
+        const std::regex gloss(R"(([^\s:]+): .*)");
+        walk(j, GetParam(), "", [&](const json& v, const std::string& path, const std::string& key) {
+            if (!v.is_string()) return;
+            const auto value = v.get<std::string>();
+            if (key != "try" && !(key == "sys" && (text::startsWith(value, "reply ") || value.find(": ") != std::string::npos)))
+                return;
+            std::vector<std::string> pieces;
+            for (std::size_t at = 0;;) {
+                const auto next = value.find(" \u00B7 ", at);
+                pieces.push_back(value.substr(at, next == std::string::npos ? std::string::npos : next - at));
+                if (next == std::string::npos) break;
+                at = next + std::string(" \u00B7 ").size();
+            }
+            if (key == "try") {
+                for (const auto& piece : pieces) command(piece, path);
+                return;
+            }
+            if (text::startsWith(value, "reply ")) {  // "reply junto · ask her to come with you"
+                command(pieces.front(), path);
+                return;
+            }
+            std::smatch m;
+            std::vector<std::string> glossed;
+            for (const auto& piece : pieces)
+                if (std::regex_match(piece, m, gloss)) glossed.push_back(m[1]);
+            if (glossed.size() < 2 || glossed.size() != pieces.size()) return;  // not a list of replies
+            for (const auto& id : glossed) command("reply " + id, path);
+        });
+        EXPECT_TRUE(faults.empty()) << language << joined(faults);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, ChapterContent, ::testing::ValuesIn(chapterIds()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 

@@ -12,7 +12,7 @@ using desk::line;
 namespace {
 
 // Two open windows whose names are a word and that word with more letters; a closed app whose
-// title is another app's name and more; an app named by digits.
+// title is another app's name and more; an app named by digits; an app whose id has capitals.
 const char* shelf = R"({
   "host": "10.1.0.2", "owner": "vera", "levels": [], "caught": [],
   "apps": [
@@ -22,7 +22,8 @@ const char* shelf = R"({
         { "id": "Ação", "kind": "list", "text": "pick" } ] },
     { "id": "nb", "name": "Notebook", "process": "nbk", "title": "Diary", "open": true, "elements": [] },
     { "id": "mail", "name": "Mail", "process": "mailer", "title": "Notebook draft", "elements": [] },
-    { "id": "game", "name": "2048", "process": "g2048", "title": "2048", "elements": [] }
+    { "id": "game", "name": "2048", "process": "g2048", "title": "2048", "elements": [] },
+    { "id": "Cal", "name": "Agenda", "process": "calendard", "title": "Week", "elements": [] }
   ]
 })";
 
@@ -33,7 +34,9 @@ std::string found(const AppData* app)
 
 }  // namespace
 
-TEST(DesktopLookup, FindsWindowsAndAppsByNumberNameIdProcessOrTitle)
+// A window is named by its number, its name, id or process, or the beginning of its name;
+// titles are never matched, neither whole nor by their beginning.
+TEST(DesktopLookup, FindsWindowsAndAppsByNumberNameIdOrProcessNeverByTitle)
 {
     auto g = desk::seated(shelf);
     g.desk->open = {"nb", "n1"};  // Note in front, Notebook behind it
@@ -50,11 +53,15 @@ TEST(DesktopLookup, FindsWindowsAndAppsByNumberNameIdProcessOrTitle)
         {"notebook", true, "nb"},
         {"nbk", true, "nb"},            // process
         {"nb", true, "nb"},             // id
-        {"notebook draft", false, "mail"},  // the title the window shows
-        {"notebook draft", true, "none"},   // closed
-        {"Diary", true, "nb"},
-        {"scr", true, "n1"},            // a title's prefix, when no name begins so
-        {"note", false, "n1"},          // a name before another app's title
+        {"notebook draft", false, "none"},  // a title, though it begins with a name
+        {"Diary", true, "none"},        // an open window's title
+        {"Scratch", true, "none"},
+        {"scr", true, "none"},          // a title's beginning
+        {"week", false, "none"},
+        {"Cal", false, "none"},         // the id is compared as stored, the query folded:
+        {"cal", false, "none"},         // an id with capitals is never found by id
+        {"CALENDARD", false, "Cal"},    // the process folded
+        {"agenda", false, "Cal"},
         {"mail", true, "none"},         // closed
         {"mail", false, "mail"},
         {"1", true, "n1"},              // numbers count from the front

@@ -123,14 +123,14 @@ TEST(DesktopVerbs, LookShowsAWindowsElementsWithoutTouchingIt)
     EXPECT_FALSE(g.desk->raviAt);
 }
 
-// What the window's title bar shows names the window, as its name and id do: the shipped second
-// chapter, its windows looked at and focused by their titles, in both languages.
-TEST(DesktopVerbs, AWindowIsNamedByTheTitleItShows)
+// A window's title never names it: the shipped second chapter, each open window looked at and
+// focused by the title it shows, in both languages, answers that no such window is open and
+// costs nothing.
+TEST(DesktopVerbs, AWindowIsNeverNamedByItsTitle)
 {
     auto g = seeing(3);
-    EXPECT_EQ(g.handleDesktop("look", "inbox — VERA").events, g.handleDesktop("look", "mail").events);
-    EXPECT_EQ(g.handleDesktop("look", "inbox").events, g.handleDesktop("look", "mail").events);
-    EXPECT_EQ(g.handleDesktop("click", "inbox send").events[0], focused("mail"));
+    EXPECT_EQ(g.handleDesktop("look", "inbox").events, (std::vector<Event>{line(LineStyle::err, "desk.noWindow(inbox)")}));
+    EXPECT_EQ(g.handleDesktop("click", "inbox send").events, (std::vector<Event>{line(LineStyle::err, "desk.usage.click")}));
 
     const Game::Marks marks{{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}};
     for (const auto language : {Language::ptBR, Language::en}) {
@@ -141,11 +141,9 @@ TEST(DesktopVerbs, AWindowIsNamedByTheTitleItShows)
             const auto& title = chapter.app(id)->title;
             SCOPED_TRACE(title);
             const auto byTitle = chapter.handleDesktop("look", title);
-            EXPECT_TRUE(byTitle.counted);
-            EXPECT_EQ(byTitle.events, chapter.handleDesktop("look", id).events);
-            if (chapter.desk->vision >= 3) {
-                EXPECT_EQ(chapter.handleDesktop("focus", title).events[0], focused(id));
-            }
+            EXPECT_FALSE(byTitle.counted);
+            EXPECT_EQ(byTitle.events, (std::vector<Event>{line(LineStyle::err, chapter.L("desk.noWindow", {title}))}));
+            if (chapter.desk->vision >= 3) EXPECT_FALSE(chapter.handleDesktop("focus", title).counted);
         }
     }
 }

@@ -55,6 +55,29 @@ TEST(DesktopView, FromSecondSightTitlesAndEveryElementShow)
     EXPECT_EQ((std::array<double, 4>{notes.x, notes.y, notes.width, notes.height}), AppData::defaultFrame);
 }
 
+// An element shows its own text, whatever the player knows: keys the element's record does not
+// define, such as an "unlocked" text with its requirements, are ignored, on the panel and by look.
+TEST(DesktopView, AnElementShowsItsOwnTextAndIgnoresKeysItDoesNotDefine)
+{
+    const char* vault = R"({
+      "host": "10.1.0.2", "owner": "vera", "levels": [], "caught": [],
+      "apps": [
+        { "id": "vault", "name": "Vault", "process": "vaultd", "title": "12 entries", "open": true, "elements": [
+            { "id": "entries", "kind": "text", "text": "locked",
+              "unlocked": { "requires": ["pass:vault"], "text": "the entries" } } ] }
+      ]
+    })";
+    auto g = desk::seated(vault, {{"skill.vision", "3"}});
+    g.retained.insert("pass:vault");
+    const auto view = g.desktopView();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->windows.size(), 1u);
+    EXPECT_EQ(view->windows[0].elements, (std::vector<ElementView>{{"entries", ElementKind::text, "locked"}}));
+    const auto look = g.handleDesktop("look", "vault");
+    ASSERT_EQ(look.events.size(), 2u);
+    EXPECT_EQ(look.events[1], desk::line(LineStyle::file, "  [desk.kind.text] entries: locked"));
+}
+
 TEST(DesktopView, AWindowNoAppHasIsLeftOutButKeepsTheOwnersCursor)
 {
     auto g = seeing(2);

@@ -251,8 +251,9 @@ TEST(Determinism, TheChaptersEndsReplayFromTheLog)
         std::vector<std::string> more;
     };
     auto fourth = shipped::walkthrough("chapter4");
-    std::replace(fourth.begin(), fourth.end(), std::string("ask lucas"), std::string("ask Lucas"));
-    std::replace(fourth.begin(), fourth.end(), std::string("reply cafe"), std::string("reply Café"));
+    // Names in capitals and accents where their verb folds them, in capitals where it lower-cases them.
+    std::replace(fourth.begin(), fourth.end(), std::string("impersonate ravi"), std::string("impersonate RÁVI"));
+    std::replace(fourth.begin(), fourth.end(), std::string("reply cafe"), std::string("reply CAFE"));
     const std::vector<Scenario> scenarios{
         {"chapter2", Language::ptBR, {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}, 16,
          {"open cofre", "focus cofre", "focus cofre", "type cofre frida1987", "retry", "ls"}},

@@ -343,7 +343,7 @@ TEST(InspectFile, UnmasksBaitsAmongTheVisibleFiles)
     const std::vector<Case> cases{
         {"decoy.txt", line(LineStyle::err, "inspect.bait|decoy.txt|It was a trap."), true},
         {"piece-b.txt", line(LineStyle::ok, "inspect.file|piece-b.txt"), true},
-        {"DECOY.TXT", line(LineStyle::err, "inspect.bait|decoy.txt|It was a trap."), true},
+        {"DECOY.TXT", line(LineStyle::err, "read.notFound|DECOY.TXT"), false},
         {"locked.txt", line(LineStyle::err, "read.notFound|locked.txt"), false},
     };
 
@@ -458,64 +458,60 @@ TEST(HuntPlay, SendingTheProofEndsTheChapter)
     EXPECT_TRUE(has(g.execute("ls"), line(LineStyle::sys, "end.restart")));
 }
 
-// Proofs carried in from an earlier chapter go out with the ones read here, and are enough on
-// their own to send.
-TEST(Send, CarriedProofsCountAndAreEnoughToSend)
+// The proofs sent are the proof memories held in this chapter: proofs carried in from an earlier
+// chapter add to the outcome's count, but are not in hand to send.
+TEST(Send, OnlyProofsHeldNowAreSentAndCarriedOnesCountForTheOutcome)
 {
     struct Case {
         std::string carried;
         bool held;
         std::optional<std::string> sent;  // the count announced, or nothing sent
+        std::string provas;               // the outcome's count once sent
     };
-    const std::vector<Case> cases{{"3", false, "3"},           {"2", true, "3"},  {"0", false, std::nullopt},
-                                  {"-2", false, std::nullopt}, {"-2", true, "1"}, {"many", false, std::nullopt}};
+    const std::vector<Case> cases{{"3", false, std::nullopt, ""}, {"2", true, "1", "3"}, {"-2", true, "1", "-1"},
+                                  {"many", true, "1", "1"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.carried);
         auto g = archive(nullptr, {{"provas", c.carried}});
         g.current = "10.2.0.3";
         g.nodes.at("10.2.0.3").owned = true;
         if (c.held) g.memories.push_back(proofMemory());
         const auto out = g.send("imprensa");
         if (c.sent) {
-            EXPECT_TRUE(has(out.events, line(LineStyle::ok, "send.ok|" + *c.sent + "|the press"))) << c.carried;
-            EXPECT_EQ(g.phase, Phase::won) << c.carried;
+            EXPECT_TRUE(has(out.events, line(LineStyle::ok, "send.ok|" + *c.sent + "|the press")));
+            EXPECT_EQ(g.phase, Phase::won);
+            EXPECT_EQ(g.marks.at("provas"), c.provas);
         } else {
-            EXPECT_EQ(out.events, (std::vector<Event>{line(LineStyle::err, "Nothing to send.")})) << c.carried;
-            EXPECT_EQ(g.phase, Phase::playing) << c.carried;
+            EXPECT_EQ(out.events, (std::vector<Event>{line(LineStyle::err, "Nothing to send.")}));
+            EXPECT_FALSE(out.counted);
+            EXPECT_EQ(g.phase, Phase::playing);
         }
     }
 }
 
-// Where the deadline ends the chapter instead of losing it, waiting lets the clock run to it:
-// the hunter's remaining steps fire on the way, and the chapter ends with nothing sent.
-TEST(HuntPlay, WaitingRunsTheClockToADeadlineThatEndsTheChapter)
+// Without a set stop, "wait" is answered with a line and nothing else, even where the deadline
+// ends the chapter rather than losing it: the clock does not move and the hunter does not walk.
+TEST(HuntPlay, WaitingWithoutAStopMovesNoClockEvenWhereTheDeadlineEndsTheChapter)
 {
-    auto g = archive([](StoryData& s) {
-        s.stopAt.reset();
-        s.sweep.reset();
-        s.hints = std::vector<HintData>{HintData{{}, "Wait.", std::nullopt, std::nullopt}};
-    });
-    g.idle = Game::hintAfter - 1;  // one more idle command would nudge, but the chapter is over
-    const auto events = g.execute("wait");
-    EXPECT_TRUE(has(events, line(LineStyle::ravi, "\u203A wait.deadline")));
-    EXPECT_TRUE(has(events, line(LineStyle::sys, "end.report")));
-    EXPECT_FALSE(has(events, line(LineStyle::ravi, "hint.nudge")));
-    EXPECT_EQ(g.clock, 240);
-    EXPECT_TRUE(g.closed.count("10.2.0.3"));
-    EXPECT_EQ(g.phase, Phase::won);
-    EXPECT_EQ(g.marks.at("destino"), "nenhum");
-
-    // A deadline that loses the chapter is not waited for.
-    auto lost = archive([](StoryData& s) {
-        s.stopAt.reset();
-        s.sweep.reset();
-        s.deadlineEnds = false;
-    });
-    EXPECT_TRUE(has(lost.execute("wait"), line(LineStyle::ravi, "\u203A wait.never")));
-    EXPECT_EQ(lost.clock, 0);
-    EXPECT_EQ(lost.phase, Phase::playing);
+    for (const bool ends : {true, false}) {
+        SCOPED_TRACE(ends ? "deadline ends" : "deadline loses");
+        auto g = archive([&](StoryData& s) {
+            s.stopAt.reset();
+            s.sweep.reset();
+            s.deadlineEnds = ends;
+        });
+        const auto before = g.huntFired;
+        EXPECT_EQ(g.execute("wait"), (std::vector<Event>{line(LineStyle::ravi, "\u203A wait.never")}));
+        EXPECT_EQ(g.clock, 0);
+        EXPECT_EQ(g.huntFired, before);
+        EXPECT_EQ(g.phase, Phase::playing);
+        EXPECT_FALSE(g.marks.count("destino"));
+    }
 }
 
-TEST(HuntTick, APlayerCaughtWhereTheStartIsClosedFallsBackToAnOpenNodeOrIsCaughtForGood)
+// A catch never ends the chapter: the player caught where the start is closed falls back to a
+// node still held and open, and with none left is thrown back to the start all the same.
+TEST(HuntTick, APlayerCaughtWhereTheStartIsClosedFallsBackToAnOpenNodeOrTheStart)
 {
     // The Warden closes the entry, the start, while the player stands on it.
     const auto closeEntry = [](StoryData& story) {
@@ -534,9 +530,10 @@ TEST(HuntTick, APlayerCaughtWhereTheStartIsClosedFallsBackToAnOpenNodeOrIsCaught
     auto cornered = archive(closeEntry);
     cornered.clock = 20;
     const auto end = cornered.huntTick();
-    EXPECT_EQ(cornered.phase, Phase::lost) << "nothing held is left open";
+    EXPECT_EQ(cornered.phase, Phase::playing) << "nothing held is left open, and play goes on";
     EXPECT_EQ(cornered.current, "10.2.0.1");
     ASSERT_FALSE(end.empty());
-    EXPECT_EQ(end.back(), line(LineStyle::sys, "end.again.lost"));
+    EXPECT_EQ(end.back(), line(LineStyle::sys, "purge.back|entry"));
     EXPECT_NE(std::find(end.begin(), end.end(), line(LineStyle::err, "Caught.")), end.end());
+    EXPECT_FALSE(has(end, line(LineStyle::sys, "end.report")));
 }

@@ -160,6 +160,7 @@ TEST(Carry, RefusalsCostNothing)
     const std::vector<Case> cases{
         {"no argument", allPieces, "", {line(LineStyle::err, "carry.unknown|none")}},
         {"unknown echo, as typed", allPieces, "Nope", {line(LineStyle::err, "carry.unknown|Nope")}},
+        {"not trimmed", allPieces, " song", {line(LineStyle::err, "carry.unknown| song")}},
         {"already carried",
          [&](Game& g) {
              allPieces(g);
@@ -213,14 +214,12 @@ TEST(Carry, TakesTheEchoTypedInAnyCaseAndShowsTheSpace)
     EXPECT_EQ(g.echoes, (std::vector<std::string>{"song"}));
 }
 
-TEST(Carry, AnEchoIsNamedWhateverTheCaseAndAccentsOfItsIdOrOfTheTypedName)
+TEST(Carry, AnEchoWhoseIdHoldsCapitalsCanNeverBeCarried)
 {
-    for (const std::string typed : {"Song", "sóng", " SONG "}) {
-        auto g = archive([](StoryData& s) { s.echoes->at(0).id = "Song"; });
-        g.pieces = {pieceA, pieceB};
-        EXPECT_TRUE(g.carry(typed).counted) << typed;
-        EXPECT_EQ(g.echoes, (std::vector<std::string>{"Song"})) << typed;
-    }
+    auto g = archive([](StoryData& s) { s.echoes->at(0).id = "Song"; });
+    g.pieces = {pieceA, pieceB};
+    EXPECT_EQ(g.carry("Song").events, (std::vector<Event>{line(LineStyle::err, "carry.unknown|Song")}));
+    EXPECT_TRUE(g.echoes.empty());
 }
 
 TEST(Carry, AFreeEchoFitsAFullSpace)

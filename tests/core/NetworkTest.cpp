@@ -170,33 +170,14 @@ TEST(Network, AFileReadAgainAfterItsMemoryWasLostComesBackWithoutItsBeats)
     EXPECT_FALSE(g.nodes.at(vault).discovered);
 }
 
-// A name is found whatever its case and accents; where two files differ only so, the one
-// whose name is typed exactly is read, else the first.
-TEST(Network, ReadTakesTheExactNameBeforeAFoldedOne)
-{
-    auto story = fixtures::story("chapter1");
-    auto& files = story.nodes.front().files;
-    ASSERT_EQ(files.front().name, "readme.txt");
-    auto twin = files.front();
-    twin.name = "README.txt";
-    twin.text = "Shouted.";
-    files.insert(files.begin(), twin);
-    for (const auto& [typed, text] : std::vector<std::pair<std::string, std::string>>{
-             {"readme.txt", "This is home."}, {"README.txt", "Shouted."}, {"Readme.TXT", "Shouted."}, {"rÉadme.txt", "Shouted."}}) {
-        auto g = playing(story);
-        const auto result = g.handle("read", typed);
-        ASSERT_FALSE(result.events.empty()) << typed;
-        EXPECT_EQ(result.events.front(), line(LineStyle::file, text)) << typed;
-    }
-}
-
-TEST(Network, ReadFindsOnlyFilesThatShowByTheirName)
+TEST(Network, ReadFindsOnlyFilesThatShowByTheirExactName)
 {
     struct Case {
         std::string rest;
         std::string shown;  // the not-found argument
     };
     const std::vector<Case> cases{
+        {"README.TXT", "README.TXT"},  // names compare exactly
         {"readme", "readme"},
         {"notes.txt", "notes.txt"},  // needs "lab.map"
         {"memo.txt", "memo.txt"},    // needs the mark route=quiet

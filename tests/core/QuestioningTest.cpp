@@ -44,7 +44,7 @@ TEST(QuestioningTest, RefusalsCostNothingAndChangeNothing)
               (std::vector<Event>{Event::line(LineStyle::err, "ask.noChat")}))
         << "the owned home node has no chat";
 
-    for (const std::string name : {"tomas", "nobody", "Mariana"}) {
+    for (const std::string name : {"tomas", "nobody", "Marina"}) {
         const auto refused = game.ask(name, game.nodes[relay]);
         EXPECT_EQ(refused.events, (std::vector<Event>{Event::line(LineStyle::err, "ask one of: marina")})) << name;
         EXPECT_FALSE(refused.counted);
@@ -188,18 +188,6 @@ TEST(QuestioningTest, OnlyAnsweredQuestionsCostTime)
     game.execute("ask marina");
     EXPECT_EQ(game.clock, start + 30);
     EXPECT_EQ(game.suspicion.at("marina"), 1);
-}
-
-TEST(QuestioningTest, NamesAreMatchedInAnyCaseAndWithAnyAccentAsImpersonateMatchesThem)
-{
-    auto reference = onRelay();
-    const auto asked = reference.ask("marina", reference.nodes[relay]);
-    ASSERT_TRUE(asked.counted);
-    for (const std::string name : {"Marina", "MARINA", "Marína", " marina "}) {
-        auto game = onRelay();
-        EXPECT_EQ(game.ask(name, game.nodes[relay]).events, asked.events) << name;
-        EXPECT_EQ(game.suspicion, reference.suspicion) << name;
-    }
 }
 
 }  // namespace

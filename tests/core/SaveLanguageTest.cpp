@@ -318,8 +318,9 @@ TEST(SaveTranslation, AnyCommandThatLeavesTheGamesOutOfStepRefusesTheWholeSave)
     EXPECT_TRUE(save({"1", "2", "ls", "scan"}).translated(Language::ptBR, bundle.dir));
     EXPECT_FALSE(save({"1", "2", "ls", "cat readme.txt", "ls"}).translated(Language::ptBR, bundle.dir));
 
-    // A name typed in capitals finds its entry, and both games read it whatever its case.
-    EXPECT_TRUE(save({"1", "2", "cat README.TXT"}).translated(Language::ptBR, fixtures::dir()));
+    // A name typed in capitals finds its entry, but the English game reads names exactly:
+    // the two games part, and the save stays in English.
+    EXPECT_FALSE(save({"1", "2", "cat README.TXT"}).translated(Language::ptBR, fixtures::dir()));
 }
 
 TEST(SaveTranslation, TheFirstChapterWalkthroughCarriesIntoPortugueseAndBack)

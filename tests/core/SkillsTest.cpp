@@ -100,19 +100,18 @@ TEST(Skills, AStyleSharedByTwoPeopleCountsOnceForMimicry)
     EXPECT_EQ(learnt.skillLevel("mimic"), (Game::SkillLevel{3, 3}));
 }
 
-TEST(Skills, TheMimicryBarNeverShrinksBetweenChapters)
+// The mimicry bar's maximum is the larger of the carried level and the styles this chapter's
+// cast wears; a "skill.mimic.max" mark an earlier build handed on is ignored, and none is
+// handed on.
+TEST(Skills, TheMimicryBarIsOutOfTheCastsStylesOrTheCarriedLevel)
 {
-    // Two styles of three learnt where the cast wears three: the next chapter, whose cast wears
-    // two, still shows the bar out of three.
-    auto first = fixtureGame("chapter1", {{"skill.mimic.max", "3"}});
-    first.retained.insert("style.lucas");
-    EXPECT_EQ(first.skillLevel("mimic"), (Game::SkillLevel{1, 3}));
-    EXPECT_EQ(first.skillMarks(), (Game::Marks{{"skill.mimic", "1"}, {"skill.mimic.max", "3"}}));
+    auto g = fixtureGame("chapter1", {{"skill.mimic.max", "3"}});  // the cast wears two styles
+    g.retained.insert("style.lucas");
+    EXPECT_EQ(g.skillLevel("mimic"), (Game::SkillLevel{1, 2}));
+    EXPECT_EQ(g.skillMarks(), (Game::Marks{{"skill.mimic", "1"}}));
 
-    auto next = fixtureGame("chapter1", first.skillMarks());
-    EXPECT_EQ(next.skillLevel("mimic"), (Game::SkillLevel{1, 3}));
-    auto old = fixtureGame("chapter1", {{"skill.mimic", "1"}});  // a campaign from before the reach was kept
-    EXPECT_EQ(old.skillLevel("mimic"), (Game::SkillLevel{1, 2}));
+    auto carried = fixtureGame("chapter1", {{"skill.mimic", "3"}, {"skill.mimic.max", "5"}});
+    EXPECT_EQ(carried.skillLevel("mimic"), (Game::SkillLevel{3, 3}));
 }
 
 TEST(Skills, ARiseIsAnnouncedWithTheNewLevel)

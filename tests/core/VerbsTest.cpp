@@ -3,6 +3,7 @@
 #include "support/GameState.h"
 #include "support/Fixtures.h"
 #include "support/TaggedGames.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -287,29 +288,38 @@ TEST(Verbs, AtTheFinalChoiceAQuestionStillOpenTakesOnlyItsOwnAnswers)
     EXPECT_EQ(playingOn.phase, Phase::playing);
 }
 
-// Every verb that takes a name (a file, a person, an echo, a memory, a target) finds it whatever
-// the case and accents it is typed in: it answers as the plain name does.
-TEST(Verbs, EveryNameIsFoundWhateverItsCaseAndAccents)
+// Each verb that takes a name compares it by its own rule: file names after read and inspect,
+// node ids after link and person ids after ask exactly as typed; echo ids after carry
+// lower-cased but not trimmed; persons after impersonate, memories after forget and targets
+// after send folded for case and accents and trimmed. A name its verb takes answers as the plain
+// name does; one it does not is refused as an unknown name, costing nothing.
+TEST(Verbs, EachVerbComparesNamesByItsOwnRule)
 {
     struct Case {
         const char* game;
         const char* verb;
         const char* typed;
         const char* plain;
+        const char* refusal;  // the refusal's key when the typed name is not taken, else null
     };
     const Case cases[] = {
-        {"chapter1", "read", "RÉADME.TXT", "readme.txt"},
-        {"chapter1", "read", ".Secret", ".secret"},
-        {"chapter1", "inspect", "Readme.TXT", "readme.txt"},
-        {"chapter1", "impersonate", "LÚCAS", "lucas"},
-        {"chapter1", "ask", "Marína", "marina"},
-        {"archive", "carry", "SÓNG", "song"},
-        {"archive", "forget", "Report.PDF", "report.pdf"},
-        {"archive", "send", "Imprénsa", "imprensa"},
-        {"archive", "link", " 10.2.0.2", "10.2.0.2"},
+        {"chapter1", "read", "README.TXT", "readme.txt", "read.notFound"},
+        {"chapter1", "read", "Readme.txt", "readme.txt", "read.notFound"},
+        {"chapter1", "read", ".Secret", ".secret", "read.notFound"},
+        {"chapter1", "inspect", "Readme.TXT", "readme.txt", "read.notFound"},
+        {"chapter1", "ask", "Marina", "marina", "ask.noTarget"},
+        {"chapter1", "ask", "marína", "marina", "ask.noTarget"},
+        {"archive", "link", "10.2.0.2 ", "10.2.0.2", "link.unknown"},
+        {"archive", "carry", "SONG", "song", nullptr},
+        {"archive", "carry", "sóng", "song", "carry.unknown"},
+        {"archive", "carry", " song", "song", "carry.unknown"},
+        {"chapter1", "impersonate", " LÚCAS ", "lucas", nullptr},
+        {"archive", "forget", "Report.PDF", "report.pdf", nullptr},
+        {"archive", "forget", " RÉPORT ", "report", nullptr},
+        {"archive", "send", "Imprénsa ", "imprensa", nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.verb) + " " + c.typed);
+        SCOPED_TRACE(std::string(c.verb) + " \"" + c.typed + "\"");
         auto setUp = [&] {
             auto g = playing(c.game);
             if (std::string(c.game) == "archive") {
@@ -327,12 +337,25 @@ TEST(Verbs, EveryNameIsFoundWhateverItsCaseAndAccents)
         };
         auto g = setUp();
         auto twin = setUp();
+        const auto fresh = setUp();
         const auto typed = g.handle(c.verb, c.typed);
         const auto plain = twin.handle(c.verb, c.plain);
         EXPECT_TRUE(plain.counted) << "the plain name is taken";
-        EXPECT_EQ(typed.events, plain.events);
-        EXPECT_EQ(typed.counted, plain.counted);
-        EXPECT_EQ(fixtures::differences(g, twin), std::vector<std::string>{});
+        if (c.refusal) {
+            std::string named = c.typed;
+            if (std::string(c.verb) == "ask") {
+                std::vector<std::string> ids;
+                for (const auto* person : fresh.targets()) ids.push_back(person->id);
+                named = text::join(ids, ", ");
+            }
+            EXPECT_FALSE(typed.counted);
+            EXPECT_EQ(typed.events, (Events{line(LineStyle::err, fresh.L(c.refusal, {named}))}));
+            EXPECT_EQ(fixtures::differences(g, fresh), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(typed.events, plain.events);
+            EXPECT_EQ(typed.counted, plain.counted);
+            EXPECT_EQ(fixtures::differences(g, twin), std::vector<std::string>{});
+        }
     }
 }
 
