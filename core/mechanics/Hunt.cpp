@@ -159,8 +159,8 @@ Game::Outcome Game::send(const std::string& rest)
         return {{Event::line(LineStyle::err, L("send.usage", {text::join(ids, ", ")}))}, false};
     }
 
-    // Only the papers held tonight go out; those carried from earlier chapters count for the
-    // outcome (finish) but are not in hand to send.
+    // Only the proofs held as memories in this chapter go out; those handed on from earlier
+    // chapters count for the outcome (finish), not for the send.
     const std::int64_t proofs = proofCount();
     if (proofs == 0) return {apply(data.nothing), false};
 
