@@ -33,7 +33,7 @@ void GameViewModel::enter(const std::string& chapter, bool fresh, const std::opt
     clearScreen();
     bool restoreFailed = false;
     if (!fresh && canContinue(chapter)) {
-        if (restoreSave(saves_.at(chapter), note, true)) return;
+        if (restoreSave(saves_.at(chapter), note)) return;
         // The save's chapter doesn't load. Rather than leave an empty screen on the chapter
         // before, the chapter starts over (or the first chapter, when it can't load at all);
         // the save stays on disk until the new game is saved over it.
@@ -68,7 +68,7 @@ void GameViewModel::clearScreen()
     started_ = true;
 }
 
-bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::string>& note, bool keep)
+bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::string>& note)
 {
     const Strings& strings = settings_.strings();
     ReadyContinue::Basis basis{.save = save, .language = settings_.language(), .hints = settings_.hints(),
@@ -80,7 +80,7 @@ bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::s
     ready_.reset();
     const std::optional<SaveGame>& translated = restored.translated;
     const SaveGame& use = translated ? *translated : basis.save;
-    if (keep && translated && *translated != basis.save) {
+    if (translated && *translated != basis.save) {
         SaveStore::write(*translated);
         putSave(*translated);
     }
@@ -96,22 +96,6 @@ bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::s
     historyIndex_ = history_.size();
     bumpVersion();
     updateAmbient();
-    return true;
-}
-
-bool GameViewModel::enterFinished(const std::optional<std::string>& note)
-{
-    const SaveGame record = game_->wholeRecord();
-    const std::string chapter = game_->chapterId;
-    const auto screenUp = qScopeGuard([this, fromTitle = !started_] {
-        if (fromTitle) emit startedChanged();
-    });
-    clearScreen();
-    // A won chapter keeps no save: its record is replayed in the new language, not written.
-    if (!restoreSave(record, note, false)) return false;
-    // The win is in the campaign already, and the credits, if any, were shown.
-    recordedWin_ = game_->phase == Phase::won;
-    creditsShown_ = true;
     return true;
 }
 

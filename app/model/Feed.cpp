@@ -29,33 +29,18 @@ std::string GameViewModel::feedTime(std::int64_t minutes)
 void GameViewModel::scheduleFeed(std::string who, std::string text, FeedStyle style, double delay, int gen,
                                  std::string time)
 {
-    // Messages for a screen that has been left never arrive: they hold up none of the new one's.
-    std::erase_if(feedOnTheWay_, [this](const auto& entry) { return entry.second.gen != generation_; });
-    const std::uint64_t ticket = nextFeedTicket_++;
-    feedOnTheWay_.emplace(
-        ticket, FeedOnTheWay{.gen = gen,
-                             .item = FeedItem{.time = std::move(time), .who = std::move(who), .text = std::move(text),
-                                              .style = style}});
-    deliverFeed(ticket, delay);
+    deliverFeed(FeedItem{.time = std::move(time), .who = std::move(who), .text = std::move(text), .style = style},
+                delay, gen);
 }
 
-QCoro::Task<> GameViewModel::deliverFeed(std::uint64_t ticket, double delay)
+QCoro::Task<> GameViewModel::deliverFeed(FeedItem item, double delay, int gen)
 {
+    // Each message keeps its own delay: the feed lists them in the order they come due.
     co_await platform_.scheduler->sleepSeconds(delay, this);
-    const auto mine = feedOnTheWay_.find(ticket);
-    if (mine == feedOnTheWay_.end()) co_return;
-    mine->second.due = true;
-    // The feed reads in the order the story posts, however fast the player types: a message whose
-    // delay is over waits for those posted before it and comes right after them. A restored feed,
-    // listed in that order, reads the same.
-    while (!feedOnTheWay_.empty() && feedOnTheWay_.begin()->second.due) {
-        FeedOnTheWay next = std::move(feedOnTheWay_.begin()->second);
-        feedOnTheWay_.erase(feedOnTheWay_.begin());
-        if (next.gen != generation_) continue;
-        platform_.sound->play(next.item.style == FeedStyle::normal ? Sfx::tick : Sfx::ping, std::nullopt, 0);
-        next.item.id = QUuid::createUuid();
-        animate(Transition::easeOut(0.4), [&] { appendFeed(std::move(next.item)); });
-    }
+    if (generation_ != gen) co_return;
+    platform_.sound->play(item.style == FeedStyle::normal ? Sfx::tick : Sfx::ping, std::nullopt, 0);
+    item.id = QUuid::createUuid();
+    animate(Transition::easeOut(0.4), [&] { appendFeed(std::move(item)); });
 }
 
 bool GameViewModel::voiceOver() const

@@ -343,7 +343,7 @@ private:
     // ---- Feed, announcements and glitch pulses (Feed.cpp) ----
 
     void scheduleFeed(std::string who, std::string text, FeedStyle style, double delay, int gen, std::string time);
-    QCoro::Task<> deliverFeed(std::uint64_t ticket, double delay);
+    QCoro::Task<> deliverFeed(FeedItem item, double delay, int gen);
     void announce(const Line& line);
     void announceDesk(const DesktopChange& change);
     void pulseGlitch(double seconds);
@@ -360,11 +360,8 @@ private:
     // Leaves whatever the game screen showed: nothing plays, waits or shows any more.
     void clearScreen();
     // Puts `save` on screen in the interface language, its transcript shown at once and `note`
-    // after it; `keep` writes a translated save over the old one. False when it doesn't load.
-    bool restoreSave(const SaveGame& save, const std::optional<std::string>& note, bool keep);
-    // The won chapter in play again, in the interface language, finished as it was: its ending
-    // and the way on stay. False when it doesn't load.
-    bool enterFinished(const std::optional<std::string>& note);
+    // after it; a translated save is written over the old one. False when it doesn't load.
+    bool restoreSave(const SaveGame& save, const std::optional<std::string>& note);
     // Appends what a batch shows at once; an empty terminal or feed takes its part in one go.
     void show(Shown shown);
     // While the title screen is up, makes its continue ready (or keeps the one that is); drops
@@ -411,15 +408,6 @@ private:
     std::size_t historyIndex_ = 0;
     // Bumped to cancel every running playback step and delayed task.
     int generation_ = 0;
-    // Feed messages on their way, by ticket in the order they were posted; each is let through
-    // once its delay is over and every message posted before it has arrived.
-    struct FeedOnTheWay {
-        int gen = 0;
-        bool due = false;
-        FeedItem item;
-    };
-    std::map<std::uint64_t, FeedOnTheWay> feedOnTheWay_;
-    std::uint64_t nextFeedTicket_ = 0;
     // The rest of the running batch shows at once.
     bool skipping_ = false;
     AppSettings& settings_;

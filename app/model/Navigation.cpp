@@ -98,13 +98,12 @@ void GameViewModel::languageChanged()
         co_await self->platform_.scheduler->afterSeconds(instant ? 0 : 1.2, self);
         if (self->generation_ != gen || self->game_->language() == self->settings_.language()) co_return;
         self->rebuildCatalog();
-        // A won chapter stays won: its ending and the way on are kept in the new language.
-        const std::string note = self->settings_.strings().t("ui.languageSwitched");
-        if (self->game_->phase == Phase::won && self->enterFinished(note)) co_return;
         self->persist();
+        // A chapter with a save is restored in the new language; one without (not begun, or
+        // finished: the campaign has its win) starts from its beginning.
         const std::string chapter = self->game_->chapterId;
         if (self->canContinue(chapter))
-            self->enter(chapter, false, note);
+            self->enter(chapter, false, self->settings_.strings().t("ui.languageSwitched"));
         else
             self->enter(chapter, true, std::nullopt);
     }(this, generation_);

@@ -278,7 +278,7 @@ std::vector<std::pair<std::size_t, std::size_t>> MapView::links(const std::vecto
 std::optional<std::size_t> MapView::sweepCentre(const std::vector<NodeView>& nodes)
 {
     const auto gateway = std::find_if(nodes.begin(), nodes.end(), [](const NodeView& n) { return n.gateway; });
-    if (gateway == nodes.end() || !gateway->discovered) return std::nullopt;
+    if (gateway == nodes.end()) return std::nullopt;
     return std::size_t(gateway - nodes.begin());
 }
 
@@ -349,7 +349,7 @@ void MapView::drawMotion(QPainter& painter, const QSizeF& size, double time, con
     }
     painter.restore();
 
-    // VORAVEVI's sweep from the first gateway, once RAVI knows where it is.
+    // VORAVEVI's sweep from the first gateway, found or not: the rings give away where it is.
     if (game.sentinelAwake) {
         if (const auto gateway = sweepCentre(nodes)) {
             const QPointF c = centre(nodes[*gateway], size);

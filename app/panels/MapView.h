@@ -65,7 +65,7 @@ public:
     // The links the map draws, as pairs of list positions: between known nodes only, each once
     // whichever end lists it, from the node whose address sorts first.
     static std::vector<std::pair<std::size_t, std::size_t>> links(const std::vector<NodeView>& nodes);
-    // The node VORAVEVI's rings spread from: the first gateway, and only once it is known.
+    // The node VORAVEVI's rings spread from: the first gateway in the list, known or not.
     static std::optional<std::size_t> sweepCentre(const std::vector<NodeView>& nodes);
     // The node a tap at `point` reaches: the first known node in list order within tapReach.
     static std::optional<std::size_t> nodeAt(const std::vector<NodeView>& nodes, const QSizeF& size, const QPointF& point);

@@ -185,13 +185,8 @@ std::vector<ConfigOption> makeOptions()
 
 Line listing(const ConfigOption& option, const AppSettings& settings)
 {
-    // Every key is padded to the longest, so the "=" of the listing stand in one column.
-    static const std::size_t width = [] {
-        std::size_t longest = 10;
-        for (const auto& o : ConfigCommand::options()) longest = std::max(longest, o.key.size());
-        return longest;
-    }();
-    return {LineStyle::plain, "  ravi." + text::padRight(option.key, width) + " = " + option.get(settings)};
+    // Keys are padded to ten characters; a longer one is shown whole.
+    return {LineStyle::plain, "  ravi." + text::padRight(option.key, 10) + " = " + option.get(settings)};
 }
 
 std::string allKeys()

@@ -37,7 +37,7 @@ std::vector<SettingsView::Row> SettingsView::dataRows()
     version.id = "version";
     version.title = s.t("ui.settings.versionLabel");
     version.value = (AppInfo::version() + " (" + AppInfo::build() + ")").toStdString();
-    version.note = s.t("ui.settings.versionNote");
+    version.note = updateNote;
 
     Row updates;
     updates.id = "updates";

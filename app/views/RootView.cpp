@@ -94,7 +94,6 @@ HostedView makeConfirmPanel(const Theme& theme, const Confirmation& confirm, con
 {
     const auto text = [&](const char* key) { return QString::fromStdString(strings.t(key)); };
     auto* panel = new ConfirmPanel(theme, confirm, text("ui.confirm.cancel"), std::move(close));
-    panel->setCloseName(text("ui.a11y.close"));
     panel->setSpokenKeys(text("ui.a11y.keys.confirm"));
     return {panel, [panel](const Theme& look) { panel->setTheme(look); }};
 }

@@ -1,8 +1,6 @@
 #include "views/SuggestionChip.h"
 
 #include <QAccessibleWidget>
-#include <QEvent>
-#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -101,40 +99,6 @@ void SuggestionChip::paintEvent(QPaintEvent*)
     painter.setPen(c);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
-}
-
-ChipFit::ChipFit(QWidget& bar) : QObject(&bar), bar_(bar)
-{
-    bar_.installEventFilter(this);
-}
-
-bool ChipFit::eventFilter(QObject* watched, QEvent* event)
-{
-    // Chips come and go and change their font through the bar's layout, which asks to be laid
-    // out again; the chips that fit are settled before it is.
-    if (watched == &bar_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) fit();
-    return false;
-}
-
-void ChipFit::fit()
-{
-    QLayout* row = bar_.layout();
-    if (!row) return;
-    const QMargins margins = row->contentsMargins();
-    const int room = bar_.width() - margins.left() - margins.right();
-    int used = 0;
-    bool full = false;
-    for (int i = 0; i < row->count(); ++i) {
-        auto* chip = qobject_cast<SuggestionChip*>(row->itemAt(i)->widget());
-        if (!chip) continue;
-        const int width = chip->sizeHint().width();
-        const int next = used + (used ? row->spacing() : 0) + width;
-        full = full || next > room;
-        if (!full) used = next;
-        // A chip not yet shown would still come up on its own unless it is hidden outright.
-        if (full && (!chip->isHidden() || !chip->testAttribute(Qt::WA_WState_ExplicitShowHide))) chip->hide();
-        else if (!full && chip->isHidden()) chip->show();
-    }
 }
 
 }  // namespace halvane

@@ -1,9 +1,8 @@
 #pragma once
 // One suggested command under the terminal: a small outlined tag the player can click instead of
 // typing. A command that waits for its argument ("reply ") only fills the command line. A chip is
-// never narrower than its word: in a bar too short for all of them, the last ones give way. While
-// the game answers, the chip rests: unseen, untouchable and left out by screen readers, ready to
-// come back unchanged.
+// never narrower than its word. While the game answers, the chip rests: unseen, untouchable and
+// left out by screen readers, ready to come back unchanged.
 
 #include "settings/Theme.h"
 
@@ -32,21 +31,6 @@ private:
     std::string command_;
     Theme theme_;
     bool resting_ = false;
-};
-
-// Keeps the chips of a bar to those that fit it whole, in order: from the first chip that would
-// run past the bar's end on, the chips are hidden until the bar has room for them again.
-class ChipFit final : public QObject {
-public:
-    explicit ChipFit(QWidget& bar);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void fit();
-
-    QWidget& bar_;
 };
 
 }  // namespace halvane

@@ -20,12 +20,32 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 namespace halvane {
 
 namespace {
+
+// The bar of chips: one row that scrolls sideways, with no scroll bars. A mouse wheel turned
+// over it scrolls it sideways too, as it has no other way to go.
+class ChipBar final : public QScrollArea {
+public:
+    explicit ChipBar(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet("QScrollArea { background: transparent; }");
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(horizontalScrollBar(), event); }
+};
 
 QWidget* divider(QWidget* parent)
 {
@@ -67,12 +87,15 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     dividers_[0] = divider(this);
     column->addWidget(dividers_[0]);
 
-    chipBar_ = new QWidget(this);
-    chipRow_ = new QHBoxLayout(chipBar_);
+    chipBar_ = new ChipBar(this);
+    chipStrip_ = new QWidget;
+    chipRow_ = new QHBoxLayout(chipStrip_);
     chipRow_->setContentsMargins(18, 8, 18, 8);
     chipRow_->setSpacing(8);
     chipRow_->addStretch(1);
-    new ChipFit(*chipBar_);
+    chipBar_->setWidget(chipStrip_);
+    // The scroll view gives its row a ground of its own; the terminal's shows through instead.
+    chipStrip_->setAutoFillBackground(false);
     column->addWidget(chipBar_);
 
     dividers_[1] = divider(this);
@@ -220,7 +243,7 @@ void TerminalView::refreshChips()
                 chip = *same;
                 *same = nullptr;
             } else {
-                chip = new SuggestionChip(s, QString(), chipBar_);
+                chip = new SuggestionChip(s, QString(), chipStrip_);
                 connect(chip, &QAbstractButton::clicked, this, [this, s] { chipPressed(s); });
             }
             chip->setResting(false);

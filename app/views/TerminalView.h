@@ -1,6 +1,6 @@
 #pragma once
 // The terminal panel, where the game is played: the transcript scrolled to its newest line, a bar
-// of suggested commands, and the prompt with the command line. Tab completes what is typed, the
+// of suggested commands that scrolls sideways, and the prompt with the command line. Tab completes what is typed, the
 // line dims while the game is answering, and the glitch tears the transcript when VORAVEVI pulls.
 
 #include "platform/KeyHold.h"
@@ -76,7 +76,9 @@ private:
     QScrollArea* scroll_ = nullptr;
     Transcript* transcript_ = nullptr;
     GlitchEffect* glitch_ = nullptr;
-    QWidget* chipBar_ = nullptr;
+    // The chips' row, in a bar that scrolls sideways when they are more than it shows.
+    QScrollArea* chipBar_ = nullptr;
+    QWidget* chipStrip_ = nullptr;
     QHBoxLayout* chipRow_ = nullptr;
     std::vector<SuggestionChip*> chips_;
     std::vector<std::string> shownSuggestions_;

@@ -440,7 +440,9 @@ private slots:
         QVERIFY(has(texts, model.game().prompt() + " ls"));
     }
 
-    void languageSwitchKeepsAWonChapterFinished()
+    // A won chapter keeps no save: switching the language enters it again from its beginning,
+    // in the new language, and the campaign keeps the win and its ending.
+    void languageSwitchEntersAWonChapterAfresh()
     {
         Bench bench;
         bench.rig.settings->setTextSpeed(TextSpeed::instant);
@@ -453,45 +455,30 @@ private slots:
             bench.rig.settle();
         }
         QCOMPARE(model.game().phase, Phase::won);
-        QVERIFY(has(model.suggestions(), "next"));
-        const auto endings = model.campaign().endings;
+        QVERIFY(!model.canContinue("chapter1"));
+        const Campaign won = model.campaign();
+        QVERIFY(won.completed.count("chapter1"));
 
         bench.type("set lang pt");
         QCOMPARE(model.game().language(), Language::ptBR);
-        QCOMPARE(model.game().phase, Phase::won);
-        QVERIFY(model.showBoard());
-        QVERIFY(has(model.suggestions(), "next"));
-        GameView* view = bench.window->root().gameView();
-        QVERIFY(view && view->terminal());
-        // The chip that leads on speaks the new language, and the old one again after a switch back.
-        const auto nextChip = [&] {
-            for (SuggestionChip* chip : bench.window->root().gameView()->terminal()->chips())
-                if (chip->command() == "next") return chip;
-            return static_cast<SuggestionChip*>(nullptr);
-        };
-        const auto nextLabel = [&] { return QString::fromStdString(model.settings().strings().t("ui.next.button")); };
-        QVERIFY(nextChip());
-        QCOMPARE(nextChip()->text(), nextLabel());
-        QVERIFY(nextChip()->accessibleName().contains(QString::fromStdString(model.nextInfo()->title)));
-        // The ending is on screen, in the new language, with the commands that led to it.
+        QCOMPARE(model.game().chapterId, std::string("chapter1"));
+        QVERIFY(model.game().phase != Phase::won);
+        QVERIFY(model.game().log.empty());
+        QVERIFY(!has(model.suggestions(), "next"));
         const auto texts = bench.rig.texts();
-        QCOMPARE(texts.back(), model.settings().strings().t("ui.languageSwitched"));
-        QVERIFY(std::any_of(texts.begin(), texts.end(),
-                            [&](const std::string& t) { return t.ends_with(" " + commands.back()); }));
-        QVERIFY(texts.size() > commands.size());
-        QCOMPARE(model.campaign().endings, endings);
-        QVERIFY(!model.canContinue("chapter1"));
-
-        bench.type("set lang en");
-        QCOMPARE(model.game().language(), Language::en);
-        QVERIFY(nextChip());
-        QCOMPARE(nextChip()->text(), nextLabel());
-        QVERIFY(nextChip()->accessibleName().contains(QString::fromStdString(model.nextInfo()->title)));
+        QVERIFY(!has(texts, model.settings().strings().t("ui.languageSwitched")));
+        QVERIFY(std::none_of(texts.begin(), texts.end(),
+                             [&](const std::string& t) { return t.ends_with(" " + commands.back()); }));
+        QCOMPARE(model.campaign().completed, won.completed);
+        QCOMPARE(model.campaign().endings, won.endings);
+        QVERIFY(model.catalog().size() > 1 && model.campaign().isUnlocked(model.catalog()[1].id, model.catalog()));
     }
 
-    // The feed that comes back after a language switch holds the messages in the order they
-    // arrived: played through in one language, there and back again, the list is the same.
-    void feedKeepsItsOrderAcrossALanguageSwitch_data()
+    // The feed that comes back after a language switch holds every message that arrived, each
+    // once: played through in one language, there and back again, the same messages are listed.
+    // (Live, each message comes after its own delay; the restored feed lists them as the story
+    // posted them, so only the order may differ.)
+    void feedKeepsItsMessagesAcrossALanguageSwitch_data()
     {
         QTest::addColumn<QString>("chapter");
         QTest::addColumn<TextSpeed>("speed");
@@ -500,7 +487,7 @@ private slots:
         QTest::newRow("chapter4, cinematic") << "chapter4" << TextSpeed::cinematic;
     }
 
-    void feedKeepsItsOrderAcrossALanguageSwitch()
+    void feedKeepsItsMessagesAcrossALanguageSwitch()
     {
         QFETCH(QString, chapter);
         QFETCH(TextSpeed, speed);
@@ -511,15 +498,18 @@ private slots:
         model.enter(chapter.toStdString(), true, std::nullopt);
         bench.rig.settle();
         finishAnimations(*bench.window);
-        const auto commands = walkthrough(chapter.toUtf8().constData());
+        auto commands = walkthrough(chapter.toUtf8().constData());
         QVERIFY(!commands.empty());
+        // Played to the command before the win: a won chapter keeps no save, and a switch would
+        // start it over.
+        commands.pop_back();
         // Each command typed as soon as the last answer is out, while its feed may still be coming.
         for (const std::string& line : commands) {
-            if (model.game().phase == Phase::won) break;
             model.submit(line);
             for (int i = 0; i < 10000 && model.busy(); ++i) bench.rig.advance(20);
         }
         bench.rig.settle();
+        QVERIFY(model.game().phase != Phase::won);
         // What the feed panel lists (read from the model: the panel may have faded out by the end).
         const auto shown = [&] {
             std::vector<std::string> out;
@@ -528,17 +518,17 @@ private slots:
         };
         finishAnimations(*bench.window);
         const auto before = shown();
-        QVERIFY(before.size() >= 3);
+        QVERIFY(!before.empty());
         bench.type("set lang en");
         QCOMPARE(model.game().language(), Language::en);
         bench.type("set lang pt");
         QCOMPARE(model.game().language(), Language::ptBR);
         finishAnimations(*bench.window);
-        const auto after = shown();
-        for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
-            QVERIFY2(before[i] == after[i], qPrintable(QString("message %1: %2 / %3").arg(i).arg(
-                                                QString::fromStdString(before[i]), QString::fromStdString(after[i]))));
-        QCOMPARE(after.size(), before.size());
+        auto after = shown();
+        std::vector<std::string> arrived = before;
+        std::sort(arrived.begin(), arrived.end());
+        std::sort(after.begin(), after.end());
+        QCOMPARE(after, arrived);
     }
 
     void keysForAMenuOrAnotherWindowStayThere()

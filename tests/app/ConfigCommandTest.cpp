@@ -45,31 +45,32 @@ private slots:
         useFixtureStrings();
     }
 
-    void listingLinesUpItsEqualsSigns()
+    void listingPadsEachKeyToTenCharacters()
     {
+        // A key of ten characters or fewer is padded to ten; "suggestions" is shown whole.
         TestStore store;
         const auto s = store.settings();
         const Lines expected{
             {LineStyle::sys, "EN settings"},
-            {LineStyle::plain, "  ravi.lang        = en"},
-            {LineStyle::plain, "  ravi.theme       = dark"},
-            {LineStyle::plain, "  ravi.contrast    = off"},
-            {LineStyle::plain, "  ravi.palette     = default"},
-            {LineStyle::plain, "  ravi.text        = medium"},
-            {LineStyle::plain, "  ravi.typeface    = game"},
-            {LineStyle::plain, "  ravi.spacing     = normal"},
-            {LineStyle::plain, "  ravi.speed       = cinematic"},
-            {LineStyle::plain, "  ravi.effects     = on"},
-            {LineStyle::plain, "  ravi.hints       = on"},
+            {LineStyle::plain, "  ravi.lang       = en"},
+            {LineStyle::plain, "  ravi.theme      = dark"},
+            {LineStyle::plain, "  ravi.contrast   = off"},
+            {LineStyle::plain, "  ravi.palette    = default"},
+            {LineStyle::plain, "  ravi.text       = medium"},
+            {LineStyle::plain, "  ravi.typeface   = game"},
+            {LineStyle::plain, "  ravi.spacing    = normal"},
+            {LineStyle::plain, "  ravi.speed      = cinematic"},
+            {LineStyle::plain, "  ravi.effects    = on"},
+            {LineStyle::plain, "  ravi.hints      = on"},
             {LineStyle::plain, "  ravi.suggestions = basic"},
-            {LineStyle::plain, "  ravi.hintmode    = limited"},
-            {LineStyle::plain, "  ravi.talk        = words"},
-            {LineStyle::plain, "  ravi.sound       = on"},
-            {LineStyle::plain, "  ravi.volume      = 80"},
-            {LineStyle::plain, "  ravi.music       = 70"},
-            {LineStyle::plain, "  ravi.sfx         = 80"},
-            {LineStyle::plain, "  ravi.updates     = manual"},
-            {LineStyle::plain, "  ravi.voiceover   = on"},
+            {LineStyle::plain, "  ravi.hintmode   = limited"},
+            {LineStyle::plain, "  ravi.talk       = words"},
+            {LineStyle::plain, "  ravi.sound      = on"},
+            {LineStyle::plain, "  ravi.volume     = 80"},
+            {LineStyle::plain, "  ravi.music      = 70"},
+            {LineStyle::plain, "  ravi.sfx        = 80"},
+            {LineStyle::plain, "  ravi.updates    = manual"},
+            {LineStyle::plain, "  ravi.voiceover  = on"},
             {LineStyle::sys, "EN hint"},
         };
         expectLines(ConfigCommand::run({}, *s), expected, "listing");
@@ -203,15 +204,15 @@ private slots:
         store.writeRaw(R"({"textScale": 1.1, "lineSpacing": 5})");
         const auto s = store.settings();
         expectLines(ConfigCommand::run({"text"}, *s),
-                    {{LineStyle::plain, "  ravi.text        = medium"},
+                    {{LineStyle::plain, "  ravi.text       = medium"},
                      {LineStyle::sys, "EN values small | medium | large | xlarge"}},
                     "text off the table");
         expectLines(ConfigCommand::run({"lines"}, *s),
-                    {{LineStyle::plain, "  ravi.spacing     = normal"},
+                    {{LineStyle::plain, "  ravi.spacing    = normal"},
                      {LineStyle::sys, "EN values normal | relaxed | wide"}},
                     "spacing off the table");
         expectLines(ConfigCommand::run({"VOLUME"}, *s),
-                    {{LineStyle::plain, "  ravi.volume      = 80"}, {LineStyle::sys, "EN values 0…100"}}, "volume");
+                    {{LineStyle::plain, "  ravi.volume     = 80"}, {LineStyle::sys, "EN values 0…100"}}, "volume");
     }
 
     void volumesShowAsWholePercentWithinRange()

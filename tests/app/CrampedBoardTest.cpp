@@ -155,18 +155,28 @@ private slots:
         }
         QVERIFY2(status->objectiveLabel().isVisible(), "the objective is the last row to give way");
 
-        // Every chip shown holds its whole word and lies inside its bar; the first one always shows.
+        // The chips stand in a row that scrolls sideways, without scroll bars: every suggestion
+        // has its chip, none hidden, each holding its whole word, and scrolling brings each one
+        // whole into the bar.
         const auto chips = board.view().terminal()->chips();
         QVERIFY(chips.size() >= 4);
-        QVERIFY(chips.front()->isVisible());
+        QCOMPARE(chips.size(), board.model().suggestions().size());
+        QScrollArea* bar = nullptr;
+        for (QWidget* up = chips.front()->parentWidget(); up && !bar; up = up->parentWidget())
+            bar = qobject_cast<QScrollArea*>(up);
+        QVERIFY2(bar, "the chips are not in a scroll view");
+        QCOMPARE(bar->widget(), chips.front()->parentWidget());
+        QCOMPARE(bar->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(bar->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         for (SuggestionChip* chip : chips) {
-            if (!chip->isVisible()) continue;
+            QVERIFY2(!chip->isHidden(), qPrintable(QString("chip \"%1\" is hidden").arg(chip->text())));
             const int word = QFontMetrics(chip->font()).horizontalAdvance(chip->text());
             QVERIFY2(chip->width() >= word + 2 * 10, qPrintable(QString("chip \"%1\" is %2 wide for a word of %3")
                                                                     .arg(chip->text()).arg(chip->width()).arg(word)));
-            QWidget* bar = chip->parentWidget();
-            QVERIFY2(bar->rect().contains(chip->geometry()),
-                     qPrintable(QString("chip \"%1\" at %2 runs past its bar").arg(chip->text(), describe(chip->geometry()))));
+            bar->ensureWidgetVisible(chip, 0, 0);
+            const QRect at(chip->mapTo(bar->viewport(), QPoint()), chip->size());
+            QVERIFY2(bar->viewport()->rect().contains(at),
+                     qPrintable(QString("chip \"%1\" at %2 cannot be brought into the bar").arg(chip->text(), describe(at))));
         }
     }
 

@@ -14,35 +14,36 @@ class GameViewModelFeedTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void messagesArriveAfterTheirDelaysInTheOrderPosted()
+    void eachMessageArrivesAfterItsOwnDelay()
     {
-        // A message due sooner waits for the one posted before it, then follows it at once; one
-        // posted later still keeps its own delay.
+        // Each message sleeps its own delay, then is appended: the order is that of the delays,
+        // not of the events; one posted by a later command keeps its own delay as well.
         ViewModelRig rig;
         auto& model = rig.model();
         std::vector<Transition> eased;
         connect(&model, &GameViewModel::feedAppended, &model, [&] { eased.push_back(model.transition()); });
         model.game().clock = 61;
         model.run({Event::feed("venn", "later", FeedStyle::venn, 2.0), Event::feed("lab", "sooner", FeedStyle::normal, 1.0)});
-        model.run({Event::feed("lab", "last", FeedStyle::normal, 3.0)});
+        model.run({Event::feed("lab", "last", FeedStyle::normal, 2.5)});
         QVERIFY(!model.busy());
         QVERIFY(model.feed().empty());
 
-        rig.advance(1000);
+        rig.advance(999);
         QVERIFY(model.feed().empty());
+        rig.advance(1);
+        QCOMPARE(model.feed().size(), std::size_t(1));
+        QCOMPARE(rig.sound->effects(), std::vector<Sfx>{Sfx::tick});
         rig.advance(1000);
         QCOMPARE(model.feed().size(), std::size_t(2));
-        QCOMPARE(rig.sound->effects(), (std::vector<Sfx>{Sfx::ping, Sfx::tick}));
-        rig.advance(900);
-        QCOMPARE(model.feed().size(), std::size_t(2));
-        rig.advance(100);
+        QCOMPARE(rig.sound->effects(), (std::vector<Sfx>{Sfx::tick, Sfx::ping}));
+        rig.advance(500);
         QCOMPARE(model.feed().size(), std::size_t(3));
 
         const FeedItem& first = model.feed()[0];
-        QCOMPARE(first.text, std::string("later"));
-        QCOMPARE(first.who, std::string("venn"));
+        QCOMPARE(first.text, std::string("sooner"));
+        QCOMPARE(first.who, std::string("lab"));
         QCOMPARE(first.time, std::string("01:01"));
-        QCOMPARE(model.feed()[1].text, std::string("sooner"));
+        QCOMPARE(model.feed()[1].text, std::string("later"));
         QCOMPARE(model.feed()[2].text, std::string("last"));
         QVERIFY(first.id != model.feed()[1].id);
         QCOMPARE(eased, (std::vector<Transition>(3, Transition::easeOut(0.4))));

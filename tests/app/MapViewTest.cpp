@@ -206,17 +206,18 @@ private slots:
         QCOMPARE(MapView::links(nodes), (Links{{1, 0}, {0, 2}, {2, 4}, {5, 6}}));
     }
 
-    void ringsSpreadOnlyFromAKnownGateway_data()
+    void ringsSpreadFromTheFirstGateway_data()
     {
         QTest::addColumn<std::vector<bool>>("gateways");
         QTest::addColumn<std::vector<bool>>("known");
         QTest::addColumn<int>("expected");
         QTest::newRow("no gateway") << std::vector{false, false} << std::vector{true, true} << -1;
         QTest::newRow("the first gateway, known") << std::vector{false, true, true} << std::vector{true, true, true} << 1;
-        QTest::newRow("the first gateway unknown") << std::vector{true, true} << std::vector{false, true} << -1;
+        QTest::newRow("the first gateway unknown") << std::vector{true, true} << std::vector{false, true} << 0;
+        QTest::newRow("unknown, after a known one") << std::vector{false, true, true} << std::vector{true, false, true} << 1;
     }
 
-    void ringsSpreadOnlyFromAKnownGateway()
+    void ringsSpreadFromTheFirstGateway()
     {
         QFETCH(std::vector<bool>, gateways);
         QFETCH(std::vector<bool>, known);
@@ -231,16 +232,15 @@ private slots:
         QCOMPARE(centre ? int(*centre) : -1, expected);
     }
 
-    void anUnknownGatewayGivesNothingAway()
+    void ringsSpreadFromAGatewayNotYetFound()
     {
-        // Chapter 1 with VORAVEVI awake before the first gateway is found: the motion layer
-        // draws no ring anywhere on the map.
+        // VORAVEVI awake before RAVI has found the first gateway: its sweep already spreads from
+        // there, and only while it is awake.
         Bench bench;
         setNetwork(bench.game(), {{"10.0.0.1", 0.5, 0.5, {}, false}, {"10.0.0.2", 0.1, 0.1, {}, true, false}});
         bench.game().story.nodes[0].gateway = true;
         bench.game().nodes["10.0.0.1"].data.gateway = true;
         bench.game().current = "none";
-        bench.game().sentinelAwake = true;
         bench.setStage(2);
         MapView map(bench.model());
         const QSize size(300, 300);
@@ -252,8 +252,14 @@ private slots:
             return image;
         };
         QCOMPARE(motion(), blankImage(size));
-        bench.game().nodes["10.0.0.1"].discovered = true;
-        QVERIFY(motion() != blankImage(size));
+        bench.game().sentinelAwake = true;
+        const QImage rings = motion();
+        QVERIFY(rings != blankImage(size));
+        // Drawn round the gateway's centre: the ring of radius r passes r to its right.
+        const double f = 1.0 / 2.6;
+        const int r = int(300 * f * 0.9);
+        const QPointF c = MapView::centre(bench.game().nodeList()[0], size);
+        QVERIFY(qAlpha(rings.pixel(int(c.x()) + r, int(c.y()))) > 0);
     }
 
     void linksPassBehindTheLabels()

@@ -665,18 +665,19 @@ private slots:
                 QCOMPARE(symbol->text(QAccessible::Name), close);
                 QCOMPARE(symbol->text(QAccessible::Description), QString());
             }
-            // The question: one Cancel, a close symbol, and its keys in words.
+            // The question: the Cancel button, the close symbol labelled as the Cancel button is,
+            // and its keys in words.
             bench.model().setConfirm(Confirmation{QUuid::createUuid(), "New game?", "Progress is lost.", "Start over", [] {}});
             auto* question = qobject_cast<ConfirmPanel*>(bench.panel(RootView::Layer::confirm));
             QVERIFY(question);
             QVERIFY(reader(question)->text(QAccessible::Description)
                         .endsWith(QString::fromStdString(bench.t("ui.a11y.keys.confirm"))));
-            int cancels = 0;
-            for (QAbstractButton* button : question->findChildren<QAbstractButton*>())
-                if (reader(button)->text(QAccessible::Name) == QString::fromStdString(bench.t("ui.confirm.cancel"))) ++cancels;
-            QCOMPARE(cancels, 1);
-            QAccessibleInterface* symbol = reader(question->frame().accessoryButton());
-            QCOMPARE(symbol->text(QAccessible::Name), close);
+            const QString cancel = QString::fromStdString(bench.t("ui.confirm.cancel"));
+            QCOMPARE(reader(question->cancelButton())->text(QAccessible::Name), cancel);
+            QAbstractButton* cross = question->frame().accessoryButton();
+            QAccessibleInterface* symbol = reader(cross);
+            QCOMPARE(symbol->text(QAccessible::Name), cancel);
+            QCOMPARE(cross->toolTip(), cancel);
             QCOMPARE(symbol->text(QAccessible::Description), QString());
             bench.model().setConfirm(std::nullopt);
             // The cards of skills and achievements.

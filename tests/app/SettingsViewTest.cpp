@@ -589,24 +589,28 @@ private slots:
         QCOMPARE(on.checks, 1);
     }
 
-    // Walking the data tab with the keys, the footer explains the row the keyboard is on: the
-    // version row its version, not the updates.
+    // Walking the data tab with the keys, the footer explains the row the keyboard is on; the
+    // version row carries the update note, as the two update rows under it do.
     void dataFooterDescribesTheFocusedRow()
     {
         Bench bench(false, HALVANE_CONTENT_DIR);
+        FakeUpdates off{false, false};
+        FakeUpdates on;
         for (const Language language : {Language::en, Language::ptBR}) {
             bench.settings().setLanguage(language);
             bench.open(Tab::data);
-            bench.focus("version");
-            const QString note = bench.view->footer().note();
-            QCOMPARE(note, QString::fromStdString(bench.t("ui.settings.versionNote")));
-            QVERIFY(!note.isEmpty() && !note.startsWith("ui."));
-            for (const char* other : {"ui.settings.updatesNote", "ui.settings.updatesOff"})
-                QVERIFY(note != QString::fromStdString(bench.t(other)));
-            for (const char* id : {"updates", "checkNow", "save", "showSaves"}) {
-                bench.key(Qt::Key_Down);
-                QCOMPARE(bench.selected(), std::string(id));
-                QCOMPARE(bench.view->footer().note(), QString::fromStdString(bench.row(id).note));
+            for (const bool configured : {false, true}) {
+                bench.view->setUpdates((configured ? on : off).hooks());
+                const std::string note = bench.t(configured ? "ui.settings.updatesNote" : "ui.settings.updatesOff");
+                QCOMPARE(bench.row("version").note, note);
+                bench.focus("version");
+                QCOMPARE(bench.view->footer().note(), QString::fromStdString(note));
+                QVERIFY(!note.empty() && !note.starts_with("ui."));
+                for (const char* id : {"updates", "checkNow", "save", "showSaves"}) {
+                    bench.key(Qt::Key_Down);
+                    QCOMPARE(bench.selected(), std::string(id));
+                    QCOMPARE(bench.view->footer().note(), QString::fromStdString(bench.row(id).note));
+                }
             }
         }
     }
