@@ -332,8 +332,8 @@ SingleInstance::Start SingleInstance::waitForHolder(const Strings& strings)
 {
     const auto held = holder();
     const std::string pid = held ? std::to_string(held->pid) : std::string("?");
-    qWarning().noquote() << "Halvane: o jogo já está aberto (processo" << QString::fromStdString(pid)
-                         << ") mas não responde; esta cópia não abre o jogo enquanto aquela não fechar";
+    qWarning().noquote() << "Halvane: o jogo já está aberto (processo " + QString::fromStdString(pid) +
+                                ") mas não responde; esta cópia não abre o jogo enquanto aquela não fechar";
 
     QDialog window;
     window.setWindowTitle(QString::fromStdString(strings.t("ui.busyCopy.title")));
