@@ -302,7 +302,7 @@ void GameViewModel::eraseSave(const std::string& chapter)
 
 void GameViewModel::deleteSave(const std::string& chapter)
 {
-    SaveSlots(SaveStore::folder()).remove(chapter);
+    SaveStore::remove(chapter);
     if (saves_.erase(chapter) != 0) emit savesChanged();
     prepareContinue();
 }

@@ -119,6 +119,11 @@ std::optional<std::string> SaveStore::writeCampaign(const Campaign& campaign)
     }
 }
 
+void SaveStore::remove(const std::string& chapter)
+{
+    logKept(SaveSlots(folder()).remove(chapter));
+}
+
 void SaveStore::reveal(const std::optional<std::string>& slot)
 {
     const SaveSlots store{folder()};

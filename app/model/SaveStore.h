@@ -34,6 +34,9 @@ public:
     static std::optional<std::string> write(const SaveGame& save);
     static std::optional<std::string> writeCampaign(const Campaign& campaign);
 
+    // Deletes the chapter's slot; a file reading refused is kept as a backup instead, and logged.
+    static void remove(const std::string& chapter);
+
     // Shows the chapter's slot file selected in the file manager, or the saves folder when
     // there is no such file (creating the folder first).
     static void reveal(const std::optional<std::string>& slot);

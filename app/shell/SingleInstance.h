@@ -45,7 +45,7 @@ public:
     // `patience` gets the window that says so (in `strings`' language), which stays until that
     // copy answers, is gone, or the player quits. Logs what it did.
     Start start(const Strings& strings);
-    static constexpr int patience = 3000;
+    static constexpr int patience = 2000;
 
     // Takes the lock and starts listening; a broken lock no live copy holds is taken over first.
     // False while another copy holds it; a lock this process cannot make at all (an unwritable

@@ -83,6 +83,16 @@ std::optional<Campaign> openCampaign(const fs::path& file, std::string* why = nu
     return openRecord<Campaign>(file, why);
 }
 
+bool readsAsSave(const fs::path& file, std::string* why)
+{
+    return openSave(file, why).has_value();
+}
+
+bool readsAsCampaign(const fs::path& file, std::string* why)
+{
+    return openCampaign(file, why).has_value();
+}
+
 [[noreturn]] void fail(const std::string& what, const fs::path& file)
 {
     throw std::system_error(errno, std::generic_category(), what + " " + file.string());
@@ -152,6 +162,12 @@ void makeFolder(const fs::path& folder)
     throw fs::filesystem_error("cannot create the saves folder", folder, ec);
 }
 
+bool isFile(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(p, ec));
+}
+
 bool occupied(const fs::path& p)
 {
     std::error_code ec;
@@ -217,9 +233,8 @@ std::optional<SaveSlots::Kept> SaveSlots::write(const SaveGame& save) const
     if (!isSlotName(save.chapter)) throw SaveError("not a slot name: \"" + save.chapter + "\"");
     const std::string plain = save.encoded();
     const auto target = url(save.chapter);
-    auto kept = keepUnreadable(target, save.chapter, [](const fs::path& file, std::string* why) {
-        return openSave(file, why).has_value();
-    });
+    // Only a file is a save reading could refuse; anything else in the way fails the write.
+    auto kept = isFile(target) ? keepUnreadable(target, save.chapter, readsAsSave) : std::nullopt;
     put(plain, target);
     return kept;
 }
@@ -253,11 +268,18 @@ std::map<std::string, SaveGame> SaveSlots::loadAll() const
     return out;
 }
 
-void SaveSlots::remove(const std::string& slot) const
+std::optional<SaveSlots::Kept> SaveSlots::remove(const std::string& slot) const
 {
-    if (!isSlotName(slot)) return;
+    if (!isSlotName(slot)) return std::nullopt;
+    try {
+        if (auto kept = isFile(url(slot)) ? keepUnreadable(url(slot), slot, readsAsSave) : std::nullopt) return kept;
+    } catch (const fs::filesystem_error&) {
+        // It couldn't be moved aside, so it stays.
+        return std::nullopt;
+    }
     std::error_code ec;
     fs::remove(url(slot), ec);
+    return std::nullopt;
 }
 
 Campaign SaveSlots::loadCampaign() const
@@ -269,9 +291,7 @@ std::optional<SaveSlots::Kept> SaveSlots::writeCampaign(const Campaign& campaign
 {
     const std::string plain = campaign.encoded();
     const auto target = campaignURL();
-    auto kept = keepUnreadable(target, "campaign", [](const fs::path& file, std::string* why) {
-        return openCampaign(file, why).has_value();
-    });
+    auto kept = keepUnreadable(target, "campaign", readsAsCampaign);
     put(plain, target);
     return kept;
 }

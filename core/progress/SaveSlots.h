@@ -65,8 +65,9 @@ struct SaveSlots {
     // Every readable slot, keyed by file name (not by the record's chapter).
     std::map<std::string, SaveGame> loadAll() const;
 
-    // Deletes the slot's file; errors are ignored.
-    void remove(const std::string& slot) const;
+    // Deletes the slot's file; errors are ignored. A file reading refuses is no save the player
+    // could see: it is kept as the next free <slot>.<n>.bak instead.
+    std::optional<Kept> remove(const std::string& slot) const;
 
     // The stored campaign, or a new one when it is missing or unreadable.
     Campaign loadCampaign() const;

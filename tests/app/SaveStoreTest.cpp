@@ -170,6 +170,18 @@ private slots:
         QVERIFY(!SaveStore::write(save("chapter1")));
         QVERIFY(!fs::exists(folder / "chapter1.2.bak"));
         QCOMPARE(logged.size(), 1);
+
+        // Starting the chapter afresh removes its save, and a refused one is kept all the same.
+        std::ofstream(folder / "chapter1.sav", std::ios::binary) << refused;
+        SaveStore::remove("chapter1");
+        QVERIFY(!fs::exists(folder / "chapter1.sav"));
+        std::ifstream keptAgain(folder / "chapter1.2.bak", std::ios::binary);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(keptAgain), {}), refused);
+        QCOMPARE(logged.size(), 2);
+        SaveStore::write(save("chapter1"));
+        SaveStore::remove("chapter1");
+        QVERIFY(!fs::exists(folder / "chapter1.sav"));
+        QVERIFY(!fs::exists(folder / "chapter1.3.bak"));
     }
 
     void revealSelectsAnExistingSlotElseOpensTheFolder()

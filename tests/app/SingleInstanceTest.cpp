@@ -22,7 +22,6 @@
 #include <future>
 
 #include <csignal>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,20 +42,6 @@ constexpr qint64 windowWithin = 5000;
 bool finished(RunningCopy& copy)
 {
     return copy.process().state() == QProcess::NotRunning;
-}
-
-// Makes `home` belong to `nobody` and gives the environment a copy runs in as that user.
-QProcessEnvironment asNobody(const PlayerHome& home)
-{
-    const struct passwd* nobody = ::getpwnam("nobody");
-    if (!nobody) return {};
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path().toStdString()))
-        if (::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return {};
-    if (::chown(home.path().toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid) != 0) return {};
-    QProcessEnvironment env = home.environment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_CACHE_HOME", home.path() + "/cache");
-    return env;
 }
 
 }  // namespace
@@ -255,7 +240,7 @@ private slots:
         // A copy killed between making its lock and writing it, or a power cut soon after.
         QTest::newRow("empty") << QByteArray() << "file";
         QTest::newRow("garbage") << QByteArray("\xff\xfe\0lock?\n\n\n", 10) << "file";
-        // Left by another user (run as `nobody` when the tests run as root, who reads anything).
+        // Left by another user, or kept from this one.
         QTest::newRow("unreadable") << QByteArray("4242\nhalvane\nsome-other-host\n") << "unreadable";
         // The host was renamed, then the game crashed.
         QTest::newRow("another host") << QByteArray("4242\nhalvane\nsome-other-host\nffff\nffff\n") << "file";
@@ -270,7 +255,7 @@ private slots:
         PlayerHome home;
         const QString path = home.guard().lockPath();
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QProcessEnvironment env = home.environment();
+        const QProcessEnvironment env = home.environment();
         if (kind == "link") {
             QVERIFY(QFile::link(home.path() + "/nowhere", path));
         } else if (kind == "folder") {
@@ -281,19 +266,19 @@ private slots:
             QCOMPARE(lock.write(bytes), bytes.size());
             lock.close();
         }
-        if (kind == "unreadable") {
-            if (::geteuid() == 0) {
-                env = asNobody(home);
-                QVERIFY(!env.isEmpty());
-                // The lock stays root's.
-                QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, 0), 0);
-            }
-            QVERIFY(QFile::setPermissions(path, {}));
-        }
-        const bool nobody = kind == "unreadable" && ::geteuid() == 0;
-        const QString program = nobody ? "setpriv" : HALVANE_PROGRAM;
+        if (kind == "unreadable") QVERIFY(QFile::setPermissions(path, {}));
+        // Root reads a file of mode 000: as root the copies run without the power to override
+        // file permissions, like any other user.
+        const bool root = kind == "unreadable" && ::geteuid() == 0;
+        const QString program = root ? "setpriv" : HALVANE_PROGRAM;
         const QStringList arguments =
-            nobody ? QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", HALVANE_PROGRAM} : QStringList{};
+            root ? QStringList{"--bounding-set=-dac_override,-dac_read_search", HALVANE_PROGRAM} : QStringList{};
+        if (root) {
+            QProcess probe;
+            probe.start(program, {arguments[0], "cat", path});
+            QVERIFY(probe.waitForFinished(10000));
+            QVERIFY2(probe.exitCode() != 0, "the lock is readable to the copies");
+        }
 
         RunningCopy copy(program, home, env, arguments);
         QTRY_VERIFY_WITH_TIMEOUT(copy.holdsTheLock() || finished(copy), startTimeout);
