@@ -64,10 +64,11 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(HALVANE_APP_ID));
 
     // Two copies on one saves folder would each overwrite the other's campaign: a second launch
-    // raises the first and leaves before anything reads or writes a save. Only a copy that
-    // answers keeps it out; a lock nobody answers for never keeps the game shut.
+    // raises the first and leaves before anything reads or writes a save. A copy that holds the
+    // lock but doesn't answer keeps it out too, with a window saying so; a lock no live copy
+    // holds never keeps the game shut.
     SingleInstance instance(SaveStore::folder());
-    if (instance.start() == SingleInstance::Start::raised) return 0;
+    if (instance.start(settings.strings()) != SingleInstance::Start::alone) return 0;
 
     // This copy is the one: the fonts are registered (and a leaving copy never starts to).
     launch.applicationReady();

@@ -81,7 +81,7 @@ bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::s
     const std::optional<SaveGame>& translated = restored.translated;
     const SaveGame& use = translated ? *translated : basis.save;
     if (translated && *translated != basis.save) {
-        SaveStore::write(*translated);
+        noteSaving(SaveStore::write(*translated));
         putSave(*translated);
     }
     if (!restored.game) return false;
@@ -216,12 +216,19 @@ void GameViewModel::confirmNewGame()
 
 void GameViewModel::persist()
 {
+    // The command's writes, taken together: one that failed is saving that fails.
+    bool wrote = false;
+    std::optional<std::string> failure;
+    const auto written = [&](std::optional<std::string> result) {
+        wrote = true;
+        if (!failure) failure = std::move(result);
+    };
     if (const auto save = game_->saveGame()) {
-        SaveStore::write(*save);
+        written(SaveStore::write(*save));
         putSave(*save);
     } else if (const auto checkpoint = game_->phase == Phase::lost ? game_->checkpointSave() : std::nullopt) {
         // A lost chapter goes back to its last checkpoint.
-        SaveStore::write(*checkpoint);
+        written(SaveStore::write(*checkpoint));
         putSave(*checkpoint);
     } else if (game_->phase == Phase::won || game_->phase == Phase::lost) {
         deleteSave(game_->chapterId);
@@ -239,8 +246,22 @@ void GameViewModel::persist()
         changed = true;
         pendingAchievements_.insert(pendingAchievements_.end(), newly.begin(), newly.end());
     }
-    if (changed) SaveStore::writeCampaign(campaign);
+    if (changed) written(SaveStore::writeCampaign(campaign));
     setCampaign(std::move(campaign));
+    if (wrote) noteSaving(failure);
+}
+
+void GameViewModel::noteSaving(const std::optional<std::string>& failure)
+{
+    if (failure.has_value() == savingFails_) return;
+    savingFails_ = failure.has_value();
+    // A line not shown yet and its opposite cancel out: nothing changed for the player.
+    if (savingNotice_) {
+        savingNotice_.reset();
+        return;
+    }
+    const Strings& strings = settings_.strings();
+    savingNotice_ = failure ? strings.t("ui.saving.failed", {*failure}) : strings.t("ui.saving.resumed");
 }
 
 void GameViewModel::eraseSave(const std::string& chapter)
@@ -265,7 +286,7 @@ void GameViewModel::eraseSave(const std::string& chapter)
 
 void GameViewModel::deleteSave(const std::string& chapter)
 {
-    SaveSlots(SaveStore::folder()).remove(chapter);
+    SaveStore::remove(chapter);
     if (saves_.erase(chapter) != 0) emit savesChanged();
     prepareContinue();
 }

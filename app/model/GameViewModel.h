@@ -324,6 +324,9 @@ private:
     void appendFeed(FeedItem item);
     void clearFeed();
     void putSave(const SaveGame& save);
+    // Takes what a write of the saves gave (none when it was written): the first failure after
+    // good writes, and the first good write after failures, each leave a line for the player.
+    void noteSaving(const std::optional<std::string>& failure);
     void setCampaign(Campaign campaign);
 
     // ---- Playback (Playback.cpp) ----
@@ -425,6 +428,11 @@ private:
     bool showingAchievements_ = false;
     // Achievements unlocked after a command and not yet announced.
     std::vector<std::string> pendingAchievements_;
+    // The last write of the saves failed, and the player has been told (or is about to be).
+    bool savingFails_ = false;
+    // The line the next command shows about saving: that progress is not being saved, or that
+    // it is again.
+    std::optional<std::string> savingNotice_;
     std::shared_ptr<NPCWriter> npcWriter_;
     // Characters' lines as shown once voiced, by prefix + canonical text.
     std::map<std::string, std::string> npcCache_;

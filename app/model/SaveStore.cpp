@@ -56,6 +56,22 @@ void desktopViewer(const QString& folder, const QString& selected)
 // written before this moment belongs to a copy of the game that is gone.
 const std::filesystem::file_time_type processStart = std::filesystem::file_time_type::clock::now();
 
+// Says which file reading refused, why, and where it was kept.
+void logKept(const std::optional<SaveSlots::Kept>& kept)
+{
+    if (!kept) return;
+    log("Halvane: " + qpath(kept->file) + " foi recusado na leitura (" + QString::fromStdString(kept->why) +
+        ") e guardado como " + qpath(kept->backup.filename()) + " antes de ser regravado");
+}
+
+// What a player is told of a failed write: the system's own words for it, without the paths
+// the log gives.
+std::string reasonOf(const std::exception& e)
+{
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e)) return system->code().message();
+    return e.what();
+}
+
 SaveStore::Viewer& viewer()
 {
     static SaveStore::Viewer v = desktopViewer;
@@ -81,22 +97,31 @@ std::map<std::string, SaveGame> SaveStore::loadAll()
     return store.loadAll();
 }
 
-void SaveStore::write(const SaveGame& save)
+std::optional<std::string> SaveStore::write(const SaveGame& save)
 {
     try {
-        SaveSlots(folder()).write(save);
+        logKept(SaveSlots(folder()).write(save));
+        return std::nullopt;
     } catch (const std::exception& e) {
         log("Halvane: falha ao salvar: " + QString::fromUtf8(e.what()));
+        return reasonOf(e);
     }
 }
 
-void SaveStore::writeCampaign(const Campaign& campaign)
+std::optional<std::string> SaveStore::writeCampaign(const Campaign& campaign)
 {
     try {
-        SaveSlots(folder()).writeCampaign(campaign);
+        logKept(SaveSlots(folder()).writeCampaign(campaign));
+        return std::nullopt;
     } catch (const std::exception& e) {
         log("Halvane: falha ao salvar o progresso: " + QString::fromUtf8(e.what()));
+        return reasonOf(e);
     }
+}
+
+void SaveStore::remove(const std::string& chapter)
+{
+    logKept(SaveSlots(folder()).remove(chapter));
 }
 
 void SaveStore::reveal(const std::optional<std::string>& slot)

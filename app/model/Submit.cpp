@@ -123,6 +123,11 @@ void GameViewModel::submit(const std::optional<std::string>& text)
     else if (stageAfter < stageBefore) sound.play(Sfx::stageDown, std::nullopt, 0);
     if (!wasAwake && game_->sentinelAwake) sound.play(Sfx::alarm, std::nullopt, 0);
     persist();
+    // What saving came to is said before the command's own output, which may leave the screen.
+    if (savingNotice_) {
+        events.insert(events.begin(), Event::line(LineStyle::sys, std::move(*savingNotice_)));
+        savingNotice_.reset();
+    }
     bumpVersion();
     // Played on its own; submit returns at once.
     [](GameViewModel* self, std::vector<Event> batch) -> QCoro::Task<> {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -24,55 +25,72 @@ constexpr std::uintmax_t readLimit = SaveSeal::inflateLimit;
 // The whole file through one descriptor, so a file renamed over it meanwhile is read either
 // whole, as it was when opened, or not at all. Only regular files are read (O_NONBLOCK: opening
 // a FIFO doesn't wait for a writer), and none bigger than the limit.
-std::optional<std::string> readFile(const fs::path& file)
+// `why`, when given, says what refused a file that gives none.
+std::optional<std::string> readFile(const fs::path& file, std::string* why = nullptr)
 {
+    const auto refuse = [why](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return refuse(std::string("cannot open: ") + std::strerror(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<std::uintmax_t>(info.st_size) > readLimit)
-        return std::nullopt;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return refuse("not a regular file");
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > readLimit)
+        return refuse("too large (" + std::to_string(info.st_size) + " bytes)");
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
+        if (n < 0) return refuse(std::string("cannot read: ") + std::strerror(errno));
         if (n == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(n) > readLimit) return std::nullopt;  // grew while reading
+        if (bytes.size() + static_cast<std::size_t>(n) > readLimit) return refuse("grew too large while read");
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
 }
 
-std::optional<SaveGame> openSave(const fs::path& file)
+// The record in `file`, read, unsealed and decoded, or none with `why` saying which step refused it.
+template <class Record> std::optional<Record> openRecord(const fs::path& file, std::string* why = nullptr)
 {
-    const auto bytes = readFile(file);
+    const auto bytes = readFile(file, why);
     if (!bytes) return std::nullopt;
     const auto plain = SaveSeal::open(*bytes);
-    if (!plain) return std::nullopt;
+    if (!plain) {
+        if (why) *why = "the seal does not match";
+        return std::nullopt;
+    }
     try {
-        return SaveGame::decode(*plain);
-    } catch (const std::exception&) {
+        return Record::decode(*plain);
+    } catch (const std::exception& e) {
+        if (why) *why = e.what();
         return std::nullopt;
     }
 }
 
-std::optional<Campaign> openCampaign(const fs::path& file)
+std::optional<SaveGame> openSave(const fs::path& file, std::string* why = nullptr)
 {
-    const auto bytes = readFile(file);
-    if (!bytes) return std::nullopt;
-    const auto plain = SaveSeal::open(*bytes);
-    if (!plain) return std::nullopt;
-    try {
-        return Campaign::decode(*plain);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return openRecord<SaveGame>(file, why);
+}
+
+std::optional<Campaign> openCampaign(const fs::path& file, std::string* why = nullptr)
+{
+    return openRecord<Campaign>(file, why);
+}
+
+bool readsAsSave(const fs::path& file, std::string* why)
+{
+    return openSave(file, why).has_value();
+}
+
+bool readsAsCampaign(const fs::path& file, std::string* why)
+{
+    return openCampaign(file, why).has_value();
 }
 
 [[noreturn]] void fail(const std::string& what, const fs::path& file)
@@ -122,6 +140,32 @@ void writeAtomically(const fs::path& file, std::string_view bytes)
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+// Creates the saves folder and its parents. Where something other than a folder stands in the
+// way, the error names what it is: a link to nothing (a drive not mounted) or a file.
+void makeFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec) return;
+    if (ec == std::errc::file_exists) {
+        ec = std::make_error_code(std::errc::not_a_directory);
+        for (fs::path p = folder; !p.empty() && p != p.parent_path(); p = p.parent_path()) {
+            std::error_code probe;
+            if (!fs::exists(fs::symlink_status(p, probe))) continue;
+            if (fs::is_symlink(fs::symlink_status(p, probe)) && !fs::exists(fs::status(p, probe)))
+                ec = std::make_error_code(std::errc::no_such_file_or_directory);
+            break;
+        }
+    }
+    throw fs::filesystem_error("cannot create the saves folder", folder, ec);
+}
+
+bool isFile(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(p, ec));
 }
 
 bool occupied(const fs::path& p)
@@ -177,17 +221,34 @@ void SaveSlots::put(std::string_view plain, const fs::path& file) const
     // A file that reading would refuse is a save lost at the next start: keep the old one.
     if (plain.size() > SaveSeal::inflateLimit)
         throw SaveError("too large to be read back (" + std::to_string(plain.size()) + " bytes): " + file.string());
-    fs::create_directories(folder);
+    makeFolder(folder);
     const auto sealed = SaveSeal::seal(plain);
     if (sealed.size() > readLimit)
         throw SaveError("too large to be read back (" + std::to_string(sealed.size()) + " bytes sealed): " + file.string());
     writeAtomically(file, sealed);
 }
 
-void SaveSlots::write(const SaveGame& save) const
+std::optional<SaveSlots::Kept> SaveSlots::write(const SaveGame& save) const
 {
     if (!isSlotName(save.chapter)) throw SaveError("not a slot name: \"" + save.chapter + "\"");
-    put(save.encoded(), url(save.chapter));
+    const std::string plain = save.encoded();
+    const auto target = url(save.chapter);
+    // Only a file is a save reading could refuse; anything else in the way fails the write.
+    auto kept = isFile(target) ? keepUnreadable(target, save.chapter, readsAsSave) : std::nullopt;
+    put(plain, target);
+    return kept;
+}
+
+std::optional<SaveSlots::Kept> SaveSlots::keepUnreadable(const fs::path& target, const std::string& base,
+                                                         bool (*reads)(const fs::path&, std::string*)) const
+{
+    std::string why;
+    if (!occupied(target) || reads(target, &why)) return std::nullopt;
+    const auto backup = backupURL(base);
+    std::error_code ec;
+    fs::rename(target, backup, ec);
+    if (ec) throw fs::filesystem_error("cannot keep the unreadable file", target, backup, ec);
+    return Kept{target, backup, why};
 }
 
 std::optional<SaveGame> SaveSlots::load(const std::string& slot) const
@@ -207,11 +268,18 @@ std::map<std::string, SaveGame> SaveSlots::loadAll() const
     return out;
 }
 
-void SaveSlots::remove(const std::string& slot) const
+std::optional<SaveSlots::Kept> SaveSlots::remove(const std::string& slot) const
 {
-    if (!isSlotName(slot)) return;
+    if (!isSlotName(slot)) return std::nullopt;
+    try {
+        if (auto kept = isFile(url(slot)) ? keepUnreadable(url(slot), slot, readsAsSave) : std::nullopt) return kept;
+    } catch (const fs::filesystem_error&) {
+        // It couldn't be moved aside, so it stays.
+        return std::nullopt;
+    }
     std::error_code ec;
     fs::remove(url(slot), ec);
+    return std::nullopt;
 }
 
 Campaign SaveSlots::loadCampaign() const
@@ -219,17 +287,13 @@ Campaign SaveSlots::loadCampaign() const
     return openCampaign(campaignURL()).value_or(Campaign{});
 }
 
-void SaveSlots::writeCampaign(const Campaign& campaign) const
+std::optional<SaveSlots::Kept> SaveSlots::writeCampaign(const Campaign& campaign) const
 {
     const std::string plain = campaign.encoded();
     const auto target = campaignURL();
-    if (occupied(target) && !openCampaign(target)) {
-        const auto backup = backupURL("campaign");
-        std::error_code ec;
-        fs::rename(target, backup, ec);
-        if (ec) throw fs::filesystem_error("cannot keep the unreadable campaign file", target, backup, ec);
-    }
+    auto kept = keepUnreadable(target, "campaign", readsAsCampaign);
     put(plain, target);
+    return kept;
 }
 
 int SaveSlots::removeStaleTemporaryFiles(fs::file_time_type before) const

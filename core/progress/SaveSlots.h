@@ -46,9 +46,18 @@ struct SaveSlots {
     // SaveError, leaving the old file, for bytes too large for reading to take back.
     void put(std::string_view plain, const std::filesystem::path& file) const;
 
-    // Writes the record into the slot of its chapter; throws SaveError for a chapter that is
-    // not a slot name, or the error of encoding or `put`.
-    void write(const SaveGame& save) const;
+    // A file that reading refused, moved aside before it was written over.
+    struct Kept {
+        std::filesystem::path file;
+        std::filesystem::path backup;
+        // What refused it: opening, the seal or the decoder.
+        std::string why;
+    };
+
+    // Writes the record into the slot of its chapter; an existing file that can't be read back
+    // is moved to the next free <chapter>.<n>.bak first, so a save is never overwritten unseen.
+    // Throws SaveError for a chapter that is not a slot name, or the error of encoding or `put`.
+    std::optional<Kept> write(const SaveGame& save) const;
 
     // The slot's record, or none for anything missing, damaged or foreign.
     std::optional<SaveGame> load(const std::string& slot) const;
@@ -56,15 +65,16 @@ struct SaveSlots {
     // Every readable slot, keyed by file name (not by the record's chapter).
     std::map<std::string, SaveGame> loadAll() const;
 
-    // Deletes the slot's file; errors are ignored.
-    void remove(const std::string& slot) const;
+    // Deletes the slot's file; errors are ignored. A file reading refuses is no save the player
+    // could see: it is kept as the next free <slot>.<n>.bak instead.
+    std::optional<Kept> remove(const std::string& slot) const;
 
     // The stored campaign, or a new one when it is missing or unreadable.
     Campaign loadCampaign() const;
 
     // Writes "campaign.sav". An existing file that can't be read back is moved to the next
     // free campaign.<n>.bak first, so progress is never overwritten unseen.
-    void writeCampaign(const Campaign& campaign) const;
+    std::optional<Kept> writeCampaign(const Campaign& campaign) const;
 
     // Seals leftover plain .json records, only while the folder holds no .sav file at all;
     // each converted file is kept as a numbered backup. Returns how many were converted.
@@ -83,6 +93,11 @@ struct SaveSlots {
     // replaced slot and the legacy file are kept as backups. Returns the chapter, or none when
     // there was nothing to move or a step failed (the file then stays for the next start).
     std::optional<std::string> migrate() const;
+
+private:
+    // Moves `target` to the next free backup of `base` when it exists and `reads` refuses it.
+    std::optional<Kept> keepUnreadable(const std::filesystem::path& target, const std::string& base,
+                                       bool (*reads)(const std::filesystem::path&, std::string*)) const;
 };
 
 }  // namespace halvane

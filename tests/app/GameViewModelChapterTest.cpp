@@ -333,6 +333,62 @@ private slots:
         QCOMPARE(changes.count(), 1);
     }
 
+    void aSaveThatCannotBeWrittenIsSaidOnceAndSoIsItsReturn_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << int(Language::en);
+        QTest::newRow("Portuguese") << int(Language::ptBR);
+    }
+
+    // The data folder is a link to a folder that isn't there (a drive not mounted): the game goes
+    // on, says once on screen that it isn't saving and why, and says so again once it saves.
+    void aSaveThatCannotBeWrittenIsSaidOnceAndSoIsItsReturn()
+    {
+        QFETCH(int, language);
+        ViewModelRig rig;
+        rig.settings->setLanguage(Language(language));
+        const fs::path home = rig.savesFolder().parent_path().parent_path();
+        fs::create_directory_symlink(home / "drive", home / "data");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((home / "data").string()));
+        auto& model = rig.model();
+        model.enter("chapter1", true, std::nullopt);
+        rig.settle();
+        const Strings& strings = model.settings().strings();
+        const std::string failed = strings.t("ui.saving.failed", {""});
+        const std::string resumed = strings.t("ui.saving.resumed");
+        QVERIFY(failed != "ui.saving.failed" && resumed != "ui.saving.resumed");
+        const auto said = [&](const std::string& text) {
+            std::vector<DisplayLine> found;
+            for (const DisplayLine& line : model.lines())
+                if (line.text.starts_with(text)) found.push_back(line);
+            return found;
+        };
+
+        for (const char* command : {"help", "ls", "help"}) {
+            model.submit(command);
+            rig.settle();
+        }
+        const auto failures = said(failed);
+        QCOMPARE(failures.size(), std::size_t(1));
+        QCOMPARE(failures[0].style, LineStyle::sys);
+        // With the reason after the words.
+        QVERIFY2(failures[0].text.size() > failed.size() + 3, failures[0].text.c_str());
+        QVERIFY(said(resumed).empty());
+        QCOMPARE(model.game().log.size(), std::size_t(3));
+
+        fs::create_directory(home / "drive");
+        for (const char* command : {"ls", "help"}) {
+            model.submit(command);
+            rig.settle();
+        }
+        QCOMPARE(said(resumed).size(), std::size_t(1));
+        QCOMPARE(said(resumed)[0].style, LineStyle::sys);
+        QCOMPARE(said(failed).size(), std::size_t(1));
+        const auto written = SaveSlots(home / "drive" / "Halvane" / "saves").load("chapter1");
+        QVERIFY(written);
+        QCOMPARE(written->commands.size(), std::size_t(5));
+    }
+
 private:
     struct Frames {
         explicit Frames(GameViewModel& model)
@@ -341,6 +397,7 @@ private:
         }
         int changed = 0;
     };
+
 };
 
 QTEST_MAIN(GameViewModelChapterTest)

@@ -132,6 +132,58 @@ private slots:
         QVERIFY(logged[1].startsWith("Halvane: falha ao salvar o progresso: ") && logged[1].size() > 38);
     }
 
+    void aChapterSaveReadingRefusesIsKeptBesideItBeforeItIsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("edition");
+        QTest::newRow("edition as text") << QByteArray("\"2\"");
+        QTest::newRow("fractional edition") << QByteArray("2.5");
+        QTest::newRow("huge edition") << QByteArray("1e10");
+        // Not a sealed file at all.
+        QTest::newRow("damaged") << QByteArray();
+    }
+
+    void aChapterSaveReadingRefusesIsKeptBesideItBeforeItIsWritten()
+    {
+        QFETCH(QByteArray, edition);
+        const auto folder = SaveStore::folder();
+        fs::create_directories(folder);
+        std::string refused = "HLVN damaged \x01\x02";
+        if (!edition.isEmpty()) {
+            std::string plain = save("chapter1").encoded();
+            plain.insert(plain.find('{') + 1, "\"edition\": " + edition.toStdString() + ",");
+            refused = SaveSeal::seal(plain);
+        }
+        std::ofstream(folder / "chapter1.sav", std::ios::binary) << refused;
+        QVERIFY(!SaveSlots(folder).load("chapter1"));
+
+        QVERIFY(!SaveStore::write(save("chapter1")));
+        QVERIFY(SaveSlots(folder).load("chapter1") == save("chapter1"));
+        std::ifstream kept(folder / "chapter1.1.bak", std::ios::binary);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(kept), {}), refused);
+        // Why, logged once.
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged[0].contains("chapter1.sav") && logged[0].contains("chapter1.1.bak") &&
+                     logged[0].contains(edition.isEmpty() ? "seal" : "edition"),
+                 qPrintable(logged[0]));
+
+        // The file it wrote reads back: the next write keeps nothing.
+        QVERIFY(!SaveStore::write(save("chapter1")));
+        QVERIFY(!fs::exists(folder / "chapter1.2.bak"));
+        QCOMPARE(logged.size(), 1);
+
+        // Starting the chapter afresh removes its save, and a refused one is kept all the same.
+        std::ofstream(folder / "chapter1.sav", std::ios::binary) << refused;
+        SaveStore::remove("chapter1");
+        QVERIFY(!fs::exists(folder / "chapter1.sav"));
+        std::ifstream keptAgain(folder / "chapter1.2.bak", std::ios::binary);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(keptAgain), {}), refused);
+        QCOMPARE(logged.size(), 2);
+        SaveStore::write(save("chapter1"));
+        SaveStore::remove("chapter1");
+        QVERIFY(!fs::exists(folder / "chapter1.sav"));
+        QVERIFY(!fs::exists(folder / "chapter1.3.bak"));
+    }
+
     void revealSelectsAnExistingSlotElseOpensTheFolder()
     {
         const QString folder = QString::fromStdString(SaveStore::folder().string());

@@ -72,9 +72,15 @@ private:
 class RunningCopy {
 public:
     RunningCopy(const QString& program, const PlayerHome& home, QStringList arguments = {}, const QString& dataHome = {})
+        : RunningCopy(program, home, home.environment(dataHome), arguments)
+    {
+    }
+    // Started in `environment` (the home's, changed).
+    RunningCopy(const QString& program, const PlayerHome& home, const QProcessEnvironment& environment,
+                QStringList arguments = {})
         : home_(home)
     {
-        process_.setProcessEnvironment(home.environment(dataHome));
+        process_.setProcessEnvironment(environment);
         process_.setWorkingDirectory(home.path());
         process_.start(program, arguments);
     }
@@ -92,10 +98,8 @@ public:
     // True once this copy holds the home's lock and its socket is there.
     bool holdsTheLock() const
     {
-        const SingleInstance guard = home_.guard();
-        QFile lock(guard.lockPath());
-        if (!lock.open(QIODevice::ReadOnly)) return false;
-        return lock.readLine().trimmed().toLongLong() == pid() && QFile::exists(guard.serverPath());
+        const auto holder = home_.guard().holder();
+        return holder && holder->pid == pid() && QFile::exists(holder->socket);
     }
 
     // Everything logged so far.
