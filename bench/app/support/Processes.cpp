@@ -24,17 +24,16 @@ namespace halvane::bench {
 
 namespace {
 
-// Is `program` an executable file on the PATH?
-bool onPath(const std::string& program)
+}  // namespace
+
+std::string findProgram(const std::string& program)
 {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "/usr/bin:/bin");
     for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
+    return {};
 }
-
-}  // namespace
 
 long long monotonicNs()
 {
@@ -159,11 +158,8 @@ DisplayServer* DisplayServer::shared(std::string& why)
     static bool tried = false;
     if (!tried) {
         tried = true;
-        if (const char* given = std::getenv("DISPLAY"); given && *given) {
-            server.reset(new DisplayServer);
-            server->display_ = given;
-        } else if (!onPath("Xvfb")) {
-            reason = "no DISPLAY and no Xvfb to start";
+        if (findProgram("Xvfb").empty()) {
+            reason = "no Xvfb to start (the package xvfb)";
         } else {
             // Xvfb picks a free display number itself and writes it to the pipe.
             int pipeEnds[2];
@@ -209,6 +205,18 @@ DisplayServer::~DisplayServer()
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+}
+
+std::string grabScreens(const std::string& display, const std::string& stem, int count, int apartMs)
+{
+    std::string files;
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) usleep(useconds_t(apartMs) * 1000);
+        const std::string file = stem + "-" + std::to_string(i);
+        if (Child(HALVANE_SCREEN_WATCHER, {"grab", file}, {{"DISPLAY", display}}).wait() != 0) return {};
+        files += (files.empty() ? "" : ",") + file;
+    }
+    return files;
 }
 
 BusyLoad::BusyLoad(int processes)
