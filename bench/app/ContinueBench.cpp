@@ -6,12 +6,16 @@
 // ContinueAtKey continues the moment the title takes a key (the instant text speed: the menu is
 // there at once), with Return, against a fresh start chosen the same way, the two taken in turns:
 // a 2,000-command game must be on screen within 100 ms of the key and within twice a fresh
-// start's time, on a quiet machine and on one whose every core is kept busy. ContinueAfterTitle
-// lets the title idle 300 ms (its event loop running, as on screen) before continuing: on screen
-// within 100 ms as well, its ratio to a fresh start shown beside. Restoring must grow linearly with the save: the engine's replay and the screen's
-// restore (the replay already made, the game screen built and drawn) are timed apart over 1,000
-// to 8,000 commands, each at most 2.2× per doubling. Scrolling the whole restored transcript up
-// reports its worst frame.
+// start's time, on a quiet machine and on one whose every core is kept busy. ContinueAtKeyOnX
+// takes the same two the player's way, with the same bounds: the game's own program started in the
+// benchmark's X server, Return pressed with xdotool when the screen shows the title, and the first
+// frame that draws the game told by a watcher reading the screen. ContinueAfterTitle lets the
+// title idle 300 ms (its event loop running, as on screen) before continuing: on screen within
+// 100 ms as well, its ratio to a fresh start shown beside. Restoring must grow linearly with the
+// save: the engine's replay, over 1,000 to 16,000 commands in processes of its own (beside it the
+// same with the fixed mmap and trim thresholds the game once set), and the screen's restore (the
+// replay already made, the game screen built and drawn), over 1,000 to 8,000, are each at most
+// 2.2× per doubling. Scrolling the whole restored transcript up reports its worst frame.
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"

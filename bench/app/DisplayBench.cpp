@@ -33,8 +33,9 @@ using namespace halvane;
 
 namespace {
 
-// The intro as written runs about INTRO seconds from its start to its menu.
-constexpr double introSecondsBound = 20;
+// The intro as written runs a little under 11 seconds from its start to its menu; a tenth more is
+// the most a frame late here and there may add.
+constexpr double introSecondsBound = 12;
 
 double median(std::vector<double> v)
 {

@@ -5,9 +5,10 @@
 // hint, where they stay), for a player whose title comes at once (the instant text speed), at most
 // 1.3× the bare window's exec to first frame. Beside it, the first frame of a player whose title
 // plays its intro: the window opens on its backdrop alone. Measured on the offscreen platform, and
-// in a real X window too when there is a display server (the benchmark's own Xvfb when no DISPLAY
-// is given); the goal holds the X window, a player's, to its bound. The runs alternate and the
-// medians are compared.
+// in a real X window too, on the benchmark's own Xvfb; the goal holds the X window, a player's, to
+// its bound, both programs timed to the first frame that reaches the server as they then stay (a
+// watcher process reading the screen, as the player's eye), while the moments the programs flush
+// their frames stand beside. The runs alternate and the medians are compared.
 //
 // Memory: what the game holds of its own (the anonymous memory of its whole address space, its
 // heap included) after playing the first chapter through at 1280×800 and letting its screen come
@@ -15,7 +16,8 @@
 // cross-fade still holds its picture of the screen); and what
 // continuing an 8,000-command game adds to the peak resident memory of a fresh start of the same
 // chapter, at most 12 MiB. Resident and proportional (PSS) memory are shown beside them: the
-// resident figure counts in full the shared libraries every Qt program maps.
+// resident figure counts in full the shared libraries every Qt program maps; and so are the two
+// goals' figures with the fixed mmap and trim thresholds the game once set.
 
 #include "model/SaveStore.h"
 #include "progress/SaveSlots.h"
@@ -50,16 +52,19 @@ struct Run {
     double seenMs = -1;  // exec to the frame the screen watcher waited for; -1 when none came
 };
 
-// Runs `program` in `home` on `display` (offscreen when empty) until it ends; with `watcher`, a
-// screen watcher ready and waiting, the moment it saw its picture.
+// Runs `program` in `home` on `display` (offscreen when empty) until it ends. With `watcher`, a
+// screen watcher ready and waiting, the program's window stays up once it has printed a line
+// starting with `lastLine`, until the watcher has seen its picture (or given up); then the
+// program goes.
 Run launch(const std::string& program, const std::vector<std::string>& arguments, const QString& home,
            const std::string& display = {}, std::map<std::string, std::string> env = {},
-           bench::Child* watcher = nullptr)
+           bench::Child* watcher = nullptr, const std::string& lastLine = {})
 {
     env.insert({{"XDG_DATA_HOME", (home + "/data").toStdString()},
                                            {"XDG_CONFIG_HOME", (home + "/config").toStdString()},
                                            {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"}});
     if (!display.empty()) env["DISPLAY"] = display;
+    if (watcher) env["HALVANE_PROBE_LINGER"] = "1";
     const long long start = bench::monotonicNs();
     bench::Child child(program, arguments, env);
     Run run;
@@ -77,10 +82,16 @@ Run launch(const std::string& program, const std::vector<std::string>& arguments
             in >> skip >> skip >> skip >> run.movingAnonKb;
         }
         if (key == "lines") in >> run.lines;
+        if (watcher && line->rfind(lastLine, 0) == 0) break;
     }
-    child.wait();
-    if (watcher)
-        if (const auto seen = watcher->waitFor("seen 0 ", 5000)) run.seenMs = double(std::stoll(*seen) - start) / 1e6;
+    if (watcher) {
+        if (const auto seen = watcher->waitFor("seen 0 ", 10000))
+            run.seenMs = double(std::stoll(*seen) - start) / 1e6;
+        else
+            std::fprintf(stderr, "the screen watcher did not see %s's window\n", program.c_str());
+    } else {
+        child.wait();
+    }
     if (run.frameMs <= 0 && (arguments.empty() || arguments[0] != "prepare"))
         std::fprintf(stderr, "%s reported no frame\n", program.c_str());
     return run;
@@ -155,10 +166,13 @@ void startUp(benchmark::State& state, const std::string& display, const std::str
     for (auto _ : state) {
         for (int i = 0; i < runs; ++i) {
             auto watcher = watcherFor(bareShown);
-            const Run bareRun = launch(HALVANE_BARE_WINDOW, {}, bare.path(), display, {}, watcher.get());
+            const Run bareRun = launch(HALVANE_BARE_WINDOW, {}, bare.path(), display, {}, watcher.get(), "rss ");
             bareMs.push_back(bareRun.frameMs);
+            // The window killed, the server takes it off the screen before the next one is watched.
+            if (onX) QThread::msleep(150);
             watcher = watcherFor(titleShown);
-            const Run run = launch(HALVANE_PROBE, {"title"}, game.path(), display, {}, watcher.get());
+            const Run run = launch(HALVANE_PROBE, {"title"}, game.path(), display, {}, watcher.get(), "memory ");
+            if (onX) QThread::msleep(150);
             menuMs.push_back(run.menuMs);
             if (onX) {
                 if (bareRun.seenMs < 0 || run.seenMs < 0) {

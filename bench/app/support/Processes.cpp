@@ -171,8 +171,10 @@ DisplayServer* DisplayServer::shared(std::string& why)
                     const std::string fd = std::to_string(pipeEnds[1]);
                     const int devnull = open("/dev/null", O_WRONLY);
                     dup2(devnull, STDERR_FILENO);
+                    // -noreset: left to itself the server starts over whenever its last client
+                    // goes, and refuses the next one meanwhile.
                     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten",
-                           "tcp", (char*)nullptr);
+                           "tcp", "-noreset", (char*)nullptr);
                     _exit(127);
                 }
                 close(pipeEnds[1]);
