@@ -182,14 +182,11 @@ void IntroOnX(benchmark::State& state)
             std::istringstream(*started) >> cpu0 >> at0;
             std::istringstream(*ended) >> cpu1 >> at1;
             const double wallMs = double(at1 - at0) / 1e6;
-            // Its idle seconds would only dilute the CPU figure: the length goal takes the miss.
+            // Its idle seconds would only dilute the CPU figure: both goals miss.
             if (stuck) {
-                state.SkipWithError("the intro did not reach its menu");
-                bench::reportNotMeasured(cpuGoal.name, cpuGoal.bound, cpuGoal.unit,
-                                         "the intro did not reach its menu");
-                bench::reportGoal(lengthGoal.name, wallMs / 1000, lengthGoal.bound, lengthGoal.unit);
-                bench::reportFigure("  the intro did not reach its menu: the probe gave up after", wallMs / 1000, "s");
-                return;
+                char why[96];
+                std::snprintf(why, sizeof why, "the intro had not reached its menu after %.1f s", wallMs / 1000);
+                return notMeasured(state, {cpuGoal, lengthGoal}, why);
             }
             game.push_back((cpu1 - cpu0) / wallMs * 100);
             display.push_back((serverAfter.server - serverBefore.server) / wallMs * 100);

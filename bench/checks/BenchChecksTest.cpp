@@ -1,6 +1,7 @@
 // The benchmarks' own machinery, checked without timing anything: a goal it could not measure
-// fails the run, the X benchmarks never borrow the developer's display, and the game's probe
-// never reports an intro that did not reach its menu as ended.
+// fails the run, the X benchmarks never borrow the developer's display, a program's line is read
+// as soon as it is there, and the game's probe never reports an intro that did not reach its menu
+// as ended.
 
 #include "support/Goals.h"
 #include "support/Processes.h"
@@ -77,6 +78,16 @@ TEST(BenchDisplay, WithADisplaySetTheBenchStartsItsOwnXvfbAndCanReadItsCpu)
     EXPECT_NE(server->display(), ":12345");
     EXPECT_GT(server->pid(), 0);
     EXPECT_TRUE(cpuMsOf(server->pid()).has_value());
+}
+
+// The window's "active 0" is looked for between measurements without waiting: a line already
+// printed must be read then.
+TEST(BenchChild, ALineAlreadyPrintedIsReadWithoutWaiting)
+{
+    Child child("/bin/sh", {"-c", "echo active 0"}, {});
+    child.wait();
+    EXPECT_EQ(child.readLine(0).value_or("none"), "active 0");
+    EXPECT_FALSE(child.readLine(0).has_value());
 }
 
 TEST(BenchProbe, AnIntroThatHasNotReachedItsMenuIsReportedStuckNotEnded)

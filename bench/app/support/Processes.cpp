@@ -116,8 +116,9 @@ std::optional<std::string> Child::readLine(int timeoutMs)
             pending_.erase(0, end + 1);
             return line;
         }
-        const long long left = (deadline - monotonicNs()) / 1000000LL;
-        if (left <= 0 || out_ < 0) return std::nullopt;
+        if (out_ < 0) return std::nullopt;
+        // With no time left it still takes what is already there.
+        const long long left = std::max(0LL, (deadline - monotonicNs()) / 1000000LL);
         pollfd watch{out_, POLLIN, 0};
         const int ready = poll(&watch, 1, int(left));
         if (ready < 0 && errno == EINTR) continue;

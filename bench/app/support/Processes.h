@@ -34,7 +34,8 @@ public:
     Child& operator=(const Child&) = delete;
 
     pid_t pid() const { return pid_; }
-    // The next line it prints, without its end; none when it ends or `timeoutMs` passes first.
+    // The next line it prints, without its end; none when it ends or `timeoutMs` passes first
+    // (with 0, a line only if it is already there).
     std::optional<std::string> readLine(int timeoutMs);
     // Reads lines until one starts with `prefix`, and returns the rest of it.
     std::optional<std::string> waitFor(const std::string& prefix, int timeoutMs);
