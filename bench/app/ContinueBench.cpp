@@ -386,9 +386,9 @@ void ContinueAtKeyLoaded(benchmark::State& state)
 void ContinueAtKeyOnX(benchmark::State& state)
 {
     constexpr int runs = 7;
-    const std::string how = "the game's own program in X, xdotool's Return";
-    const std::string keyGoal = "Continue 2,000 at the title's first key (" + how + "), key to frame on screen";
-    const std::string ratioGoal = "Continue 2,000 at the title's first key (" + how + ") / fresh start";
+    const std::string how = "player's way: game in X, xdotool";
+    const std::string keyGoal = "Continue 2,000 at the first key (" + how + "), key to screen";
+    const std::string ratioGoal = "Continue 2,000 at the first key (" + how + ") / fresh start";
     const auto notMeasured = [&](const std::string& why) {
         state.SkipWithError(why.c_str());
         bench::reportNotMeasured(keyGoal, 100, "ms", why);
@@ -488,8 +488,7 @@ void ContinueAtKeyOnX(benchmark::State& state)
     const double ms = median(continuedMs);
     state.counters["fresh ms"] = median(freshMs);
     state.counters["continue ms"] = ms;
-    bench::reportFigure("Fresh start at the title's first key (" + how + "), key to frame on screen", median(freshMs),
-                        "ms", load);
+    bench::reportFigure("Fresh start at the first key (" + how + "), key to screen", median(freshMs), "ms", load);
     bench::reportGoal(keyGoal, ms, 100, "ms", load);
     bench::reportGoal(ratioGoal, ms / median(freshMs), 2, "x", load);
 }

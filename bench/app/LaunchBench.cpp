@@ -193,7 +193,7 @@ void startUp(benchmark::State& state, const std::string& display, const std::str
     state.counters["bare ms"] = median(bareMs);
     state.counters["backdrop ms"] = median(gameMs);
     state.counters["title ms"] = median(menuMs);
-    const std::string flushed = onX ? ", flushed by the program" : "";
+    const std::string flushed = onX ? " (client flush)" : "";
     bench::reportFigure("Start-up " + where + ": bare Qt window, exec to first frame" + flushed, median(bareMs), "ms");
     bench::reportFigure("Start-up " + where + ": game with its intro, exec to first frame (backdrop)" + flushed,
                         median(gameMs), "ms");
