@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libqt6svg6 qt6-svg-dev
   qcoro-qt6-dev
   nlohmann-json3-dev libutf8proc-dev libssl-dev zlib1g-dev libfontconfig-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
   fonts-jetbrains-mono python3-fonttools
   gstreamer1.0-plugins-base
   desktop-file-utils appstream

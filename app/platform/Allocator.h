@@ -1,8 +1,10 @@
 #pragma once
-// How the program asks the C library for memory. The screens draw into pictures the size of the
-// window (a cross-fade's snapshot, the backdrop, the glass): such a block is mapped on its own and
-// handed back the moment it is freed, rather than kept inside the heap for a later block that
-// may never come. Called first thing in the entry, before any thread starts.
+// How the program asks the C library for memory. The drawing and sound threads share two arenas
+// rather than keep one each. The C library's own mmap and trim thresholds stay as they are: fixed
+// low ones saved a megabyte or two of pictures at best, and made every large block the engine
+// grows (the event list of a long replay) a fresh mapping, its pages faulted in again each time,
+// so a save's replay grew faster than its log. Called first thing in the entry, before any thread
+// starts.
 //
 // Qt keeps a copy of the last picture each graphics effect drew from (the glitch, a panel's
 // fade) in its shared picture cache, where nothing ever looks a widget's copy up again: the cache
@@ -17,20 +19,12 @@
 
 namespace halvane::allocator {
 
-// Blocks from this size up are mapped on their own and returned when freed.
-inline constexpr int ownMappingFrom = 128 * 1024;
 // The shared picture cache's size: room for the style's small pictures.
 inline constexpr int pictureCacheKilobytes = 1024;
 
 inline void tune()
 {
 #if defined(__GLIBC__)
-    // A fixed threshold: left to itself, glibc raises it to the largest block freed so far, and
-    // every window-sized picture after that stays in the heap once freed.
-    mallopt(M_MMAP_THRESHOLD, ownMappingFrom);
-    // Free memory at the top of the heap goes back once it passes this much.
-    mallopt(M_TRIM_THRESHOLD, 2 * ownMappingFrom);
-    // The drawing and sound threads share two arenas rather than keep one each.
     mallopt(M_ARENA_MAX, 2);
 #endif
 }

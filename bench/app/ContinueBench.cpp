@@ -6,12 +6,16 @@
 // ContinueAtKey continues the moment the title takes a key (the instant text speed: the menu is
 // there at once), with Return, against a fresh start chosen the same way, the two taken in turns:
 // a 2,000-command game must be on screen within 100 ms of the key and within twice a fresh
-// start's time, on a quiet machine and on one whose every core is kept busy. ContinueAfterTitle
-// lets the title idle 300 ms (its event loop running, as on screen) before continuing: on screen
-// within 100 ms as well, its ratio to a fresh start shown beside. Restoring must grow linearly with the save: the engine's replay and the screen's
-// restore (the replay already made, the game screen built and drawn) are timed apart over 1,000
-// to 8,000 commands, each at most 2.2× per doubling. Scrolling the whole restored transcript up
-// reports its worst frame.
+// start's time, on a quiet machine and on one whose every core is kept busy. ContinueAtKeyOnX
+// takes the same two the player's way, with the same bounds: the game's own program started in the
+// benchmark's X server, Return pressed with xdotool when the screen shows the title, and the first
+// frame that draws the game told by a watcher reading the screen. ContinueAfterTitle lets the
+// title idle 300 ms (its event loop running, as on screen) before continuing: on screen within
+// 100 ms as well, its ratio to a fresh start shown beside. Restoring must grow linearly with the
+// save: the engine's replay, over 1,000 to 16,000 commands in processes of its own (beside it the
+// same with the fixed mmap and trim thresholds the game once set), and the screen's restore (the
+// replay already made, the game screen built and drawn), over 1,000 to 8,000, are each at most
+// 2.2× per doubling. Scrolling the whole restored transcript up reports its worst frame.
 
 #include "engine/Game.h"
 #include "model/GameViewModel.h"
@@ -37,10 +41,12 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <ctime>
@@ -50,6 +56,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -206,44 +214,94 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Commands in the saves the restore is timed over: each twice the one before.
+// Commands in the saves the screen's restore is timed over: each twice the one before.
 const std::vector<std::size_t> lengths{1000, 2000, 4000, 8000};
+// And the engine's replay, which is cheaper.
+const std::vector<std::size_t> replayLengths{1000, 2000, 4000, 8000, 16000};
 
-// Reports each doubling's ratio of `ms` (by save length) as a goal, and the times as figures. The
-// times are CPU time of the thread doing the work, the least of several runs: the work itself is
-// the same each time, and on a shared machine anything more is the neighbours' doing.
-void reportLinearity(const std::string& what, const std::map<std::size_t, double>& ms)
+// Reports the times `ms` (by save length, over `sizes`) as figures and each doubling's ratio, as a
+// goal when `goal` (else as a figure beside). The times are CPU time of the thread doing the work,
+// the least of several runs: the work itself is the same each time, and on a shared machine
+// anything more is the neighbours' doing.
+void reportLinearity(const std::string& what, const std::vector<std::size_t>& sizes,
+                     const std::map<std::size_t, double>& ms, bool goal = true)
 {
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-        const std::size_t n = lengths[i];
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::size_t n = sizes[i];
         bench::reportFigure(what + ", " + std::to_string(n) + " commands (CPU)", ms.at(n), "ms");
         if (i == 0) continue;
-        const std::size_t half = lengths[i - 1];
-        bench::reportGoal(what + ": " + std::to_string(n / 1000) + "k / " + std::to_string(half / 1000) + "k",
-                          ms.at(n) / ms.at(half), 2.2, "x");
+        const std::size_t half = sizes[i - 1];
+        const std::string name = what + ": " + std::to_string(n / 1000) + "k / " + std::to_string(half / 1000) + "k";
+        if (goal)
+            bench::reportGoal(name, ms.at(n) / ms.at(half), 2.2, "x");
+        else
+            bench::reportFigure(name, ms.at(n) / ms.at(half), "x");
     }
 }
 
-// The engine's part of a restore: the save's log replayed into a fresh game.
+// The engine's part of a restore: the save's log replayed into a fresh game on a worker thread, in
+// a process of its own (the probe) that replays it seven times: the least of those runs (a heap
+// that has held such a game before) over several processes is the goal's figure, the first run
+// of a process (as the title of a player's game makes it) stands beside. With the memory settings
+// the game starts with, and beside them with the fixed mmap and trim thresholds it once set,
+// whose page faults grew the replay faster than the log.
 void EngineReplay(benchmark::State& state)
 {
     bench::application();
-    std::map<std::size_t, double> ms;
-    for (auto _ : state) {
-        for (const std::size_t n : lengths) {
-            const SaveGame& save = saveOf(n);
-            std::vector<double> times;
-            for (int i = 0; i < 9; ++i) {
-                const double start = threadCpuMs();
-                auto restored = Game::restore(save, true);
-                benchmark::DoNotOptimize(restored.second.size());
-                times.push_back(threadCpuMs() - start);
-            }
-            ms[n] = *std::min_element(times.begin(), times.end());
-        }
-        state.SetIterationTime(ms[8000] / 1000);
+    constexpr int runs = 3;
+    std::map<std::size_t, std::unique_ptr<QTemporaryDir>> homes;
+    for (const std::size_t n : replayLengths) {
+        auto home = std::make_unique<QTemporaryDir>(bench::home() + "/replay-XXXXXX");
+        const QByteArray sharedHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", home->path().toUtf8());
+        SaveSlots(SaveStore::folder()).write(saveOf(n));
+        qputenv("XDG_DATA_HOME", sharedHome);
+        homes[n] = std::move(home);
     }
-    reportLinearity("Restore, engine replay", ms);
+    // By way (0: as shipped, 1: with the old thresholds), then by length: the least CPU time of any
+    // run and its page faults, and the least of the processes' first runs.
+    std::map<std::size_t, double> least[2], faults[2], first[2];
+    for (auto _ : state) {
+        for (int run = 0; run < runs; ++run)
+            for (const std::size_t n : replayLengths)
+                for (const int way : {0, 1}) {
+                    bench::Child probe(HALVANE_PROBE, {"replay"},
+                                       {{"XDG_DATA_HOME", homes[n]->path().toStdString()},
+                                        {"QT_QPA_PLATFORM", "offscreen"},
+                                        {"HALVANE_PROBE_THRESHOLDS", way ? "1" : "0"}});
+                    int replays = 0;
+                    while (const auto line = probe.waitFor("replay ", 60000)) {
+                        double took = 0, faulted = 0;
+                        std::size_t commands = 0;
+                        std::istringstream(*line) >> took >> faulted >> commands;
+                        if (commands != n) break;
+                        if (!least[way].count(n) || took < least[way][n]) {
+                            least[way][n] = took;
+                            faults[way][n] = faulted;
+                        }
+                        if (replays++ == 0 && (!first[way].count(n) || took < first[way][n])) first[way][n] = took;
+                    }
+                    probe.wait();
+                    if (replays != 7) {
+                        state.SkipWithError("the probe did not replay the save");
+                        for (std::size_t i = 1; i < replayLengths.size(); ++i)
+                            bench::reportNotMeasured("Restore, engine replay: " +
+                                                         std::to_string(replayLengths[i] / 1000) + "k / " +
+                                                         std::to_string(replayLengths[i - 1] / 1000) + "k",
+                                                     2.2, "x", "the probe did not replay the save");
+                        return;
+                    }
+                }
+        state.SetIterationTime(least[0][8000] / 1000);
+    }
+    reportLinearity("Restore, engine replay", replayLengths, least[0]);
+    reportLinearity("  old mmap/trim thresholds: engine replay", replayLengths, least[1], false);
+    reportLinearity("  first replay of a process: engine replay", replayLengths, first[0], false);
+    reportLinearity("  old mmap/trim thresholds, first replay of a process", replayLengths, first[1], false);
+    for (const int way : {0, 1})
+        bench::reportFigure(std::string(way ? "  old thresholds: " : "Restore, engine replay: ") +
+                                "page faults of the least replay of 8,000 commands",
+                            faults[way][8000], "faults");
 }
 
 // The screen's part: the replay made ahead on the title and done, the chapter entered, its game
@@ -267,7 +325,7 @@ void ScreenRestore(benchmark::State& state)
         }
         state.SetIterationTime(ms[8000] / 1000);
     }
-    reportLinearity("Restore, screen (replay made ahead)", ms);
+    reportLinearity("Restore, screen (replay made ahead)", lengths, ms);
 }
 
 // Continue chosen with Return the moment the title takes keys, against a fresh start chosen the
@@ -319,6 +377,120 @@ void ContinueAtKeyLoaded(benchmark::State& state)
         continueAtKey(bench::BusyLoad::cores());
         state.SetIterationTime(1);
     }
+}
+
+// The player's way: the game's own program started in a window of the benchmark's X server, the
+// player's Return sent with xdotool on the title's menu the moment the screen shows it whole, and
+// the screen watcher telling the first frame that draws the game there. A fresh start is taken the
+// same way, the two in turns; the same bounds as in the warm process above.
+void ContinueAtKeyOnX(benchmark::State& state)
+{
+    constexpr int runs = 7;
+    const std::string how = "player's way: game in X, xdotool";
+    const std::string keyGoal = "Continue 2,000 at the first key (" + how + "), key to screen";
+    const std::string ratioGoal = "Continue 2,000 at the first key (" + how + ") / fresh start";
+    const auto notMeasured = [&](const std::string& why) {
+        state.SkipWithError(why.c_str());
+        bench::reportNotMeasured(keyGoal, 100, "ms", why);
+        bench::reportNotMeasured(ratioGoal, 2, "x", why);
+    };
+    bench::application();
+    std::string why;
+    const bench::DisplayServer* server = bench::DisplayServer::shared(why);
+    if (!server) return notMeasured(why);
+    const std::string xdotool = bench::findProgram("xdotool");
+    if (xdotool.empty()) return notMeasured("no xdotool to press the key (the package xdotool)");
+    const std::string display = server->display();
+    QTemporaryDir fresh(bench::home() + "/player-XXXXXX"), continued(bench::home() + "/player-XXXXXX"),
+        pictures(bench::home() + "/pictures-XXXXXX");
+    const auto environment = [&](const QTemporaryDir& home) {
+        return std::map<std::string, std::string>{{"XDG_DATA_HOME", (home.path() + "/data").toStdString()},
+                                                  {"XDG_CONFIG_HOME", (home.path() + "/config").toStdString()},
+                                                  {"XDG_RUNTIME_DIR", home.path().toStdString()},
+                                                  {"QT_QPA_PLATFORM", "xcb"},
+                                                  {"DISPLAY", display}};
+    };
+    // Onboarded, the title at once (the instant text speed), in English; the continued home holds
+    // the 2,000-command save, the fresh one no save at all before each start.
+    for (const QTemporaryDir* home : {&fresh, &continued}) {
+        auto env = environment(*home);
+        env["QT_QPA_PLATFORM"] = "offscreen";
+        bench::Child(HALVANE_PROBE, {"prepare", "instant"}, env).wait();
+    }
+    {
+        const QByteArray sharedHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (continued.path() + "/data").toUtf8());
+        SaveSlots(SaveStore::folder()).write(saveOf(2000));
+        qputenv("XDG_DATA_HOME", sharedHome);
+    }
+    const auto forget = [&] { QDir(fresh.path() + "/data").removeRecursively(); };
+    const auto press = [&] {
+        bench::Child key(xdotool, {"key", "Return"}, {{"DISPLAY", display}});
+        key.wait();
+        return bench::monotonicNs();
+    };
+    // The screen with nothing on it, then each home's title and game screen as they stand still.
+    const std::string folder = pictures.path().toStdString();
+    const std::string empty = bench::grabScreens(display, folder + "/empty", 2, 100);
+    struct Scenes {
+        std::string title, game;
+    };
+    const auto picture = [&](const QTemporaryDir& home, const std::string& stem) {
+        forget();
+        bench::Child game(HALVANE_GAME, {}, environment(home));
+        QThread::msleep(4000);
+        Scenes scenes;
+        scenes.title = bench::grabScreens(display, stem + "-title", 3, 200);
+        press();
+        QThread::msleep(3000);
+        scenes.game = bench::grabScreens(display, stem + "-game", 3, 200);
+        return scenes;
+    };
+    const Scenes freshScenes = picture(fresh, folder + "/fresh");
+    QThread::msleep(300);
+    const Scenes continuedScenes = picture(continued, folder + "/continued");
+    QThread::msleep(300);
+    if (empty.empty() || freshScenes.title.empty() || freshScenes.game.empty() || continuedScenes.title.empty() ||
+        continuedScenes.game.empty())
+        return notMeasured("the screen watcher could not take its pictures");
+    // One start: the watcher waits for the title whole, the key goes, then it waits for the first
+    // frame that leaves the title for the game. Milliseconds from the key; none when a picture
+    // never came.
+    const auto start = [&](const QTemporaryDir& home, const Scenes& scenes) -> std::optional<double> {
+        forget();
+        bench::Child watcher(HALVANE_SCREEN_WATCHER,
+                             {"watch", "60000", "match", "0.9", empty, scenes.title, "leave", "0.5", scenes.title,
+                              scenes.game},
+                             {{"DISPLAY", display}});
+        if (!watcher.waitFor("ready", 30000)) return std::nullopt;
+        bench::Child game(HALVANE_GAME, {}, environment(home));
+        if (!watcher.waitFor("seen 0 ", 60000)) return std::nullopt;
+        const long long key = press();
+        const auto seen = watcher.waitFor("seen 1 ", 10000);
+        if (!seen) return std::nullopt;
+        return double(std::stoll(*seen) - key) / 1e6;
+    };
+    std::vector<double> freshMs, continuedMs, loads;
+    for (auto _ : state) {
+        for (int i = 0; i < runs; ++i) {
+            const auto a = start(fresh, freshScenes);
+            QThread::msleep(200);
+            const auto b = start(continued, continuedScenes);
+            QThread::msleep(200);
+            if (!a || !b) return notMeasured("the screen never showed the title or the game after the key");
+            freshMs.push_back(*a);
+            continuedMs.push_back(*b);
+            loads.push_back(bench::machineLoad());
+        }
+        state.SetIterationTime(median(continuedMs) / 1000);
+    }
+    const double load = median(loads);
+    const double ms = median(continuedMs);
+    state.counters["fresh ms"] = median(freshMs);
+    state.counters["continue ms"] = ms;
+    bench::reportFigure("Fresh start at the first key (" + how + "), key to screen", median(freshMs), "ms", load);
+    bench::reportGoal(keyGoal, ms, 100, "ms", load);
+    bench::reportGoal(ratioGoal, ms / median(freshMs), 2, "x", load);
 }
 
 // The same after the title has been up for 300 ms, as a player reads it before choosing: fresh
@@ -398,5 +570,6 @@ BENCHMARK(EngineReplay)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillis
 BENCHMARK(ScreenRestore)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContinueAtKey)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContinueAtKeyLoaded)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContinueAtKeyOnX)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContinueAfterTitle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScrollWholeTranscript)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

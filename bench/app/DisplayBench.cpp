@@ -1,12 +1,15 @@
 // The game in a real X window, where every frame also goes through the display server: the
-// benchmark's own Xvfb when no DISPLAY is given (skipped, with a message, when there is neither).
+// benchmark's own Xvfb, whatever DISPLAY says (without Xvfb every goal here is not measured, and
+// missed).
 // The game runs in a process of its own (the probe), and the CPU time of that process and of the
 // server is read from the kernel, so the figure is the work a frame costs whatever else the
 // machine runs.
 //
 // The awakened network at rest (packets, halos, the drifting backdrop, the glass), every effect
-// on, at 1280×800 and 1920×1080: the game and the server together at most 5 % of one core. The
-// title's intro, from its start to its menu: at most 15 % of one core over its length.
+// on, at 1280×800 and 1920×1080: the game and the server together at most 5 % of one core; a
+// window that is not active (which stills the map and the backdrop) is a miss. The title's intro,
+// from its start to its menu: at most 15 % of one core over its length, and the menu there within
+// the length bound; an intro that never reaches its menu is a miss.
 
 #include "model/SaveStore.h"
 #include "progress/SaveSlots.h"
@@ -20,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <sstream>
 #include <thread>
@@ -28,6 +32,10 @@
 using namespace halvane;
 
 namespace {
+
+// The intro as written runs a little under 11 seconds from its start to its menu; a tenth more is
+// the most a frame late here and there may add.
+constexpr double introSecondsBound = 12;
 
 double median(std::vector<double> v)
 {
@@ -54,14 +62,25 @@ void prepare(const QString& home, bool instant)
     child.wait();
 }
 
-const bench::DisplayServer* serverOrSkip(benchmark::State& state, const std::string& goal)
+// A goal of this file: its name, bound and unit, to report it measured or not.
+struct Goal {
+    std::string name;
+    double bound;
+    std::string unit;
+};
+
+// Reports every goal in `goals` as not measured, for `why`.
+void notMeasured(benchmark::State& state, const std::vector<Goal>& goals, const std::string& why)
+{
+    state.SkipWithError(why.c_str());
+    for (const Goal& goal : goals) bench::reportNotMeasured(goal.name, goal.bound, goal.unit, why);
+}
+
+const bench::DisplayServer* serverOrMiss(benchmark::State& state, const std::vector<Goal>& goals)
 {
     std::string why;
     const bench::DisplayServer* server = bench::DisplayServer::shared(why);
-    if (!server) {
-        state.SkipWithError(why.c_str());
-        bench::reportSkipped(goal, why);
-    }
+    if (!server) notMeasured(state, goals, why);
     return server;
 }
 
@@ -75,7 +94,7 @@ Cpu cpuNow(pid_t game, const bench::DisplayServer& server)
 {
     Cpu now;
     now.game = bench::cpuMsOf(game).value_or(0);
-    if (server.pid()) now.server = bench::cpuMsOf(server.pid()).value_or(0);
+    now.server = bench::cpuMsOf(server.pid()).value_or(0);
     return now;
 }
 
@@ -83,9 +102,9 @@ void AwakeMapOnX(benchmark::State& state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
     const std::string scene = "stage 3 at " + std::to_string(size.width()) + "x" + std::to_string(size.height());
-    const std::string goal = "Animating in an X window: " + scene + ", game + server";
+    const Goal goal{"Animating in an X window: " + scene + ", game + server", 5, "% core"};
     bench::application();
-    const bench::DisplayServer* server = serverOrSkip(state, goal);
+    const bench::DisplayServer* server = serverOrMiss(state, {goal});
     if (!server) return;
     static const SaveGame save = bench::awakeSave();
     QTemporaryDir home(bench::home() + "/display-XXXXXX");
@@ -103,11 +122,9 @@ void AwakeMapOnX(benchmark::State& state)
         bench::Child probe(HALVANE_PROBE, {"animate", std::to_string(size.width()), std::to_string(size.height())},
                            environment(home.path(), server->display()));
         const auto ready = probe.waitFor("ready ", 120000);
-        if (!ready) {
-            state.SkipWithError("the game did not come to rest");
-            return;
-        }
-        if (*ready != "1") std::fprintf(stderr, "the window was not active: nothing animated\n");
+        if (!ready) return notMeasured(state, {goal}, "the game did not come to rest");
+        // An inactive window stills the map and the backdrop: it would read next to nothing.
+        if (*ready != "1") return notMeasured(state, {goal}, "the window was not active");
         for (int i = 0; i < windows; ++i) {
             const Cpu before = cpuNow(probe.pid(), *server);
             const long long start = bench::monotonicNs();
@@ -117,21 +134,25 @@ void AwakeMapOnX(benchmark::State& state)
             game.push_back((after.game - before.game) / wallMs * 100);
             display.push_back((after.server - before.server) / wallMs * 100);
             total.push_back(game.back() + display.back());
+            // The probe says when its window stops being active.
+            while (const auto line = probe.readLine(0))
+                if (*line == "active 0") return notMeasured(state, {goal}, "the window stopped being active");
         }
         state.SetIterationTime(double(windows * windowMs) / 1000);
     }
     state.counters["game %core"] = median(game);
     state.counters["server %core"] = median(display);
-    bench::reportGoal(goal, median(total), 5, "% core");
+    bench::reportGoal(goal.name, median(total), goal.bound, goal.unit);
     bench::reportFigure("  " + scene + ": game alone", median(game), "% core");
     bench::reportFigure("  " + scene + ": X server alone", median(display), "% core");
 }
 
 void IntroOnX(benchmark::State& state)
 {
-    const std::string goal = "Title intro in an X window, over its length: game + server";
+    const Goal cpuGoal{"Title intro in an X window, over its length: game + server", 15, "% core"};
+    const Goal lengthGoal{"Title intro in an X window: its start to its menu", introSecondsBound, "s"};
     bench::application();
-    const bench::DisplayServer* server = serverOrSkip(state, goal);
+    const bench::DisplayServer* server = serverOrMiss(state, {cpuGoal, lengthGoal});
     if (!server) return;
     QTemporaryDir home(bench::home() + "/display-XXXXXX");
     prepare(home.path(), false);
@@ -140,18 +161,33 @@ void IntroOnX(benchmark::State& state)
         for (int run = 0; run < 3; ++run) {
             bench::Child probe(HALVANE_PROBE, {"intro"}, environment(home.path(), server->display()));
             const auto started = probe.waitFor("intro-start ", 60000);
+            if (!started) return notMeasured(state, {cpuGoal, lengthGoal}, "the intro did not start");
             const Cpu serverBefore = cpuNow(probe.pid(), *server);
-            const auto ended = probe.waitFor("intro-end ", 60000);
-            const Cpu serverAfter = cpuNow(probe.pid(), *server);
-            if (!started || !ended) {
-                state.SkipWithError("the intro did not play");
-                return;
+            // "intro-end" once the menu is there; "intro-stuck" when the probe gave up on it.
+            std::optional<std::string> ended;
+            bool stuck = false;
+            while (!ended) {
+                const auto line = probe.readLine(120000);
+                if (!line) break;
+                if (line->rfind("intro-end ", 0) == 0) ended = line->substr(10);
+                if (line->rfind("intro-stuck ", 0) == 0) {
+                    ended = line->substr(12);
+                    stuck = true;
+                }
             }
+            const Cpu serverAfter = cpuNow(probe.pid(), *server);
+            if (!ended) return notMeasured(state, {cpuGoal, lengthGoal}, "the probe ended before the intro did");
             double cpu0 = 0, cpu1 = 0;
             long long at0 = 0, at1 = 0;
             std::istringstream(*started) >> cpu0 >> at0;
             std::istringstream(*ended) >> cpu1 >> at1;
             const double wallMs = double(at1 - at0) / 1e6;
+            // Its idle seconds would only dilute the CPU figure: both goals miss.
+            if (stuck) {
+                char why[96];
+                std::snprintf(why, sizeof why, "the intro had not reached its menu after %.1f s", wallMs / 1000);
+                return notMeasured(state, {cpuGoal, lengthGoal}, why);
+            }
             game.push_back((cpu1 - cpu0) / wallMs * 100);
             display.push_back((serverAfter.server - serverBefore.server) / wallMs * 100);
             total.push_back(game.back() + display.back());
@@ -163,10 +199,10 @@ void IntroOnX(benchmark::State& state)
     state.counters["game %core"] = median(game);
     state.counters["server %core"] = median(display);
     state.counters["seconds"] = median(seconds);
-    bench::reportGoal(goal, median(total), 15, "% core");
+    bench::reportGoal(cpuGoal.name, median(total), cpuGoal.bound, cpuGoal.unit);
     bench::reportFigure("  intro: game alone", median(game), "% core");
     bench::reportFigure("  intro: X server alone", median(display), "% core");
-    bench::reportFigure("  the intro's length", median(seconds), "s");
+    bench::reportGoal(lengthGoal.name, median(seconds), lengthGoal.bound, lengthGoal.unit);
 }
 
 }  // namespace

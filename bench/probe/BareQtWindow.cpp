@@ -1,6 +1,7 @@
 // The floor the game's start-up is measured against: a bare Qt Widgets window showing one label
 // and a line edit at the game's window size. Prints when its first frame is on screen and its
-// peak memory, then quits (HALVANE_PROBE_SMAPS=<file> keeps its memory map, as the game's probe).
+// peak memory, then quits (HALVANE_PROBE_SMAPS=<file> keeps its memory map, as the game's probe;
+// HALVANE_PROBE_LINGER keeps it up until it is killed).
 
 #include "FirstFrame.h"
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
             std::ofstream(to) << from.rdbuf();
         }
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (!std::getenv("HALVANE_PROBE_LINGER")) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
     window.show();
     return app.exec();

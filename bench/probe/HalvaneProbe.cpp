@@ -13,8 +13,17 @@
 // - `fresh`, `continue`: then starts the first chapter afresh, or continues its save, and prints
 //   its memory once the game screen is drawn and still;
 // - `animate W H`: the window at W × H continues the first chapter's save with every effect on,
-//   prints "ready" once it has come to rest, and stays until it is killed;
-// - `intro`: prints the process's CPU time when the title's intro starts and when it ends.
+//   prints "ready 1" once it has come to rest ("ready 0" when its window is not the active one),
+//   "active 0" whenever the window stops being active, and stays until it is killed;
+// - `intro`: prints the process's CPU time and the moment when the title's intro starts
+//   ("intro-start") and when its menu is there ("intro-end"), or "intro-stuck" when the menu has
+//   not come after HALVANE_PROBE_INTRO_LIMIT_MS (30 s by default);
+// - `replay`: no window: reads the first chapter's save from the saves folder and replays it with
+//   Game::restore on a thread of its own, seven times over, printing for each the thread's CPU time
+//   in milliseconds and its page faults ("replay <ms> <faults> <commands>"): the first as the
+//   title of a fresh game makes it, the others on a heap that has held such a game before.
+// HALVANE_PROBE_THRESHOLDS=1 adds to the game's memory settings the fixed mmap and trim
+// thresholds (128 KiB and 256 KiB) it once started with, to show what they cost.
 // Memory is printed as "memory <peak RSS> <RSS> <PSS> <own anonymous>", in kilobytes, the last
 // the smaps Anonymous of the whole process (its heap included).
 //
@@ -24,11 +33,14 @@
 // HALVANE_PROBE_EXIT_AT_FRAME leaves right after the first frame, for profiling the start-up
 // alone; HALVANE_PROBE_TRACE prints the peak memory after each command played;
 // HALVANE_PROBE_SMAPS=<file> keeps the process's memory map at the end, to see what the resident
-// memory is made of.
+// memory is made of. HALVANE_PROBE_LINGER leaves the window up at the end of a mode, until the
+// probe is killed.
 
 #include "FirstFrame.h"
 
+#include "engine/Game.h"
 #include "model/GameViewModel.h"
+#include "model/SaveStore.h"
 #include "platform/Allocator.h"
 #include "platform/Announcer.h"
 #include "platform/AppWindow.h"
@@ -37,6 +49,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Updater.h"
 #include "platform/WindowStyle.h"
+#include "progress/SaveSlots.h"
 #include "settings/AppSettings.h"
 #include "story/Bundle.h"
 #include "title/MenuButton.h"
@@ -63,10 +76,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace halvane;
 
@@ -251,13 +268,56 @@ public:
     std::map<std::string, std::pair<long, double>> tallies;
 };
 
+// The fixed thresholds the game's memory settings once held: every block from 128 KiB up mapped
+// on its own, and the top of the heap handed back past 256 KiB.
+void oldThresholds()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+#endif
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The first chapter's save replayed on a thread of its own, as the title readies its continue.
+int replay()
+{
+    const auto save = SaveSlots(SaveStore::folder()).load("chapter1");
+    if (!save) {
+        std::fprintf(stderr, "no save of chapter1 in %s\n", SaveStore::folder().c_str());
+        return 1;
+    }
+    std::thread worker([&] {
+        for (int i = 0; i < 7; ++i) {
+            rusage before{};
+            getrusage(RUSAGE_THREAD, &before);
+            const double start = threadCpuMs();
+            auto restored = Game::restore(*save, true);
+            const double ms = threadCpuMs() - start;
+            rusage after{};
+            getrusage(RUSAGE_THREAD, &after);
+            std::printf("replay %.3f %ld %zu\n", ms, after.ru_minflt - before.ru_minflt, restored.first.log.size());
+        }
+    });
+    worker.join();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "title";
     allocator::tune();
+    if (qEnvironmentVariableIntValue("HALVANE_PROBE_THRESHOLDS") == 1) oldThresholds();
     setBundleDirectory(HALVANE_APP_CONTENT_DIR);
+    if (mode == "replay") return replay();
 
     step("main");
     if (mode == "prepare") {
@@ -307,6 +367,11 @@ int main(int argc, char** argv)
             spin(2500);  // transitions and fades come to rest
             std::printf("ready %d\n", window.isActiveWindow() ? 1 : 0);
             std::fflush(stdout);
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [&window] {
+                if (window.isActiveWindow()) return;
+                std::printf("active 0\n");
+                std::fflush(stdout);
+            });
             return;  // runs until killed
         }
         if (mode == "title") {
@@ -321,17 +386,22 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             // Looked at twenty times a second, with the event loop waiting in between: the probe
             // adds next to nothing to what it measures.
+            const int limitMs = qEnvironmentVariableIsSet("HALVANE_PROBE_INTRO_LIMIT_MS")
+                                    ? qEnvironmentVariableIntValue("HALVANE_PROBE_INTRO_LIMIT_MS")
+                                    : 30000;
             QElapsedTimer clock;
             clock.start();
             QEventLoop loop;
             QTimer look;
+            bool ended = false;
             QObject::connect(&look, &QTimer::timeout, &loop, [&] {
                 SplashView* splash = splashOf(window);
-                if ((splash && splash->done() && splash->menuOpacity() >= 1) || clock.elapsed() > 30000) loop.quit();
+                ended = splash && splash->done() && splash->menuOpacity() >= 1;
+                if (ended || clock.elapsed() > limitMs) loop.quit();
             });
             look.start(50);
             loop.exec();
-            std::printf("intro-end %.3f %lld\n", cpuMs(), probe::monotonicNs());
+            std::printf("%s %.3f %lld\n", ended ? "intro-end" : "intro-stuck", cpuMs(), probe::monotonicNs());
         }
         std::printf("rss %ld\nlines %zu\n", probe::peakRssKb(), vm.lines().size());
         printMemory();
@@ -340,7 +410,8 @@ int main(int argc, char** argv)
             std::ofstream(to) << from.rdbuf();
         }
         std::fflush(stdout);
-        QCoreApplication::quit();
+        // HALVANE_PROBE_LINGER keeps the window up, for a picture of it, until it is killed.
+        if (!qEnvironmentVariableIsSet("HALVANE_PROBE_LINGER")) QCoreApplication::quit();
     };
 
     PaintTally tally;

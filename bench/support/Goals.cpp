@@ -16,7 +16,7 @@ struct Row {
     double bound = 0;
     std::string unit;
     bool goal = false;
-    std::string skipped;
+    std::string unmeasured;  // why the goal could not be measured
 };
 
 std::vector<std::pair<std::string, Row>>& rows()
@@ -82,11 +82,13 @@ void reportFigure(const std::string& name, double figure, const std::string& uni
     r.unit = unit;
 }
 
-void reportSkipped(const std::string& goal, const std::string& why)
+void reportNotMeasured(const std::string& goal, double bound, const std::string& unit, const std::string& why)
 {
     Row& r = row(goal);
     r.goal = true;
-    r.skipped = why;
+    r.bound = bound;
+    r.unit = unit;
+    r.unmeasured = why;
 }
 
 bool printGoals()
@@ -98,8 +100,10 @@ bool printGoals()
     std::printf("%-66s %11s %11s %6s  %s\n", "goal", "measured", "bound", "load", "");
     std::printf("%s\n", std::string(110, '-').c_str());
     for (const auto& [name, r] : rows()) {
-        if (!r.skipped.empty()) {
-            std::printf("%-66s %11s %11s %6s  skipped: %s\n", name.c_str(), "-", "-", "", r.skipped.c_str());
+        if (!r.unmeasured.empty()) {
+            all = false;
+            std::printf("%-66s %11s %11.3f %6.1f  %-7s MISSED, not measured: %s\n", name.c_str(), "-", r.bound,
+                        machineLoad(), r.unit.c_str(), r.unmeasured.c_str());
             continue;
         }
         const double figure = median(r.figures);

@@ -18,9 +18,9 @@ void reportGoal(const std::string& goal, double figure, double bound, const std:
 // A figure shown beside the goals for reference only (a baseline, or the other half of a pair).
 void reportFigure(const std::string& name, double figure, const std::string& unit,
                   std::optional<double> load = std::nullopt);
-// A goal that could not be measured here (no display server, say): shown with the reason, and
-// counted neither as held nor as missed.
-void reportSkipped(const std::string& goal, const std::string& why);
+// A goal that could not be measured here (no display server, say, or a scene that never came):
+// shown as "not measured" with the reason, and counted as missed, since nothing shows it holds.
+void reportNotMeasured(const std::string& goal, double bound, const std::string& unit, const std::string& why);
 
 // The machine's load average over the last minute.
 double machineLoad();

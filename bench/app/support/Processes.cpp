@@ -24,17 +24,16 @@ namespace halvane::bench {
 
 namespace {
 
-// Is `program` an executable file on the PATH?
-bool onPath(const std::string& program)
+}  // namespace
+
+std::string findProgram(const std::string& program)
 {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "/usr/bin:/bin");
     for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
+    return {};
 }
-
-}  // namespace
 
 long long monotonicNs()
 {
@@ -117,8 +116,9 @@ std::optional<std::string> Child::readLine(int timeoutMs)
             pending_.erase(0, end + 1);
             return line;
         }
-        const long long left = (deadline - monotonicNs()) / 1000000LL;
-        if (left <= 0 || out_ < 0) return std::nullopt;
+        if (out_ < 0) return std::nullopt;
+        // With no time left it still takes what is already there.
+        const long long left = std::max(0LL, (deadline - monotonicNs()) / 1000000LL);
         pollfd watch{out_, POLLIN, 0};
         const int ready = poll(&watch, 1, int(left));
         if (ready < 0 && errno == EINTR) continue;
@@ -159,11 +159,8 @@ DisplayServer* DisplayServer::shared(std::string& why)
     static bool tried = false;
     if (!tried) {
         tried = true;
-        if (const char* given = std::getenv("DISPLAY"); given && *given) {
-            server.reset(new DisplayServer);
-            server->display_ = given;
-        } else if (!onPath("Xvfb")) {
-            reason = "no DISPLAY and no Xvfb to start";
+        if (findProgram("Xvfb").empty()) {
+            reason = "no Xvfb to start (the package xvfb)";
         } else {
             // Xvfb picks a free display number itself and writes it to the pipe.
             int pipeEnds[2];
@@ -175,8 +172,10 @@ DisplayServer* DisplayServer::shared(std::string& why)
                     const std::string fd = std::to_string(pipeEnds[1]);
                     const int devnull = open("/dev/null", O_WRONLY);
                     dup2(devnull, STDERR_FILENO);
+                    // -noreset: left to itself the server starts over whenever its last client
+                    // goes, and refuses the next one meanwhile.
                     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten",
-                           "tcp", (char*)nullptr);
+                           "tcp", "-noreset", (char*)nullptr);
                     _exit(127);
                 }
                 close(pipeEnds[1]);
@@ -209,6 +208,18 @@ DisplayServer::~DisplayServer()
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+}
+
+std::string grabScreens(const std::string& display, const std::string& stem, int count, int apartMs)
+{
+    std::string files;
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) usleep(useconds_t(apartMs) * 1000);
+        const std::string file = stem + "-" + std::to_string(i);
+        if (Child(HALVANE_SCREEN_WATCHER, {"grab", file}, {{"DISPLAY", display}}).wait() != 0) return {};
+        files += (files.empty() ? "" : ",") + file;
+    }
+    return files;
 }
 
 BusyLoad::BusyLoad(int processes)

@@ -16,6 +16,9 @@ namespace halvane::bench {
 // Nanoseconds on the machine's monotonic clock, comparable between processes.
 long long monotonicNs();
 
+// The full path of `program` on the PATH; empty when it is not there.
+std::string findProgram(const std::string& program);
+
 // CPU time (user and system) a process has used so far, in milliseconds; none once it is gone.
 std::optional<double> cpuMsOf(pid_t pid);
 
@@ -31,7 +34,8 @@ public:
     Child& operator=(const Child&) = delete;
 
     pid_t pid() const { return pid_; }
-    // The next line it prints, without its end; none when it ends or `timeoutMs` passes first.
+    // The next line it prints, without its end; none when it ends or `timeoutMs` passes first
+    // (with 0, a line only if it is already there).
     std::optional<std::string> readLine(int timeoutMs);
     // Reads lines until one starts with `prefix`, and returns the rest of it.
     std::optional<std::string> waitFor(const std::string& prefix, int timeoutMs);
@@ -45,8 +49,9 @@ private:
     bool ended_ = false;
 };
 
-// An X server of the benchmark's own (Xvfb on a display number it picks free), started on first
-// use when no display is given and Xvfb is installed; none otherwise.
+// An X server of the benchmark's own: Xvfb on a display number it picks free, started on first
+// use, whatever DISPLAY says, so that the server's work is counted (its process is ours to read)
+// and no window opens on the developer's desktop. None when Xvfb is missing or does not start.
 class DisplayServer {
 public:
     // The shared server, or null with the reason in `why`.
@@ -54,7 +59,7 @@ public:
 
     // The display name to give a program (":N").
     const std::string& display() const { return display_; }
-    // The server's process; 0 when the display was given and its server is not ours to watch.
+    // The server's process.
     pid_t pid() const { return pid_; }
     ~DisplayServer();
 
@@ -63,6 +68,11 @@ private:
     std::string display_;
     pid_t pid_ = 0;
 };
+
+// Pictures of the whole screen of `display`, as the screen watcher takes them: `count` of them
+// `apartMs` apart, kept in files `stem`-1, `stem`-2... Their names joined by commas, as the watcher
+// takes a stage's pictures; empty when a picture could not be taken.
+std::string grabScreens(const std::string& display, const std::string& stem, int count, int apartMs);
 
 // Every core the benchmark may run on kept busy by a spinning process, as `stress -c` with one
 // worker a core does: one program of that many spinners, started apart from the benchmark. The
