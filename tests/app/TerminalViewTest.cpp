@@ -2,6 +2,7 @@
 // the arrow keys recall, Tab completes, chips run or fill the line, keys click, the command row
 // dims while the game answers, and a window of the game is kept as a picture to look at.
 
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -417,6 +418,42 @@ private slots:
         walk(&bench.window);
         walk(&bench.rig.model());
         QCOMPARE(running, QStringList());
+    }
+
+
+    // What reaches the screen once a glitch has ended is the transcript as it stands, drawn
+    // clean: at every text speed, for the rows that came during the glitch and for the rest.
+    void glitchLeavesNoTornFrameBehind_data()
+    {
+        QTest::addColumn<TextSpeed>("speed");
+        QTest::newRow("instant") << TextSpeed::instant;
+        QTest::newRow("cinematic") << TextSpeed::cinematic;
+    }
+
+    void glitchLeavesNoTornFrameBehind()
+    {
+        QFETCH(TextSpeed, speed);
+        Bench bench;
+        GameViewModel& model = bench.rig.model();
+        bench.rig.settings->setTextSpeed(speed);
+        for (const char* line : {"help", "status"}) bench.run(line);
+        std::vector<Event> events{Event::glitch(0.5)};
+        for (int i = 0; i < 10; ++i) events.push_back(Event::line(LineStyle::sys, "after the tear " + std::to_string(i)));
+        model.run(std::move(events));
+        // The screen is drawn while the glitch tears it; then the glitch and the answer end.
+        bench.rig.advance(100);
+        QTest::qWait(60);
+        QVERIFY(model.glitch() > 0);
+        bench.rig.settle();
+        QCOMPARE(model.glitch(), 0.0);
+        QTest::qWait(60);
+
+        QWidget* view = bench.terminal->transcript().parentWidget();
+        const QRect area(view->mapTo(&bench.window, QPoint(0, 0)), view->size());
+        const QImage shown = bench.window.screen()->grabWindow(bench.window.winId()).toImage().copy(area);
+        const QImage clean = bench.window.grab(area).toImage();
+        QVERIFY(keepPicture(shown, QString("terminal-after-glitch-%1.png").arg(QTest::currentDataTag())));
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), clean.convertToFormat(QImage::Format_RGB32));
     }
 
     void screenshotOfAGameInPlay()
