@@ -421,6 +421,49 @@ private slots:
     }
 
 
+    // A transcript at its newest line stays there through a smaller or larger window, a new
+    // text size and a new language; one the player scrolled back is not pulled down by a resize.
+    void transcriptAtItsNewestLineStaysThere()
+    {
+        Bench bench(HALVANE_CONTENT_DIR);
+        GameViewModel& model = bench.rig.model();
+        bench.run("skip");
+        for (int i = 0; i < 8; ++i) bench.run(i % 2 ? "help" : "status");
+        Transcript& transcript = bench.terminal->transcript();
+        auto* area = qobject_cast<QScrollArea*>(transcript.parentWidget()->parentWidget());
+        QScrollBar* bar = area->verticalScrollBar();
+        const auto atNewest = [&](const char* after) {
+            QTest::qWait(300);
+            const QRect last = transcript.rowRect(transcript.rowCount() - 1);
+            const int foot = bar->value() + area->viewport()->height();
+            QVERIFY2(bar->maximum() > 0 && bar->value() == bar->maximum() && last.bottom() < foot,
+                     qPrintable(QString("after %1: at %2 of %3, newest row ends at %4, the view at %5")
+                                    .arg(after).arg(bar->value()).arg(bar->maximum()).arg(last.bottom()).arg(foot)));
+        };
+        atNewest("the commands");
+        bench.window.resize(1000, 662);
+        atNewest("shrinking to the least size");
+        bench.window.resize(1280, 800);
+        atNewest("growing back");
+        bench.rig.settings->setTextScale(1.45);
+        atNewest("a larger text");
+        bench.window.resize(1000, 662);
+        atNewest("shrinking with a larger text");
+        bench.rig.settings->setTextScale(1.0);
+        atNewest("the text size back");
+        bench.rig.settings->setLanguage(Language::ptBR);
+        model.languageChanged();
+        bench.rig.settle();
+        atNewest("a new language");
+
+        bar->setValue(bar->maximum() / 2);
+        const int back = bar->value();
+        bench.window.resize(1100, 700);
+        QTest::qWait(300);
+        QVERIFY(bar->value() < bar->maximum());
+        QVERIFY(std::abs(bar->value() - back) < area->viewport()->height());
+    }
+
     // What reaches the screen once a glitch has ended is the transcript as it stands, drawn
     // clean: at every text speed, for the rows that came during the glitch and for the rest.
     void glitchLeavesNoTornFrameBehind_data()
