@@ -22,9 +22,76 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace halvane;
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: halvane [--help | --version]\n"
+    "\n"
+    "Halvane, a story played by typing commands into a terminal. Started without\n"
+    "options it opens the game's window; a second start brings that window forward.\n"
+    "\n"
+    "  -h, --help  show this help and leave\n"
+    "  --version   show the version and build number and leave\n";
+
+// Leaves the program for want of a window system, in one line.
+[[noreturn]] void noDisplay(const std::string& why)
+{
+    std::fprintf(stderr, "no display: %s\n", why.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// What Qt says while it reaches for the window system: held back, so that a window system that
+// cannot be reached costs the player one plain line rather than Qt's report and an abort. Once
+// the window system answers, what was held is said as it would have been.
+class DisplayWatch {
+public:
+    DisplayWatch() { previous_ = qInstallMessageHandler(&DisplayWatch::hold); }
+    ~DisplayWatch()
+    {
+        qInstallMessageHandler(previous_);
+        for (const Held& said : held_) {
+            const QMessageLogContext context(nullptr, 0, nullptr, said.category.c_str());
+            if (previous_) previous_(said.type, context, said.text);
+            else qt_message_output(said.type, context, said.text);
+        }
+        held_.clear();
+    }
+
+private:
+    struct Held {
+        QtMsgType type;
+        std::string category;
+        QString text;
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type != QtFatalMsg) {
+            held_.push_back({type, context.category ? context.category : "", text});
+            return;
+        }
+        // Qt gives up on its window system: name what it could not reach.
+        for (const Held& said : held_)
+            if (said.text.contains(QLatin1String("could not connect to display"))) noDisplay(said.text.toStdString());
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        noDisplay("the window system could not be reached" +
+                  (platform.isEmpty() ? std::string() : " (platform \"" + platform.toStdString() + "\")"));
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<Held> held_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,23 +103,27 @@ int main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("Usage: halvane [--help | --version]\n"
-                        "\n"
-                        "Halvane, a story played by typing commands into a terminal. Started without\n"
-                        "options it opens the game's window; a second start brings that window forward.\n"
-                        "\n"
-                        "  -h, --help  show this help and leave\n"
-                        "  --version   show the version and build number and leave\n");
+            std::fputs(usage, stdout);
             return 0;
         }
     }
+    if (argc > 1) {
+        std::fprintf(stderr, "halvane: unknown option %s\n\n%s", argv[1], usage);
+        return 2;
+    }
+    // Without a window system there is no game to show: said before anything starts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set; start the game from a desktop session");
 
     // The fonts and the chapters need no window system: their reading starts before it.
     Launch launch;
     AppSettings settings;
     launch.readCatalogue(settings);
 
+    std::optional<DisplayWatch> watch(std::in_place);
     QApplication app(argc, argv);
+    watch.reset();
     allocator::tuneAfterStart();
     QApplication::setApplicationName("Halvane");
     QApplication::setOrganizationName("Halvane");

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Builds the game's monospaced font, "Halvane Mono", from Debian's JetBrains Mono.
 
-The glyphs are JetBrains Mono's, unchanged; only the names change, so the program can ask for its
-own family whatever else is installed. The copyright and licence records stay in every file, and
-content/fonts/OFL.txt travels beside them. The output is the same bytes on every run.
+The glyphs are JetBrains Mono's, unchanged. The names change, so the program can ask for its own
+family whatever else is installed, and the programming ligatures go: the game's text is drawn as
+written, so "bkp-<hour>" never turns into an arrow. The copyright and licence records stay in
+every file, and content/fonts/OFL.txt travels beside them. The output is the same bytes on every
+run.
 
 usage: make-fonts.py SOURCE_DIR OUTPUT_DIR STYLE...   (styles such as Regular, Italic, Medium, Bold)
 """
@@ -19,6 +21,10 @@ SOURCE_PREFIX = "JetBrainsMono"
 # 16 typographic family, 17 typographic subfamily.
 FAMILY_ID, SUBFAMILY_ID, UNIQUE_ID, FULL_ID, POSTSCRIPT_ID = 1, 2, 3, 4, 6
 TYPO_FAMILY_ID, TYPO_SUBFAMILY_ID = 16, 17
+
+# The substitutions that join characters into one picture (JetBrains Mono draws its programming
+# ligatures through contextual alternates): a shaper never applies a feature no script lists.
+JOINING_FEATURES = ("calt", "liga", "dlig", "clig")
 
 
 def fail(message):
@@ -65,6 +71,29 @@ def rename(font, style):
         del font["DSIG"]
 
 
+def drop_joining_features(font):
+    """Takes the joining features out of the substitution table; every other feature stays."""
+    if "GSUB" not in font:
+        return
+    table = font["GSUB"].table
+    if getattr(table, "FeatureVariations", None):
+        fail("variable substitutions are not handled")
+    records = table.FeatureList.FeatureRecord
+    kept = [i for i, record in enumerate(records) if record.FeatureTag not in JOINING_FEATURES]
+    new_index = {old: new for new, old in enumerate(kept)}
+    table.FeatureList.FeatureRecord = [records[i] for i in kept]
+    table.FeatureList.FeatureCount = len(kept)
+    for script in table.ScriptList.ScriptRecord:
+        systems = [script.Script.DefaultLangSys] + [r.LangSys for r in script.Script.LangSysRecord]
+        for system in systems:
+            if system is None:
+                continue
+            system.FeatureIndex = [new_index[i] for i in system.FeatureIndex if i in new_index]
+            system.FeatureCount = len(system.FeatureIndex)
+            if system.ReqFeatureIndex != 0xFFFF:
+                system.ReqFeatureIndex = new_index.get(system.ReqFeatureIndex, 0xFFFF)
+
+
 def main(argv):
     if len(argv) < 4:
         fail("usage: make-fonts.py SOURCE_DIR OUTPUT_DIR STYLE...")
@@ -80,6 +109,7 @@ def main(argv):
         if not font["post"].isFixedPitch:
             fail(source + " is not a monospaced font")
         rename(font, style)
+        drop_joining_features(font)
         target = os.path.join(output_dir, FILE_PREFIX + "-" + style + ".ttf")
         temporary = target + ".part"
         font.save(temporary, reorderTables=True)

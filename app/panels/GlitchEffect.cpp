@@ -32,7 +32,7 @@ GlitchEffect::GlitchEffect(QObject* parent) : QGraphicsEffect(parent)
 {
     frames_.setInterval(frameInterval);
     frames_.setTimerType(Qt::PreciseTimer);
-    connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+    connect(&frames_, &QTimer::timeout, this, &GlitchEffect::redraw);
 }
 
 void GlitchEffect::setAmount(double amount)
@@ -45,7 +45,16 @@ void GlitchEffect::setAmount(double amount)
     const bool now = amount_ >= threshold;
     if (now && !frames_.isActive()) frames_.start();
     if (!now) frames_.stop();
-    if (was || now) update();
+    if (was || now) redraw();
+}
+
+void GlitchEffect::redraw()
+{
+    update();
+    // The view's own update covers only what its children leave uncovered: a child that fills
+    // its part (the transcript in its scroll view) would keep the frame it showed last.
+    if (auto* view = qobject_cast<QWidget*>(parent()))
+        for (QWidget* child : view->findChildren<QWidget*>()) child->update();
 }
 
 double GlitchEffect::clock()

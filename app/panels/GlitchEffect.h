@@ -49,6 +49,8 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    // Draws the view and everything on it again, through the effect while it tears.
+    void redraw();
     // Tears a view that is not its parent from one picture of the whole view.
     void drawWhole(QPainter* painter);
 

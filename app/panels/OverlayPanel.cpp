@@ -150,7 +150,11 @@ QSize OverlayPanel::sizeHint() const
 
 void OverlayPanel::resizeToTheme()
 {
-    setFixedSize(sizeHint());
+    // The card's size with its text, or less where the window is smaller: the layer it opens in
+    // never gives it more room than the window has, and what it holds scrolls inside it.
+    setMinimumSize(2 * shadowMargin, 2 * shadowMargin);
+    setMaximumSize(sizeHint());
+    updateGeometry();
 }
 
 bool OverlayPanel::isShortcut(const QKeyEvent& key)

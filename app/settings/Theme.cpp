@@ -189,6 +189,9 @@ QFont Theme::monoFont(double designSize, QFont::Weight weight, bool italic) cons
     font.setFamilies(systemFont ? QStringList{fixed} : QStringList{fontFamily, fixed});
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
+    // Drawn as written: a system face's ligatures would join "->" or "-<" into one picture. Only
+    // scripts that need shaping to be read are still shaped.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     // A damaged scale must not give an unusable font: keep at least one pixel.
     double pixels = designSize * textScale;
     if (!std::isfinite(pixels) || pixels < 1) pixels = 1;

@@ -120,13 +120,21 @@ void StatusView::arrange()
         for (std::size_t i = 0; i < kept.size(); ++i) total += heights[kept[i]] + (i ? gapAfter(kept[i - 1]) : 0);
         return total;
     };
-    // The least needed give way first; the objective and the clock stay the longest. The chapter's
-    // own rows (the space, the hunt) outlast the attention meter while VORAVEVI sleeps.
-    std::vector<QWidget*> order = {skills_, consciousness_, hints_, space_, hunt_, attention_, clock_, objective_};
-    if (!vm_.game().sentinelAwake) order = {skills_, consciousness_, hints_, attention_, space_, hunt_, clock_, objective_};
+    // The least needed give way first; the attention meter and the objective stay the longest.
+    const std::vector<QWidget*> order = {skills_, consciousness_, hints_, space_, hunt_, clock_, attention_, objective_};
+    std::vector<QWidget*> gone;
     for (QWidget* row : order) {
         if (needed() <= height()) break;
-        std::erase(kept, row);
+        if (std::erase(kept, row)) gone.push_back(row);
+    }
+    // The room left goes to the rows that gave way and fit in it, the most needed first.
+    const auto place = [&](QWidget* row) {
+        return std::find(rows_.begin(), rows_.end(), row) - rows_.begin();
+    };
+    for (auto row = gone.rbegin(); row != gone.rend(); ++row) {
+        const auto at = std::find_if(kept.begin(), kept.end(), [&](QWidget* k) { return place(k) > place(*row); });
+        const auto put = kept.insert(at, *row);
+        if (needed() > height()) kept.erase(put);
     }
     int y = padding;
     QWidget* above = nullptr;

@@ -3,7 +3,8 @@
 // The clock and the time left, VORAVEVI's attention, RAVI's consciousness and memories, the
 // memory space with carried echoes, the hunter, the hints left, the way into the skills panel and
 // the current objective. Its only write is opening the skills panel. When the panel is given less
-// height than its rows need, whole rows give way, the least needed first; a row is never squeezed.
+// height than its rows need, whole rows give way, the least needed first, and a row that fits
+// in the room left stays; a row is never squeezed.
 
 #include "settings/Theme.h"
 

@@ -83,6 +83,13 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     scroll_->viewport()->setGraphicsEffect(glitch_);
     scroll_->setWidget(transcript_);
     column->addWidget(scroll_, 1);
+    // A transcript at its newest line stays there whatever changes its length or the view's
+    // height (a new width, a smaller window); one the player scrolled back keeps its place.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { following_ = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (following_) scrollNow();
+    });
 
     dividers_[0] = divider(this);
     column->addWidget(dividers_[0]);

@@ -87,6 +87,8 @@ private:
     QLabel* prompt_ = nullptr;
     CommandField* field_ = nullptr;
     QWidget* dividers_[2] = {nullptr, nullptr};
+    // The view shows the newest line.
+    bool following_ = true;
     // The scrolls to the newest line after the layout settles: 50 and 200 ms after the last line.
     QTimer settleSoon_;
     QTimer settleLate_;

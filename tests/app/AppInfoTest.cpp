@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace halvane;
@@ -20,15 +21,16 @@ using namespace halvane::testing;
 namespace {
 
 QString output(const QString& program, const QStringList& arguments, int* code = nullptr, QString* errors = nullptr,
-               bool screenless = false)
+               bool screenless = false, const QProcessEnvironment& extra = {})
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (screenless) {
         // No window system at all: neither a display nor a stand-in platform.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-        process.setProcessEnvironment(environment);
     }
+    environment.insert(extra);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.waitForFinished(60000);
     if (code) *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -92,6 +94,59 @@ private slots:
             QVERIFY(text.contains("--version"));
             QVERIFY(text.contains("--help"));
         }
+    }
+
+    // An option the program does not know is answered with the usage and status 2, whether or
+    // not a window system is there.
+    void unknownOptionsAnswerWithTheUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("screenless");
+        QTest::newRow("--bogus") << QStringList{"--bogus"} << false;
+        QTest::newRow("--bogus without a screen") << QStringList{"--bogus"} << true;
+        QTest::newRow("-x") << QStringList{"-x"} << true;
+        QTest::newRow("a word") << QStringList{"play"} << false;
+    }
+
+    void unknownOptionsAnswerWithTheUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, screenless);
+        int code = -1;
+        QString errors;
+        const QString text = output(HALVANE_PROGRAM, arguments, &code, &errors, screenless);
+        QCOMPARE(code, 2);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QVERIFY2(errors.startsWith("halvane: unknown option " + arguments.first()), qPrintable(errors));
+        QVERIFY2(errors.contains("Usage: halvane") && errors.contains("--version"), qPrintable(errors));
+    }
+
+    // Started without a window system to reach, the game says so in one line and leaves with a
+    // failure of its own, not Qt's abort.
+    void startingWithoutADisplaySaysSoInOneLine_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("nothing set") << QString() << QString();
+        QTest::newRow("a display nobody answers") << QString(":1999") << QString();
+        QTest::newRow("a platform that is not there") << QString() << QString("wayland");
+    }
+
+    void startingWithoutADisplaySaysSoInOneLine()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, platform);
+        QTemporaryDir home;
+        QProcessEnvironment extra;
+        extra.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        extra.insert("XDG_DATA_HOME", home.filePath("data"));
+        if (!display.isEmpty()) extra.insert("DISPLAY", display);
+        if (!platform.isEmpty()) extra.insert("QT_QPA_PLATFORM", platform);
+        int code = -1;
+        QString errors;
+        output(HALVANE_PROGRAM, {}, &code, &errors, true, extra);
+        QVERIFY2(code > 0, qPrintable(QString::number(code) + " / " + errors));
+        QVERIFY2(errors.startsWith("no display: ") && !errors.contains('\n'), qPrintable(errors));
     }
 
     void aboutBoxShowsVersionAndBuild()

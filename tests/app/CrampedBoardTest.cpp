@@ -154,6 +154,19 @@ private slots:
             shown.push_back(at);
         }
         QVERIFY2(status->objectiveLabel().isVisible(), "the objective is the last row to give way");
+        // The attention meter stays with it: only the objective alone outlasts it.
+        QVERIFY2(status->attentionMeter().isVisible() || shown.size() == 1, "the attention meter gave way before another row");
+        // The room left below the rows holds none of the rows that gave way.
+        int foot = 0;
+        for (const QRect& at : shown) foot = std::max(foot, at.bottom() + 1);
+        const int room = seen.bottom() + 1 - 14 - foot - 12;
+        for (QWidget* row : rows) {
+            const bool present = (row != &status->spaceRow() || board.game().space()) &&
+                                 (row != &status->huntRow() || board.game().hunt());
+            if (!present || row->isVisible()) continue;
+            QVERIFY2(neededHeight(*row) > room, qPrintable(QString("%1 gave way, needing %2, with %3 left")
+                                                                .arg(row->metaObject()->className()).arg(neededHeight(*row)).arg(room)));
+        }
 
         // The chips stand in a row that scrolls sideways, without scroll bars: every suggestion
         // has its chip, none hidden, each holding its whole word, and scrolling brings each one

@@ -4,14 +4,18 @@
 
 #include "platform/GameFont.h"
 
+#include "settings/Theme.h"
+
 #include "story/Bundle.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QRawFont>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <future>
@@ -77,6 +81,34 @@ private slots:
             font.setWeight(weight);
             QCOMPARE(QFontInfo(font).family(), QString(GameFont::family));
             QCOMPARE(QFontInfo(font).weight(), int(weight));
+        }
+    }
+
+    // Text is drawn as written: no two characters are joined into one picture, in any style of
+    // the game's own face, nor in a system face that has such ligatures.
+    void charactersAreNeverJoined()
+    {
+        QVERIFY(QFontDatabase::families().contains(GameFont::family));
+        const QString sample = QStringLiteral("-< -> <- -- => != bkp-<hour> www ::");
+        const Theme look;
+        std::vector<QFont> fonts;
+        for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::Bold}) fonts.push_back(look.monoFont(14, weight));
+        fonts.push_back(look.monoFont(14, QFont::Normal, true));
+        // The system's face, with the settings' system font: here one known to join "->".
+        QFont joining = look.monoFont(14);
+        joining.setFamilies({QStringLiteral("JetBrains Mono")});
+        QCOMPARE(QFontInfo(joining).family(), QStringLiteral("JetBrains Mono"));
+        fonts.push_back(joining);
+        for (const QFont& font : fonts) {
+            QTextLayout layout(sample, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            QCOMPARE(runs.size(), 1);
+            // One glyph for each character, and each the character's own.
+            QVERIFY2(runs[0].glyphIndexes() == runs[0].rawFont().glyphIndexesForString(sample),
+                     qPrintable(QFontInfo(font).family() + " " + QFontInfo(font).styleName()));
         }
     }
 

@@ -98,11 +98,14 @@ private slots:
         QFETCH(QSizeF, card);
         QCOMPARE(OverlayPanel::cardSize(base, scale), card);
 
-        // The widget follows its theme: the card, with the shadow's margin all round.
+        // The widget follows its theme: it asks for the card, with the shadow's margin all
+        // round, and takes less only where the window has less (its layer sees to that).
         OverlayPanel panel(Theme(), "t", std::nullopt, "Done", base, nullptr, [] {}, new QWidget);
         panel.setTheme(scaled(scale));
+        QCOMPARE(panel.sizeHint(), card.toSize() + QSize(2, 2) * OverlayPanel::shadowMargin);
+        QCOMPARE(panel.maximumSize(), panel.sizeHint());
+        panel.resize(panel.sizeHint());
         QCOMPARE(panel.cardRect().size(), card.toSize());
-        QCOMPARE(panel.size(), card.toSize() + QSize(2, 2) * OverlayPanel::shadowMargin);
         QCOMPARE(panel.content()->font().pointSizeF(), scaled(scale).monoFont(12).pointSizeF());
     }
 

@@ -7,6 +7,7 @@
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
+#include "panels/OverlayPanel.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
 #include "settings/PanelFrame.h"
@@ -19,6 +20,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace halvane;
@@ -241,6 +244,47 @@ private slots:
         QVERIFY(model.showingSettings() && model.showingAchievements());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(bench.layerAt({640, 400}), sheet);
+    }
+
+    // Every panel lies inside the window at every size the window allows and every text size;
+    // the achievements list, too long for the least window at the largest text, scrolls.
+    void everyPanelFitsTheWindow()
+    {
+        Bench bench;
+        bench.start();
+        GameViewModel& model = bench.model();
+        for (const QSize size : {QSize(1000, 640), QSize(1280, 800)}) {
+            bench.root->resize(size);
+            for (const double scale : {0.85, 1.0, 1.2, 1.45}) {
+                bench.rig.settings->setTextScale(scale);
+                const auto check = [&](Layer which, const char* name, auto open, auto close) {
+                    open();
+                    QCoreApplication::processEvents();
+                    ModalLayer* layer = bench.root->layer(which);
+                    QVERIFY(layer && layer->panel());
+                    QWidget* panel = layer->panel();
+                    QRect shown = panel->geometry();
+                    if (auto* card = qobject_cast<OverlayPanel*>(panel)) shown = card->cardRect().translated(shown.topLeft());
+                    QVERIFY2(bench.root->rect().contains(shown.translated(layer->pos())),
+                             qPrintable(QString("%1 at %2×%3, text %4: %5,%6 %7×%8").arg(name).arg(size.width())
+                                            .arg(size.height()).arg(scale).arg(shown.x()).arg(shown.y())
+                                            .arg(shown.width()).arg(shown.height())));
+                    if (auto* list = panel->findChild<QScrollArea*>()) {
+                        QScrollBar* bar = list->verticalScrollBar();
+                        QWidget* inner = list->widget();
+                        QVERIFY(inner->height() <= list->viewport()->height() + bar->maximum());
+                    }
+                    close();
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                };
+                check(Layer::settings, "settings", [&] { model.setShowingSettings(true); }, [&] { model.setShowingSettings(false); });
+                check(Layer::sheet, "skills", [&] { model.setShowingSkills(true); }, [&] { model.setShowingSkills(false); });
+                check(Layer::sheet, "achievements", [&] { model.setShowingAchievements(true); },
+                      [&] { model.setShowingAchievements(false); });
+                check(Layer::confirm, "confirmation", [&] { model.setConfirm(question("fits")); }, [&] { model.setConfirm(std::nullopt); });
+            }
+        }
     }
 
     void theScreenBeneathAPanelIsOutOfReach()

@@ -2,6 +2,7 @@
 // the arrow keys recall, Tab completes, chips run or fill the line, keys click, the command row
 // dims while the game answers, and a window of the game is kept as a picture to look at.
 
+#include "support/Pictures.h"
 #include "support/ViewModelRig.h"
 
 #include "engine/Game.h"
@@ -417,6 +418,85 @@ private slots:
         walk(&bench.window);
         walk(&bench.rig.model());
         QCOMPARE(running, QStringList());
+    }
+
+
+    // A transcript at its newest line stays there through a smaller or larger window, a new
+    // text size and a new language; one the player scrolled back is not pulled down by a resize.
+    void transcriptAtItsNewestLineStaysThere()
+    {
+        Bench bench(HALVANE_CONTENT_DIR);
+        GameViewModel& model = bench.rig.model();
+        bench.run("skip");
+        for (int i = 0; i < 8; ++i) bench.run(i % 2 ? "help" : "status");
+        Transcript& transcript = bench.terminal->transcript();
+        auto* area = qobject_cast<QScrollArea*>(transcript.parentWidget()->parentWidget());
+        QScrollBar* bar = area->verticalScrollBar();
+        const auto atNewest = [&](const char* after) {
+            QTest::qWait(300);
+            const QRect last = transcript.rowRect(transcript.rowCount() - 1);
+            const int foot = bar->value() + area->viewport()->height();
+            QVERIFY2(bar->maximum() > 0 && bar->value() == bar->maximum() && last.bottom() < foot,
+                     qPrintable(QString("after %1: at %2 of %3, newest row ends at %4, the view at %5")
+                                    .arg(after).arg(bar->value()).arg(bar->maximum()).arg(last.bottom()).arg(foot)));
+        };
+        atNewest("the commands");
+        bench.window.resize(1000, 662);
+        atNewest("shrinking to the least size");
+        bench.window.resize(1280, 800);
+        atNewest("growing back");
+        bench.rig.settings->setTextScale(1.45);
+        atNewest("a larger text");
+        bench.window.resize(1000, 662);
+        atNewest("shrinking with a larger text");
+        bench.rig.settings->setTextScale(1.0);
+        atNewest("the text size back");
+        bench.rig.settings->setLanguage(Language::ptBR);
+        model.languageChanged();
+        bench.rig.settle();
+        atNewest("a new language");
+
+        bar->setValue(bar->maximum() / 2);
+        const int back = bar->value();
+        bench.window.resize(1100, 700);
+        QTest::qWait(300);
+        QVERIFY(bar->value() < bar->maximum());
+        QVERIFY(std::abs(bar->value() - back) < area->viewport()->height());
+    }
+
+    // What reaches the screen once a glitch has ended is the transcript as it stands, drawn
+    // clean: at every text speed, for the rows that came during the glitch and for the rest.
+    void glitchLeavesNoTornFrameBehind_data()
+    {
+        QTest::addColumn<TextSpeed>("speed");
+        QTest::newRow("instant") << TextSpeed::instant;
+        QTest::newRow("cinematic") << TextSpeed::cinematic;
+    }
+
+    void glitchLeavesNoTornFrameBehind()
+    {
+        QFETCH(TextSpeed, speed);
+        Bench bench;
+        GameViewModel& model = bench.rig.model();
+        bench.rig.settings->setTextSpeed(speed);
+        for (const char* line : {"help", "status"}) bench.run(line);
+        std::vector<Event> events{Event::glitch(0.5)};
+        for (int i = 0; i < 10; ++i) events.push_back(Event::line(LineStyle::sys, "after the tear " + std::to_string(i)));
+        model.run(std::move(events));
+        // The screen is drawn while the glitch tears it; then the glitch and the answer end.
+        bench.rig.advance(100);
+        QTest::qWait(60);
+        QVERIFY(model.glitch() > 0);
+        bench.rig.settle();
+        QCOMPARE(model.glitch(), 0.0);
+        QTest::qWait(60);
+
+        QWidget* view = bench.terminal->transcript().parentWidget();
+        const QRect area(view->mapTo(&bench.window, QPoint(0, 0)), view->size());
+        const QImage shown = bench.window.screen()->grabWindow(bench.window.winId()).toImage().copy(area);
+        const QImage clean = bench.window.grab(area).toImage();
+        QVERIFY(keepPicture(shown, QString("terminal-after-glitch-%1.png").arg(QTest::currentDataTag())));
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), clean.convertToFormat(QImage::Format_RGB32));
     }
 
     void screenshotOfAGameInPlay()
