@@ -237,7 +237,7 @@ TEST(Determinism, RandomLinesGiveTheSameGameAndReplayFromTheLog)
 }
 
 // The shipped chapters' ends: a loss that reaches a checkpoint in the same command, a sweep that
-// catches RAVI while the stage rises, hints (asked again, which is free) that pass the fades, a
+// catches RAVI while the stage rises, hints (one asked for twice) that pass the fades, a
 // scan that passes the stopping time, and names typed with capitals and accents. Each replays from its
 // log to the same game and the same words. The walkthroughs are written in Portuguese file names,
 // so the chapters are played in pt-BR.
@@ -252,7 +252,7 @@ TEST(Determinism, TheChaptersEndsReplayFromTheLog)
     };
     auto fourth = shipped::walkthrough("chapter4");
     std::replace(fourth.begin(), fourth.end(), std::string("ask lucas"), std::string("ask Lucas"));
-    std::replace(fourth.begin(), fourth.end(), std::string("reply cafe"), std::string("reply Café"));
+    std::replace(fourth.begin(), fourth.end(), std::string("reply cafe"), std::string("reply CAFE"));
     const std::vector<Scenario> scenarios{
         {"chapter2", Language::ptBR, {{"persona", "venn"}, {"sentinel", "junto"}, {"skill.hidden", "1"}}, 16,
          {"open cofre", "focus cofre", "focus cofre", "type cofre frida1987", "retry", "ls"}},
