@@ -1,7 +1,6 @@
 // Free talk with VORAVEVI. While it listens, a message is folded into words and matched against
-// the chapter's talk topics in story order; the first topic with a matching keyword answers
-// (one found past the message's first word before one found only in it), and anything else gets
-// the next generic reply in rotation (with a tip the first time). An empty "talk" lists the
+// the chapter's talk topics in story order; the first topic with a matching keyword answers, and
+// anything else gets the next generic reply in rotation (with a tip the first time). An empty "talk" lists the
 // topics' suggested sentences, and "talk <number>" picks one of them.
 
 #include "engine/Game.h"
@@ -24,35 +23,21 @@ bool isKeywordCharacter(char32_t c)
     return text::isLetterOrNumber(c) || text::isMark(c);
 }
 
-// Where a keyword was found in a message.
-enum class Found { nowhere, openingOnly, further };
-
 // One keyword against a folded message: a single word matches an equal word, or (from four
-// characters on) the start of a word; a phrase must appear as whole consecutive words. Found
-// further when it matches anywhere but at the message's first word.
-Found keywordMatches(const std::string& keyword, const std::vector<std::string>& messageWords,
-                     const std::string& paddedMessage)
+// characters on) the start of a word; a phrase must appear as whole consecutive words.
+bool keywordMatches(const std::string& keyword, const std::vector<std::string>& messageWords,
+                    const std::string& paddedMessage)
 {
     const auto keywordWords = Game::words(keyword);
-    if (keywordWords.empty()) return Found::nowhere;
-    Found found = Found::nowhere;
+    if (keywordWords.empty()) return false;
     if (keywordWords.size() == 1) {
         const std::string& word = keywordWords.front();
         const bool prefixes = text::graphemeCount(word) > 3;
-        for (std::size_t i = 0; i < messageWords.size(); ++i) {
-            const std::string& heard = messageWords[i];
-            if (heard != word && !(prefixes && text::startsWith(heard, word))) continue;
-            if (i > 0) return Found::further;
-            found = Found::openingOnly;
-        }
-        return found;
+        return std::any_of(messageWords.begin(), messageWords.end(), [&](const std::string& heard) {
+            return heard == word || (prefixes && text::startsWith(heard, word));
+        });
     }
-    const std::string phrase = " " + text::join(keywordWords, " ") + " ";
-    for (auto at = paddedMessage.find(phrase); at != std::string::npos; at = paddedMessage.find(phrase, at + 1)) {
-        if (at > 0) return Found::further;
-        found = Found::openingOnly;
-    }
-    return found;
+    return paddedMessage.find(" " + text::join(keywordWords, " ") + " ") != std::string::npos;
 }
 
 }  // namespace
@@ -108,17 +93,10 @@ const TalkTopic* Game::topic(const std::string& text, const std::vector<TalkTopi
 {
     const auto messageWords = words(text);
     const std::string padded = " " + text::join(messageWords, " ") + " ";
-    // A message's first word often only opens the question ("who", "quem") or calls VORAVEVI by
-    // name; what it is about comes after. So the first topic found past the first word answers,
-    // and a topic found only in the first word answers when no topic is found further on.
-    const TalkTopic* opening = nullptr;
     for (const auto& candidate : topics)
-        for (const auto& keyword : candidate.words) {
-            const auto found = keywordMatches(keyword, messageWords, padded);
-            if (found == Found::further) return &candidate;
-            if (found == Found::openingOnly && !opening) opening = &candidate;
-        }
-    return opening;
+        for (const auto& keyword : candidate.words)
+            if (keywordMatches(keyword, messageWords, padded)) return &candidate;
+    return nullptr;
 }
 
 std::vector<Event> Game::talkMenu(const TalkData& talk) const

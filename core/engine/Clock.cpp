@@ -52,7 +52,7 @@ std::vector<Event> Game::stageCheck(std::int64_t from)
     return events;
 }
 
-std::array<std::int64_t, 5> Game::progressMark() const
+std::array<std::int64_t, 4> Game::progressMark() const
 {
     std::int64_t owned = 0;
     std::int64_t discovered = 0;
@@ -60,9 +60,8 @@ std::array<std::int64_t, 5> Game::progressMark() const
         owned += node.owned;
         discovered += node.discovered;
     }
-    // A fragment read for the first time is progress too, though it is no memory of its own.
     return {static_cast<std::int64_t>(memories.size()), static_cast<std::int64_t>(knowledgeCount()), owned,
-            discovered, static_cast<std::int64_t>(pieces.size())};
+            discovered};
 }
 
 std::vector<Event> Game::deadlineCheck()

@@ -107,9 +107,10 @@ std::vector<Event> Game::execute(const std::string& typed)
     const bool wasPlaying = phase == Phase::playing;
 
     auto events = run(verb, rest, line);
-
-    // A hint paid for is free again only while nothing has made another hint the current one.
-    if (paidHint && currentHintIndex() != paidHint) paidHint.reset();
+    // Reaching the final choice with a question still open: the question is what a reply
+    // answers now, so its prompt is the last thing said.
+    if (wasPlaying && phase == Phase::awaitingReply && pendingAsk)
+        events.push_back(Event::line(LineStyle::sys, *askPrompt()));
 
     if (checkpoint && checkpoint != heldCheckpoint) checkpoint->clock = clock;
     // A lost chapter keeps no checkpoint of the losing command: its announcement goes too.
@@ -122,28 +123,23 @@ std::vector<Event> Game::run(const std::string& verb, const std::string& rest, c
     const auto say = [&](LineStyle style, const std::string& key) { return Event::line(style, L(key)); };
 
     if (phase == Phase::prologue) return answer(line);
+    // A question still open at the final choice is answered first: its prompt is the one to show.
     if (phase == Phase::awaitingReply && verb != "reply" && verb != "help")
-        return {Event::line(LineStyle::sys, replyPrompt())};
-
-    const auto stageBefore = stage();
-    const auto skillsBefore = skillSnapshot();
+        return {Event::line(LineStyle::sys, pendingAsk ? *askPrompt() : replyPrompt())};
 
     if (verb == "hint") {
+        // A hint moves only the clock-driven world along with its minutes.
         idle = 0;
-        const auto usedBefore = hintsUsed;
         auto events = useHint();
-        if (hintsUsed != usedBefore) {
-            // A hint taken costs time like any command, and the world moves on with it.
-            settle(events, true, stageBefore, skillsBefore);
-        } else {
-            append(events, archiveTick());
-            append(events, huntTick());
-            append(events, deskTick(true));
-        }
+        append(events, archiveTick());
+        append(events, huntTick());
+        append(events, deskTick(true));
         append(events, deadlineCheck());
         return events;
     }
 
+    const auto stageBefore = stage();
+    const auto skillsBefore = skillSnapshot();
     const auto markBefore = progressMark();
 
     auto [events, counted] = handle(verb, rest);
@@ -158,7 +154,11 @@ std::vector<Event> Game::run(const std::string& verb, const std::string& rest, c
             std::int64_t minutes = cost->min;
             if (story.costs)
                 if (const auto own = story.costs->find(verb); own != story.costs->end()) minutes = own->second;
+            // A command that ends the chapter makes its report before it is charged: the time
+            // left it gives is the one after the charge, as the status shows it.
+            const auto told = phase == Phase::won || phase == Phase::lost ? std::optional(reportStats()) : std::nullopt;
             clock += minutes;
+            if (told) std::replace(events.begin(), events.end(), *told, reportStats());
             if (sentinelAwake) {
                 if (monitored(current))
                     attention = std::min<std::int64_t>(attention + cost->att, 100);
@@ -168,12 +168,16 @@ std::vector<Event> Game::run(const std::string& verb, const std::string& rest, c
         }
     }
 
-    settle(events, !isOneOf(verb, {"open", "focus", "close", "click", "type"}), stageBefore, skillsBefore);
+    append(events, sentinelCheck());
+    append(events, archiveTick());
+    append(events, huntTick());
+    append(events, fadeTick());
+    append(events, deskTick(!isOneOf(verb, {"open", "focus", "close", "click", "type"})));
+    append(events, stageCheck(stageBefore));
+    append(events, skillCheck(skillsBefore));
 
-    // Watching the owner's screen is waiting on purpose, however little it shows.
     bool nudge = false;
-    if (progressMark() != markBefore || isOneOf(verb, {"help", "memories", "skills", "talk"}) ||
-        (verb == "watch" && counted)) {
+    if (progressMark() != markBefore || isOneOf(verb, {"help", "memories", "skills", "talk"})) {
         idle = 0;
     } else {
         ++idle;
@@ -197,33 +201,6 @@ std::vector<Event> Game::run(const std::string& verb, const std::string& rest, c
     }
     append(events, std::move(deadline));
     return events;
-}
-
-void Game::settle(std::vector<Event>& events, bool passive, std::int64_t stageBefore,
-                  const std::map<std::string, std::int64_t>& skillsBefore)
-{
-    append(events, sentinelCheck());
-    append(events, archiveTick());
-    append(events, huntTick());
-    append(events, fadeTick());
-    append(events, deskTick(passive));
-
-    auto changes = stageCheck(stageBefore);
-    append(changes, skillCheck(skillsBefore));
-    if (changes.empty()) return;
-
-    // The report is the last thing a chapter says: what the command changed is told before it.
-    auto at = events.end();
-    if (phase == Phase::won || phase == Phase::lost) {
-        const auto heading = Event::line(LineStyle::sys, L("end.report"));
-        for (auto it = events.begin(); it != events.end(); ++it)
-            if (*it == heading) {
-                at = it;
-                if (at != events.begin() && std::prev(at)->kind() == Event::Kind::pause) --at;
-                break;
-            }
-    }
-    events.insert(at, std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
 }
 
 }  // namespace halvane

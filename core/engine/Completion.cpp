@@ -96,8 +96,11 @@ std::vector<std::string> Game::completions(const std::string& typed) const
         const auto prompts = talkPrompts().size();
         for (std::size_t i = 1; i <= prompts; ++i) words.push_back(std::to_string(i));
     } else if (verb == "reply") {
-        if (phase == Phase::awaitingReply)
-            for (const auto* choice : finalChoices()) words.push_back(choice->id);
+        // At the final choice a question still open is what a reply answers.
+        if (phase == Phase::awaitingReply && pendingAsk)
+            for (const auto& choice : pendingAsk->choices) words.push_back(choice.id);
+        else if (phase == Phase::awaitingReply)
+            for (const auto* choice : availableChoices()) words.push_back(choice->id);
     } else if (verb == "look" || verb == "focus" || verb == "close") {
         if (!sees()) return {};
         const auto* screen = desktop();

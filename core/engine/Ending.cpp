@@ -115,15 +115,7 @@ std::int64_t Game::endingCount() const
 
 std::vector<Event> Game::report()
 {
-    std::vector<Event> events{Event::pause(0.8), Event::line(LineStyle::sys, L("end.report"))};
-
-    const auto held = static_cast<long long>(memories.size());
-    long long owned = 0;
-    for (const auto& [id, node] : nodes)
-        if (node.owned) ++owned;
-    const auto memoriesText = strings.tn("end.memories", held, {std::to_string(held)});
-    const auto nodesText = strings.tn("end.fragments", owned, {std::to_string(owned)});
-    events.push_back(Event::line(LineStyle::plain, L("end.stats", {remainingText(), memoriesText, nodesText})));
+    std::vector<Event> events{Event::pause(0.8), Event::line(LineStyle::sys, L("end.report")), reportStats()};
 
     std::string watcher;
     if (purges > 0)
@@ -150,6 +142,17 @@ std::vector<Event> Game::report()
     else
         events.push_back(Event::line(LineStyle::sys, L("end.again.lost")));
     return events;
+}
+
+Event Game::reportStats() const
+{
+    const auto held = static_cast<long long>(memories.size());
+    long long owned = 0;
+    for (const auto& [id, node] : nodes)
+        if (node.owned) ++owned;
+    const auto memoriesText = strings.tn("end.memories", held, {std::to_string(held)});
+    const auto nodesText = strings.tn("end.fragments", owned, {std::to_string(owned)});
+    return Event::line(LineStyle::plain, L("end.stats", {remainingText(), memoriesText, nodesText}));
 }
 
 std::vector<Event> Game::fadeTick()

@@ -172,9 +172,6 @@ public:
     std::optional<std::int64_t> hintLimit = 3;
     // Hints taken, less any bonus granted by beats (may go below 0).
     std::int64_t hintsUsed = 0;
-    // The hint last paid for (its place in the chapter's list), for as long as it stays the
-    // current hint: asked for again meanwhile, it is shown again free of charge.
-    std::optional<std::size_t> paidHint;
     std::optional<Checkpoint> checkpoint;
     // The checkpoint in force when the command being run began. A command that loses the
     // chapter takes back a checkpoint it reached itself, so a retry never replays the loss.
@@ -239,10 +236,6 @@ public:
 private:
     // A logged line, routed by phase and run through the per-command updates.
     std::vector<Event> run(const std::string& verb, const std::string& rest, const std::string& line);
-    // The per-command updates after a counted hint or a dispatched command, with the stage
-    // and skill changes it made announced before the chapter's report, should it have ended.
-    void settle(std::vector<Event>& events, bool passive, std::int64_t stageBefore,
-                const std::map<std::string, std::int64_t>& skillsBefore);
 
     // The verbs `handle` answers itself, each taking the rest of the line.
     Outcome help() const;
@@ -319,9 +312,9 @@ public:
     // The story stage, 0 to 3.
     std::int64_t stage() const;
     std::vector<Event> stageCheck(std::int64_t from);
-    // Counts whose change means the player made progress: memories, knowledge, owned nodes,
-    // discovered nodes and fragments read.
-    std::array<std::int64_t, 5> progressMark() const;
+    // Counts whose change means the player made progress: memories, knowledge, owned nodes and
+    // discovered nodes.
+    std::array<std::int64_t, 4> progressMark() const;
     std::vector<Event> deadlineCheck();
     // Of several checkpoint announcements in one batch, keeps the last.
     std::vector<Event> lastCheckpointOnly(std::vector<Event> events) const;
@@ -361,13 +354,8 @@ public:
     std::optional<std::string> askPrompt() const;
     // None when no question is pending.
     std::optional<Outcome> answerAsk(const std::string& answer);
-    // The reply names one of the pending question's answers.
-    bool answersAsk(const std::string& answer) const;
-    // The prompt listing the final choices a reply takes now.
+    // The prompt listing the final choices available now.
     std::string replyPrompt() const;
-    // The final choices a reply takes now: those available, less any whose id is also an answer
-    // to a question still open (that reply answers the question).
-    std::vector<const Choice*> finalChoices() const;
 
     // ---- Chapter end (Ending.cpp) ----
 
@@ -378,6 +366,8 @@ public:
     std::int64_t endingCount() const;
     // The end-of-chapter report.
     std::vector<Event> report();
+    // The report's line of figures: the time left, the memories held and the nodes owned.
+    Event reportStats() const;
     std::vector<Event> fadeTick();
     // The trace verb in a chapter without a hunt.
     Outcome vidodTrace();
@@ -386,8 +376,6 @@ public:
 
     // The first hint whose condition holds.
     const HintData* currentHint() const;
-    // Its place in the chapter's list of hints.
-    std::optional<std::size_t> currentHintIndex() const;
     bool matches(const HintCondition& condition) const;
     std::vector<Event> hintEvents() const;
     // Charges and shows the current hint.

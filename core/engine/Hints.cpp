@@ -1,7 +1,6 @@
 // Hints: the chapter's list of contextual nudges, of which the first whose condition holds is
-// the current one. Taking it costs one hint of the chapter's budget and ten game minutes, once:
-// asked for again while it is still the current hint, it is repeated free. RAVI tells it, or
-// VORAVEVI when the hint's voice says so.
+// the current one. Taking it costs one hint of the chapter's budget and ten game minutes, every
+// time it is given; RAVI tells it, or VORAVEVI when the hint's voice says so.
 #include "engine/Game.h"
 
 #include <string>
@@ -74,25 +73,10 @@ std::vector<Event> Game::hintEvents() const
     return events;
 }
 
-std::optional<std::size_t> Game::currentHintIndex() const
-{
-    const auto* hint = currentHint();
-    if (!hint) return std::nullopt;
-    return static_cast<std::size_t>(hint - story.hints->data());
-}
-
 std::vector<Event> Game::useHint()
 {
-    const auto index = phase == Phase::playing ? currentHintIndex() : std::nullopt;
-    if (!index) return {Event::line(LineStyle::sys, L("hint.none"))};
-    // Still the hint already paid for: the player hears it again, and pays nothing.
-    if (paidHint == index) {
-        auto events = hintEvents();
-        events.push_back(Event::line(LineStyle::sys, L("hint.known")));
-        return events;
-    }
+    if (phase != Phase::playing || !currentHint()) return {Event::line(LineStyle::sys, L("hint.none"))};
     if (hintLimit && *hintLimit - hintsUsed <= 0) return {Event::line(LineStyle::ravi, L("hint.out"))};
-    paidHint = index;
 
     hintsUsed += 1;
     clock += hintCost;

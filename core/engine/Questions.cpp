@@ -5,8 +5,6 @@
 #include "engine/Game.h"
 #include "text/Text.h"
 
-#include <algorithm>
-
 namespace halvane {
 
 namespace {
@@ -62,20 +60,13 @@ std::optional<std::string> Game::askPrompt() const
     return L("reply.prompt", {replyEntries(ids)});
 }
 
-bool Game::answersAsk(const std::string& answer) const
-{
-    if (!pendingAsk) return false;
-    const std::string typed = text::normalized(answer);
-    return std::any_of(pendingAsk->choices.begin(), pendingAsk->choices.end(),
-                       [&](const AskChoice& choice) { return text::normalized(choice.id) == typed; });
-}
-
 std::optional<Game::Outcome> Game::answerAsk(const std::string& answer)
 {
     if (!pendingAsk) return std::nullopt;
-    const std::string typed = text::normalized(answer);
+    // Only lower-cased: a choice is named as the story writes its id.
+    const std::string typed = text::lower(answer);
     for (const auto& choice : pendingAsk->choices) {
-        if (text::normalized(choice.id) != typed) continue;
+        if (choice.id != typed) continue;
         // The question is settled before its beats play, and they may put a new one.
         const auto beats = choice.beats;
         pendingAsk.reset();
@@ -87,17 +78,8 @@ std::optional<Game::Outcome> Game::answerAsk(const std::string& answer)
 std::string Game::replyPrompt() const
 {
     std::vector<std::string> ids;
-    for (const auto* choice : finalChoices()) ids.push_back(choice->id);
+    for (const auto* choice : availableChoices()) ids.push_back(choice->id);
     return L("reply.prompt", {replyEntries(ids)});
-}
-
-std::vector<const Choice*> Game::finalChoices() const
-{
-    auto choices = availableChoices();
-    choices.erase(std::remove_if(choices.begin(), choices.end(),
-                                 [&](const Choice* choice) { return answersAsk(choice->id); }),
-                  choices.end());
-    return choices;
 }
 
 }  // namespace halvane

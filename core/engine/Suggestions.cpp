@@ -29,9 +29,14 @@ std::vector<std::string> Game::suggestions() const
     if (confirmingRestart) return {"y", "n"};
 
     std::vector<std::string> chips;
+    // A question still open, even at the final choice, is what a reply answers.
+    if (pendingAsk && (phase == Phase::playing || phase == Phase::awaitingReply)) {
+        for (const auto& choice : pendingAsk->choices) chips.push_back("reply " + choice.id);
+        return chips;
+    }
     switch (phase) {
     case Phase::awaitingReply:
-        for (const auto* choice : finalChoices()) chips.push_back("reply " + choice->id);
+        for (const auto* choice : availableChoices()) chips.push_back("reply " + choice->id);
         return chips;
     case Phase::won:
         if (story.next) return {"next", "restart"};
@@ -47,11 +52,6 @@ std::vector<std::string> Game::suggestions() const
         return chips;
     case Phase::playing:
         break;
-    }
-
-    if (pendingAsk) {
-        for (const auto& choice : pendingAsk->choices) chips.push_back("reply " + choice.id);
-        return chips;
     }
 
     const auto here = nodes.find(current);
@@ -74,8 +74,7 @@ std::vector<std::string> Game::suggestions() const
             const auto path = current + "/" + file.name;
             const bool held = std::any_of(memories.begin(), memories.end(),
                                           [&](const Memory& memory) { return memory.id == path; });
-            // A fragment already read has told all it has; reading it again only costs time.
-            if (held || (file.fragment && pieces.count(path))) continue;
+            if (held) continue;
             chips.push_back("read " + file.name);
             ++reads;
         }

@@ -117,22 +117,19 @@ Game::Outcome Game::wait()
 
 Game::Outcome Game::reply(const std::string& rest)
 {
-    // At the final choice a question put earlier may still be open: an answer of its own still
-    // answers it (and the final choice is asked again, its options perhaps changed), while any
-    // other reply goes to the final choice.
-    if (phase != Phase::awaitingReply || answersAsk(rest)) {
-        if (auto answered = answerAsk(rest)) {
-            if (phase == Phase::awaitingReply && answered->counted)
-                answered->events.push_back(Event::line(LineStyle::sys, replyPrompt()));
-            return std::move(*answered);
-        }
+    // A question still open is answered first, even at the final choice; once it is answered
+    // there, the final choice is asked again, its options perhaps changed.
+    if (auto answered = answerAsk(rest)) {
+        if (phase == Phase::awaitingReply && answered->counted)
+            answered->events.push_back(Event::line(LineStyle::sys, replyPrompt()));
+        return std::move(*answered);
     }
     if (phase != Phase::awaitingReply) return {{Event::line(LineStyle::sys, L("reply.none"))}, false};
 
-    const auto wanted = text::normalized(rest);
-    const auto choices = finalChoices();
-    const auto chosen = std::find_if(choices.begin(), choices.end(),
-                                     [&](const Choice* c) { return text::normalized(c->id) == wanted; });
+    const auto wanted = text::lower(rest);
+    const auto choices = availableChoices();
+    const auto chosen =
+        std::find_if(choices.begin(), choices.end(), [&](const Choice* c) { return c->id == wanted; });
     if (chosen == choices.end()) return {{Event::line(LineStyle::sys, replyPrompt())}, false};
     const Choice& choice = **chosen;
 

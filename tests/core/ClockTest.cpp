@@ -114,17 +114,22 @@ TEST(Clock, StageDownAlwaysSaysSoEvenWithAnEmptyText)
                                                  Event::line(LineStyle::ravi, "\u203A ")));
 }
 
-TEST(Clock, ProgressMarkCountsMemoriesKnowledgeOwnedAndDiscoveredNodesAndFragments)
+TEST(Clock, ProgressMarkCountsMemoriesKnowledgeOwnedAndDiscoveredNodes)
 {
     auto g = playing();
+    const auto mark = [&] {
+        const auto counts = g.progressMark();
+        return std::vector<std::int64_t>(counts.begin(), counts.end());
+    };
     // home and dead are owned; home and relay discovered (dead and kiosk are unlisted).
-    EXPECT_EQ(g.progressMark(), (std::array<std::int64_t, 5>{0, 0, 2, 2, 0}));
+    EXPECT_EQ(mark(), (std::vector<std::int64_t>{0, 0, 2, 2}));
     g.memories.push_back(memory("a", {"x", "y"}));
     g.retained.insert("x");
     g.nodes.at("10.0.0.3").discovered = true;
     g.nodes.at("10.0.0.3").owned = true;
+    EXPECT_EQ(mark(), (std::vector<std::int64_t>{1, 2, 3, 3}));
     g.pieces.insert("10.0.0.3/piece.txt");
-    EXPECT_EQ(g.progressMark(), (std::array<std::int64_t, 5>{1, 2, 3, 3, 1}));
+    EXPECT_EQ(mark(), (std::vector<std::int64_t>{1, 2, 3, 3})) << "a fragment read is no count";
 }
 
 TEST(Clock, DeadlineLosesTheChapterOnlyInPlay)

@@ -581,8 +581,9 @@ Game vaultUnderHerEyes()
 
 }  // namespace
 
-// The report closes the chapter: what the last command changed in the stage is told before it.
-TEST(CommandCycle, AChapterEndingCommandTellsItsStageChangeBeforeTheReport)
+// The stage and skill lines of a command come after its events, the chapter's report among
+// them, in the order of the per-command updates.
+TEST(CommandCycle, AChapterEndingCommandTellsItsStageChangeAfterItsEvents)
 {
     // Chapter three: the sweep takes the shelf while RAVI reads a sixth memory on it.
     auto g = shipped::chapter("chapter3", Language::ptBR, afterChapterTwo, 15);
@@ -594,11 +595,10 @@ TEST(CommandCycle, AChapterEndingCommandTellsItsStageChangeBeforeTheReport)
 
     const auto lines = texts(events);
     const auto stageUp = std::find(lines.begin(), lines.end(), g.L("stage.up", {"3"}));
-    const auto report = std::find(lines.begin(), lines.end(), g.L("end.report"));
+    const auto again = std::find(lines.begin(), lines.end(), g.L("end.again.checkpoint", {g.checkpoint->name}));
     ASSERT_NE(stageUp, lines.end());
-    EXPECT_LT(stageUp, report);
-    EXPECT_EQ(lines.back(), g.L("end.again.checkpoint", {g.checkpoint->name})) << "the report's last line ends it";
-    EXPECT_EQ(events.back(), Event::line(LineStyle::sys, lines.back()));
+    ASSERT_NE(again, lines.end());
+    EXPECT_LT(again, stageUp) << "the report, then the stage";
 }
 
 TEST(CommandCycle, ACommandThatLosesTheChapterKeepsNoCheckpointOfItsOwn)
@@ -619,29 +619,34 @@ TEST(CommandCycle, ACommandThatLosesTheChapterKeepsNoCheckpointOfItsOwn)
     EXPECT_EQ(retried.log.size(), static_cast<std::size_t>(before.at));
 }
 
-TEST(CommandCycle, AFirstReadOfAFragmentIsProgress)
+TEST(CommandCycle, AFirstReadOfAFragmentIsIdleLikeAnyCommandThatChangesNoCount)
 {
-    // Chapter three, on the first shelf: a fragment read for the first time is no idle command;
-    // reading it again is.
+    // Chapter three, on the first shelf: a fragment read, first or again, changes none of the
+    // four counts.
     auto g = shipped::chapter("chapter3", Language::ptBR, afterChapterTwo, 4);
-    g.idle = Game::hintAfter - 1;
-    const auto lines = texts(g.execute("read sb03.log"));
-    EXPECT_EQ(g.idle, 0);
-    EXPECT_FALSE(has(lines, g.L("hint.nudge")));
+    g.idle = 1;
+    const auto mark = g.progressMark();
     g.execute("read sb03.log");
-    EXPECT_EQ(g.idle, 1);
+    ASSERT_EQ(g.progressMark(), mark);
+    EXPECT_EQ(g.idle, 2);
+    g.execute("read sb03.log");
+    EXPECT_EQ(g.idle, 3);
 }
 
-TEST(CommandCycle, ACountedHintRunsTheUpdatesOfAnyCountedCommand)
+// A hint runs only its own short set of updates: the sweep, the hunt, the desktop (passive) and
+// the deadline; the fades, VORAVEVI's threshold, the stage and the skills wait for a command.
+TEST(CommandCycle, AHintRunsOnlyItsShortSetOfUpdates)
 {
     // Chapter five at minute 1061: the map and the status have faded; the hint's ten minutes
-    // pass the feed's minute, and the feed fades with it.
+    // pass the feed's minute, but the feed fades only with the next command.
     auto g = shipped::chapter("chapter5", Language::ptBR, afterChapterFour, 20);
     ASSERT_EQ(g.faded, (std::set<std::string>{"map", "status"}));
     const auto events = g.execute("hint");
     ASSERT_EQ(g.hintsUsed, 1);
-    EXPECT_NE(std::find(events.begin(), events.end(), Event::fade("feed")), events.end());
-    EXPECT_TRUE(g.faded.count("feed"));
+    EXPECT_EQ(std::find(events.begin(), events.end(), Event::fade("feed")), events.end());
+    EXPECT_FALSE(g.faded.count("feed"));
+    const auto next = g.execute("help");
+    EXPECT_NE(std::find(next.begin(), next.end(), Event::fade("feed")), next.end());
 
     // A hint refused changes nothing, and no fade or stage line follows it.
     auto spent = tagged();

@@ -99,6 +99,8 @@ TEST(Completion, TalkOffersOneNumberPerOpenPrompt)
     EXPECT_EQ(g.completions("say"), (Words{"1", "2", "3"}));
 }
 
+// Reply offers nothing while playing, even with a question open; at the final choice it offers
+// the question's answers while the question is open (a reply answers it first), then the choices.
 TEST(Completion, ReplyOffersTheFinalChoicesOnlyWhileTheyAreAwaited)
 {
     auto g = fixtureGame("chapter1");
@@ -106,6 +108,8 @@ TEST(Completion, ReplyOffersTheFinalChoicesOnlyWhileTheyAreAwaited)
     g.pendingAsk = AskData{"door", {AskChoice{"open", {}}}};
     EXPECT_TRUE(g.completions("reply").empty());
     g.phase = Phase::awaitingReply;
+    EXPECT_EQ(g.completions("responder"), (Words{"open"}));
+    g.pendingAsk.reset();
     EXPECT_EQ(g.completions("responder"), (Words{"stay", "leave"}));
 }
 

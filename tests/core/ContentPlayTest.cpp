@@ -1,6 +1,6 @@
 // The campaign's chapters played along their walkthroughs and listed paths, checked at every
-// step for what a player meets on any way through: a hint asked for twice in a row is paid for
-// once, and a save made half-way in either language resumes in the other.
+// step for what a player meets on any way through: a hint whose step is done gives way to another,
+// and a save made half-way in either language resumes in the other.
 
 #include "engine/Game.h"
 #include "progress/SaveGame.h"
@@ -84,67 +84,94 @@ std::vector<Play> plays(const std::string& chapter)
     return out;
 }
 
-// A game of `chapter` in `language` after the first `count` commands.
-Game playedTo(const std::string& chapter, Language language, const Game::Marks& marks,
-              const std::vector<std::string>& commands, std::size_t count)
-{
-    auto game = Game::chapter(chapter, language, marks, HALVANE_CONTENT_DIR);
-    game.intro();
-    for (std::size_t i = 0; i < count && i < commands.size(); ++i) game.execute(commands[i]);
-    return game;
-}
-
-// The first line a command answers with, or nothing.
-std::string firstLine(const std::vector<Event>& events)
-{
-    for (const auto& event : events)
-        if (const auto* line = event.as<Line>()) return line->text;
-    return {};
-}
-
 class EveryChapter : public ::testing::TestWithParam<std::string> {};
+
+// The commands a hint tells the player to try, in order, as typed: its "try" text cut at each
+// " · ", each without the note in brackets that follows it; a command with a placeholder
+// ("forget <name>") is left out, and from an "or ..." on the rest are alternatives.
+std::vector<std::string> hintSteps(const HintData& hint)
+{
+    std::vector<std::string> steps;
+    if (!hint.tryCommands) return steps;
+    std::string rest = *hint.tryCommands;
+    const std::string dot = " \u00B7 ";
+    while (!rest.empty()) {
+        const auto cut = rest.find(dot);
+        auto piece = text::trim(rest.substr(0, cut));
+        rest = cut == std::string::npos ? "" : rest.substr(cut + dot.size());
+        if (text::startsWith(piece, "or ") || text::startsWith(piece, "ou ")) break;
+        if (const auto note = piece.find(" ("); note != std::string::npos) piece = piece.substr(0, note);
+        if (piece.find('<') == std::string::npos && !piece.empty()) steps.push_back(piece);
+    }
+    return steps;
+}
 
 }  // namespace
 
-// At every step of every way through the chapter, in both languages, `hint` typed twice in a row
-// is paid for once: the second time the same hint is told again, marked as known, at no cost.
-TEST_P(EveryChapter, AHintIsNeverChargedTwiceOnTheNextHint)
+// Along every way through the chapter, in both languages: once the player has done the step a
+// hint gave (every command of its "try", typed in order after the hint became current), the next
+// hint is a different one, so nobody pays twice for a line that has been followed.
+TEST_P(EveryChapter, AHintsStepDoneBringsADifferentHint)
 {
     const auto& chapter = GetParam();
-    for (const auto& play : plays(chapter)) {
-        SCOPED_TRACE(chapter + " " + play.name);
+    for (const auto& play : plays(chapter))
         for (const auto language : {Language::ptBR, Language::en}) {
-            const auto names = SaveTranslation::names(chapter, Language::ptBR, language, HALVANE_CONTENT_DIR);
-            ASSERT_TRUE(names || language == Language::ptBR);
-            // The commands as that language's player types them.
-            std::vector<std::string> commands;
-            {
-                auto pt = Game::chapter(chapter, Language::ptBR, play.marks, HALVANE_CONTENT_DIR);
-                pt.intro();
-                for (const auto& command : play.commands) {
-                    commands.push_back(language == Language::ptBR ? command : pt.translate(command, *names));
-                    pt.execute(command);
+            SCOPED_TRACE(chapter + " " + play.name + (language == Language::ptBR ? " pt-BR" : " en"));
+            auto game = Game::chapter(chapter, language, play.marks, HALVANE_CONTENT_DIR);
+            game.intro();
+            struct Followed {
+                std::string hint;
+                std::vector<std::string> steps;
+            };
+            std::vector<Followed> following;
+            const auto current = [&]() -> std::string {
+                const auto* hint = game.phase == Phase::playing ? game.currentHint() : nullptr;
+                return hint ? hint->ravi : std::string();
+            };
+            for (const auto& command : contentplay::carried(chapter, play.marks, play.commands, language)) {
+                if (const auto* hint = game.phase == Phase::playing ? game.currentHint() : nullptr) {
+                    const bool known = std::any_of(following.begin(), following.end(),
+                                                   [&](const Followed& f) { return f.hint == hint->ravi; });
+                    const auto steps = hintSteps(*hint);
+                    if (!known && !steps.empty()) following.push_back({hint->ravi, steps});
                 }
-            }
-            for (std::size_t step = 0; step <= commands.size(); ++step) {
-                auto game = playedTo(chapter, language, play.marks, commands, step);
-                if (game.phase != Phase::playing) continue;
-                game.hintLimit.reset();
-                const auto usedBefore = game.hintsUsed;
-                const auto first = firstLine(game.execute("hint"));
-                if (game.phase != Phase::playing || game.hintsUsed == usedBefore) continue;
-                const auto used = game.hintsUsed;
-                const auto clock = game.clock;
-                const auto events = game.execute("hint");
-                if (firstLine(events) != first) continue;  // the first hint's minutes brought another
-                EXPECT_EQ(game.hintsUsed, used) << "after " << step << " commands, \"hint\" twice charges twice";
-                EXPECT_EQ(game.clock, clock);
-                EXPECT_NE(std::find(events.begin(), events.end(), Event::line(LineStyle::sys, game.L("hint.known"))),
-                          events.end())
-                    << "after " << step << " commands: " << first;
+                game.execute(command);
+                for (auto& followed : following)
+                    if (!followed.steps.empty() && followed.steps.front() == command)
+                        followed.steps.erase(followed.steps.begin());
+                const auto now = current();
+                for (const auto& followed : following)
+                    EXPECT_FALSE(followed.steps.empty() && now == followed.hint)
+                        << "after \"" << command << "\" the hint followed is still the hint: " << followed.hint;
+                following.erase(std::remove_if(following.begin(), following.end(),
+                                               [&](const Followed& f) { return f.steps.empty() || f.hint != now; }),
+                                following.end());
             }
         }
-    }
+}
+
+// Every way through the chapter, in both languages: the report gives the time left once the
+// command that ended the chapter is charged, as the status panel beside it does.
+TEST_P(EveryChapter, TheReportShowsTheTimeLeftAfterTheCommandThatEndedTheChapter)
+{
+    const auto& chapter = GetParam();
+    for (const auto& play : plays(chapter))
+        for (const auto language : {Language::ptBR, Language::en}) {
+            SCOPED_TRACE(chapter + " " + play.name + (language == Language::ptBR ? " pt-BR" : " en"));
+            auto game = Game::chapter(chapter, language, play.marks, HALVANE_CONTENT_DIR);
+            game.intro();
+            for (const auto& command : contentplay::carried(chapter, play.marks, play.commands, language)) {
+                const auto events = game.execute(command);
+                const auto report = std::find(events.begin(), events.end(),
+                                              Event::line(LineStyle::sys, game.L("end.report")));
+                if (report == events.end()) continue;
+                ASSERT_NE(report + 1, events.end());
+                const auto* stats = report[1].as<Line>();
+                ASSERT_TRUE(stats);
+                EXPECT_NE(stats->text.find(game.remainingText()), std::string::npos)
+                    << "after \"" << command << "\": " << stats->text << " beside " << game.remainingText();
+            }
+        }
 }
 
 // The line with the name written in capitals after a verb whose name is compared without regard

@@ -51,13 +51,13 @@ TEST(DesktopPlay, TakingTheHostSeatsThePlayerAndTheTimetableRunsOnTheClock)
     EXPECT_TRUE(has(events, line(LineStyle::ravi, "› Shapes.")));
     EXPECT_EQ(g.desk->fired, (std::set<std::int64_t>{0, 1, 2, 3}));  // 630 came due; its marks do not hold
 
-    // Watching is waiting on purpose: even a watch that shows nothing is never idle.
+    // A watch that shows nothing changes no count: it is an idle command like any other.
     const auto before = g.clock;
     g.idle = 1;
     events = g.execute("watch");
     EXPECT_EQ(g.clock, before + 10);
     EXPECT_TRUE(has(events, line(LineStyle::ravi, "› desk.watchNothing(Vera)")));
-    EXPECT_EQ(g.idle, 0);
+    EXPECT_EQ(g.idle, 2);
     EXPECT_FALSE(g.desk->watching);
 
     events = g.execute("look mail");

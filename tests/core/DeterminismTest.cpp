@@ -237,7 +237,7 @@ TEST(Determinism, RandomLinesGiveTheSameGameAndReplayFromTheLog)
 }
 
 // The shipped chapters' ends: a loss that reaches a checkpoint in the same command, a sweep that
-// catches RAVI while the stage rises, hints (asked again, which is free) that pass the fades, a
+// catches RAVI while the stage rises, hints (one asked for twice) that pass the fades, a
 // scan that passes the stopping time, and names typed with capitals and accents. Each replays from its
 // log to the same game and the same words. The walkthroughs are written in Portuguese file names,
 // so the chapters are played in pt-BR.

@@ -438,30 +438,42 @@ TEST(Ending, WhenNoChoiceHoldsEveryChoiceIsOffered)
     EXPECT_EQ(g.phase, Phase::won);
 }
 
-TEST(Ending, TheFinalChoiceIsNamedInAnyCaseAndWithAnyAccent)
+// A final choice is named as its id is written, only lower-cased: no folding of accents.
+TEST(Ending, TheFinalChoiceIsOnlyLowerCased)
 {
-    for (const char* typed : {"reply STAY", "reply stáy", "responder Stãy"}) {
+    for (const char* typed : {"reply stay", "reply STAY", "responder Stay"}) {
         auto g = fixtureGame("chapter1");
         g.phase = Phase::awaitingReply;
         g.execute(typed);
         EXPECT_EQ(g.phase, Phase::won) << typed;
     }
+    for (const char* typed : {"reply stáy", "responder Stãy", "reply st"}) {
+        auto g = fixtureGame("chapter1");
+        g.phase = Phase::awaitingReply;
+        EXPECT_EQ(g.execute(typed), (std::vector<Event>{line(LineStyle::sys, g.replyPrompt())})) << typed;
+        EXPECT_EQ(g.phase, Phase::awaitingReply) << typed;
+    }
 }
 
-// The shipped chapters played along a listed way with VORAVEVI's own question left unanswered
-// (chapter one: who ran RAVI; chapter two: what it wants on the intranet): at the final choice
-// the question is still open, and the final choice offered is the one taken.
-TEST(Ending, AQuestionLeftOpenNeitherBlocksNorContradictsTheFinalChoice)
+// A question still open when the final choice comes is answered first: a choice id that only
+// the final choices have gives the question's prompt again. While it is open the chips and the
+// reply's completion offer only its answers, and the command that reaches the final choice
+// prints its prompt last. The shipped chapters along a listed way with VORAVEVI's own question
+// left unanswered (chapter one: who ran RAVI; chapter two: what it wants on the intranet).
+TEST(Ending, AQuestionLeftOpenIsAnsweredBeforeTheFinalChoice)
 {
     struct Case {
         std::string chapter;
         std::string path;
-        std::string skipped;  // the answer not given
+        std::string skipped;  // the answer not given on the way
+        std::string answer;   // the answer given at the final choice
         std::string chosen;
+        Game::Marks after;    // marks the chapter ends with
     };
     const std::vector<Case> cases{
-        {"chapter1", "chapter1.hostile", "reply marina", "reply fugir"},
-        {"chapter2", "chapter2.revealed", "reply arquivo", "reply contar"},
+        // Answering her that RAVI ran itself is what lets it ask her along.
+        {"chapter1", "chapter1.hostile", "reply marina", "reply ravi", "reply junto", {{"sentinel", "junto"}}},
+        {"chapter2", "chapter2.revealed", "reply arquivo", "reply arquivo", "reply contar", {}},
     };
     for (const auto& c : cases)
         for (const auto language : {Language::ptBR, Language::en}) {
@@ -477,25 +489,40 @@ TEST(Ending, AQuestionLeftOpenNeitherBlocksNorContradictsTheFinalChoice)
                 }
                 if (!text::startsWith(line, "#") && line != c.skipped) commands.push_back(line);
             }
-            ASSERT_EQ(commands.back(), c.chosen);
+            const auto taken = commands.back();
+            commands.back() = c.answer;
+            commands.push_back(c.chosen);
             commands = contentplay::carried(c.chapter, marks, commands, language);
             auto g = Game::chapter(c.chapter, language, marks, HALVANE_CONTENT_DIR);
             g.intro();
-            for (std::size_t i = 0; i + 1 < commands.size(); ++i) g.execute(commands[i]);
+            std::vector<Event> reached;
+            for (std::size_t i = 0; i + 2 < commands.size(); ++i) reached = g.execute(commands[i]);
             ASSERT_EQ(g.phase, Phase::awaitingReply);
             ASSERT_TRUE(g.pendingAsk) << "the question is still open";
 
-            const std::string choice = commands.back().substr(6);
-            const auto offered = g.suggestions();
-            EXPECT_NE(std::find(offered.begin(), offered.end(), "reply " + choice), offered.end());
-            for (const auto& chip : offered)
-                EXPECT_FALSE(g.answersAsk(chip.substr(6))) << chip << " would answer the old question";
-            EXPECT_EQ(g.execute("hint"), std::vector<Event>{line(LineStyle::sys, g.replyPrompt())});
-            EXPECT_NE(g.replyPrompt().find("reply " + choice), std::string::npos);
-            const auto completed = g.completions("reply");
-            EXPECT_NE(std::find(completed.begin(), completed.end(), choice), completed.end());
+            const auto askLine = line(LineStyle::sys, *g.askPrompt());
+            EXPECT_EQ(reached.back(), askLine) << "the question's prompt is the last line at the final choice";
+            std::vector<std::string> chips, answers;
+            for (const auto& choice : g.pendingAsk->choices) {
+                chips.push_back("reply " + choice.id);
+                answers.push_back(choice.id);
+            }
+            EXPECT_EQ(g.suggestions(), chips);
+            EXPECT_EQ(g.basicSuggestions(), chips);
+            EXPECT_EQ(g.completions("reply"), answers);
+            EXPECT_EQ(g.execute("ls"), std::vector<Event>{askLine}) << "no other verb gets through";
 
+            // The final choice taken on the listed way is not taken while the question is open.
+            EXPECT_EQ(g.execute(taken), std::vector<Event>{askLine});
+            EXPECT_EQ(g.phase, Phase::awaitingReply);
+
+            g.execute(commands[commands.size() - 2]);
+            EXPECT_FALSE(g.pendingAsk);
+            EXPECT_EQ(g.phase, Phase::awaitingReply);
+            const auto offered = g.suggestions();
+            EXPECT_NE(std::find(offered.begin(), offered.end(), commands.back()), offered.end());
             g.execute(commands.back());
             EXPECT_EQ(g.phase, Phase::won);
+            for (const auto& [key, value] : c.after) EXPECT_EQ(g.marks[key], value) << key;
         }
 }

@@ -127,9 +127,7 @@ TEST(Hints, TakingAHintChargesTheBudgetAndTenMinutes)
     EXPECT_EQ(g.hintsUsed, 3);
     EXPECT_EQ(g.clock, clock + 10);
 
-    // Used up: a hint not yet paid for is refused, RAVI saying so as the table writes it, and
-    // nothing moves.
-    g.retained.insert("lab.map");
+    // Used up: RAVI says so, as the table writes it, and nothing moves.
     EXPECT_EQ(g.useHint(), (std::vector<Event>{line(LineStyle::ravi, "\u203A none left")}));
     EXPECT_EQ(g.hintsUsed, 3);
     EXPECT_EQ(g.clock, clock + 10);
@@ -204,71 +202,39 @@ TEST(Hints, TheHintVerbTakesAHintThroughTheCommandCycle)
     EXPECT_EQ(g.log.back(), "Dica");
 }
 
-// A hint is paid for once: asked for again while it is still the current hint, whatever came
-// between, it is told again and marked as known, free. Once another hint has been the current
-// one, the first is new again and costs again.
-TEST(Hints, AHintPaidForIsToldAgainFreeWhileItStaysCurrent)
+// Every hint given is paid for: asked for twice, the same hint is shown twice and costs twice,
+// whatever comes between; with the budget spent it is refused like any other.
+TEST(Hints, AHintAskedForAgainIsShownAndChargedAgain)
 {
     auto g = fixtureGame("chapter1");
-    g.strings.table.insert({{"hint.known", "known"}});
     g.phase = Phase::prologue;
     g.skipPrologue();
-    const std::vector<Event> told{line(LineStyle::ravi, "\u203A Read what is here."),
-                                  line(LineStyle::sys, "try: ls, read readme.txt")};
-    const auto with = [&](const char* last) {
-        auto events = told;
-        events.push_back(line(LineStyle::sys, last));
-        return events;
+    const auto told = [](const char* used) {
+        return std::vector<Event>{line(LineStyle::ravi, "\u203A Read what is here."),
+                                  line(LineStyle::sys, "try: ls, read readme.txt"), line(LineStyle::sys, used)};
     };
     const auto start = g.clock;
-    EXPECT_EQ(g.execute("hint"), with("hint 1/3 +10"));
-
-    for (const char* between : {"", "ls", "help", "frob", "link 10.0.0.9"}) {
-        SCOPED_TRACE(between);
-        if (*between) g.execute(between);
-        EXPECT_EQ(g.execute("hint"), with("known"));
-    }
-    EXPECT_EQ(g.hintsUsed, 1);
-    EXPECT_EQ(g.clock, start + Game::hintCost + 2) << "the hint once, and ls";
-
-    // Told again even with the budget spent: nothing new is given.
-    g.hintsUsed = 3;
-    EXPECT_EQ(g.execute("hint"), with("known"));
-    g.hintsUsed = 1;
-
-    // Away from home another hint is current; back home the first costs again.
-    g.execute("link 10.0.0.2");
-    EXPECT_EQ(g.execute("hint").front(), line(LineStyle::ravi, "\u203A Keep going."));
-    g.execute("back");
-    EXPECT_EQ(g.execute("hint"), with("hint 3/3 +10"));
+    EXPECT_EQ(g.execute("hint"), told("hint 1/3 +10"));
+    EXPECT_EQ(g.execute("hint"), told("hint 2/3 +10"));
+    g.execute("help");
+    EXPECT_EQ(g.execute("hint"), told("hint 3/3 +10"));
     EXPECT_EQ(g.hintsUsed, 3);
-}
+    EXPECT_EQ(g.clock, start + 3 * Game::hintCost);
+    EXPECT_EQ(g.execute("hint"), std::vector<Event>{line(LineStyle::ravi, "\u203A none left")});
+    EXPECT_EQ(g.clock, start + 3 * Game::hintCost);
 
-// The shipped chapters: the first hint asked for again after a listing, help or a refused link.
-TEST(Hints, TheShippedChaptersChargeAHintOnceWhateverComesBetween)
-{
-    struct Case {
-        std::string chapter;
-        std::size_t steps;
-        std::vector<std::string> between;
-    };
-    const std::vector<Case> cases{{"chapter1", 3, {"ls", "help"}}, {"chapter4", 0, {"link 10.3.0.30"}}};
-    for (const auto& c : cases)
-        for (const auto language : {Language::ptBR, Language::en}) {
-            SCOPED_TRACE(c.chapter);
-            auto g = shipped::chapter(c.chapter, language, {}, c.steps);
-            ASSERT_EQ(g.phase, Phase::playing);
-            const auto told = shipped::texts(g.execute("hint")).front();
-            const auto clock = g.clock;
-            for (const auto& command : c.between) {
-                g.execute(command);
-                const auto again = shipped::texts(g.execute("hint"));
-                EXPECT_EQ(again.front(), told);
-                EXPECT_EQ(again.back(), g.L("hint.known"));
-            }
-            EXPECT_EQ(g.hintsUsed, 1);
-            EXPECT_LE(g.clock - clock, 2) << "only the listing's minutes";
-        }
+    // The shipped chapters, in both languages: the first hint, asked for again after a listing.
+    for (const auto language : {Language::ptBR, Language::en}) {
+        auto shippedGame = shipped::chapter("chapter1", language, {}, 3);
+        ASSERT_EQ(shippedGame.phase, Phase::playing);
+        const auto clock = shippedGame.clock;
+        const auto first = shipped::texts(shippedGame.execute("hint"));
+        shippedGame.execute("help");
+        EXPECT_EQ(shipped::texts(shippedGame.execute("hint")).front(), first.front());
+        EXPECT_EQ(shippedGame.hintsUsed, 2);
+        EXPECT_EQ(shippedGame.clock, clock + 2 * Game::hintCost);
+        EXPECT_EQ(shippedGame.strings.t("hint.known"), "hint.known") << "no free repeat is announced";
+    }
 }
 
 TEST(Hints, AHintThatRunsPastTheDeadlineLosesTheChapter)

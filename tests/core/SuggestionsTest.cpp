@@ -248,7 +248,7 @@ TEST(Suggestions, ChipsFollowWhatTheCommandsDid)
     EXPECT_EQ(g.suggestions(), (Chips{"read notes.txt", "scan", "link 10.0.0.2", "link 10.0.0.3", "memories"}));
 }
 
-TEST(Suggestions, ClosedNodesAndFragmentsAlreadyReadAreLeftOut)
+TEST(Suggestions, ClosedNodesAreLeftOutAndFragmentsReadStay)
 {
     // Chapter four once the hunter has closed hr and legal: only open nodes are offered.
     const Game::Marks fromChapterTwo{{"marina", "aliada"}, {"voravevi", "curioso"}};
@@ -260,12 +260,19 @@ TEST(Suggestions, ClosedNodesAndFragmentsAlreadyReadAreLeftOut)
         if (chip.rfind("link ", 0) == 0) links.push_back(chip);
     EXPECT_EQ(links, (Chips{"link 10.3.0.1", "link 10.3.0.40", "link 10.3.0.50"}));
 
-    // Chapter three, on the first shelf: two fragments read leave room for the label.
+    // Chapter three, on the first shelf: fragments read are no memories, so they are still
+    // offered; only a file held as a memory leaves the chips.
     auto shelf = shipped::chapter("chapter3", Language::ptBR, fromChapterTwo, 4);
     shelf.execute("read sb03.log");
     shelf.execute("read leitura-1.txt");
-    Chips reads;
-    for (const auto& chip : shelf.suggestions())
-        if (chip.rfind("read ", 0) == 0) reads.push_back(chip);
-    EXPECT_EQ(reads, (Chips{"read ordem-0311.txt", "read etiqueta.txt"}));
+    const auto reads = [&] {
+        Chips out;
+        for (const auto& chip : shelf.suggestions())
+            if (chip.rfind("read ", 0) == 0) out.push_back(chip);
+        return out;
+    };
+    EXPECT_EQ(reads(), (Chips{"read sb03.log", "read leitura-1.txt", "read ordem-0311.txt"}));
+    shelf.execute("read ordem-0311.txt");
+    ASSERT_EQ(shelf.memories.back().id, "10.2.0.11/ordem-0311.txt");
+    EXPECT_EQ(reads(), (Chips{"read sb03.log", "read leitura-1.txt", "read etiqueta.txt"}));
 }

@@ -87,9 +87,10 @@ TEST(TalkTest, TheEarliestTopicInTheStoryWinsWhateverTheKeywordOrder)
     EXPECT_EQ(Game::topic("window", topics), nullptr);
 }
 
-// A message's first word often only opens the question or calls VORAVEVI: a topic found further
-// on answers before one found only there, whatever their order in the story.
-TEST(TalkTest, ATopicFoundPastTheFirstWordAnswersBeforeOneFoundOnlyInIt)
+// The first topic in story order with any matching keyword answers, wherever in the message the
+// keyword stands: a question word or VORAVEVI's name that is some topic's keyword takes the
+// message when that topic comes first.
+TEST(TalkTest, TheFirstTopicInStoryOrderAnswersWhereverItsKeywordStands)
 {
     const std::vector<TalkTopic> topics{topicOf("who", {"quem", "who", "voravevi", "what are you"}),
                                         topicOf("hunter", {"argos"}), topicOf("purge", {"purga"})};
@@ -98,30 +99,38 @@ TEST(TalkTest, ATopicFoundPastTheFirstWordAnswersBeforeOneFoundOnlyInIt)
         const char* topic;
     };
     const Case cases[] = {
-        {"quem é o argos?", "hunter"},
-        {"who is ARGOS", "hunter"},
-        {"VORAVEVI, o que é a purga?", "purge"},
-        {"what are you doing about argos", "hunter"},
-        {"quem é você?", "who"},
-        {"what are you", "who"},
-        {"argos", "hunter"},
-        {"argos, quem é você?", "who"},
-        {"purga argos", "hunter"},
+        {"quem é o argos?", "who"},       {"argos, quem?", "who"},   {"VORAVEVI, o que é a purga?", "who"},
+        {"what are you doing about argos", "who"}, {"argos", "hunter"}, {"purga argos", "hunter"},
+        {"o que é a purga?", "purge"},    {"why", "none"},
     };
     for (const auto& c : cases) {
         const auto* found = Game::topic(c.message, topics);
         EXPECT_EQ(found ? found->id : "none", c.topic) << c.message;
     }
+}
 
-    // The shipped hunter's chapter, in both languages.
-    for (const auto& [language, message] :
-         {std::pair{Language::ptBR, "quem é o argos"}, std::pair{Language::en, "who is argos"}}) {
-        const auto story = StoryLoader::load("chapter4", language, HALVANE_CONTENT_DIR);
-        ASSERT_TRUE(story.sentinel.talk);
-        const auto* found = Game::topic(message, story.sentinel.talk->topics);
-        ASSERT_TRUE(found) << message;
-        EXPECT_EQ(found->id, "argos") << message;
-    }
+// The shipped chapters' talk tables are keyed so that a question about a topic, opened by "who
+// is" or closed by "who?", or addressed to VORAVEVI by name, finds that topic and not VORAVEVI's
+// own.
+TEST(TalkTest, TheShippedTopicsAnswerWhatTheyAreAskedAbout)
+{
+    for (const auto* chapter : {"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"})
+        for (const auto language : {Language::ptBR, Language::en}) {
+            const auto story = StoryLoader::load(chapter, language, HALVANE_CONTENT_DIR);
+            if (!story.sentinel.talk) continue;
+            const bool pt = language == Language::ptBR;
+            for (const auto& topic : story.sentinel.talk->topics) {
+                if (topic.id == "quem" || topic.words.empty()) continue;
+                const auto& word = topic.words.front();
+                for (const auto& message : {(pt ? "quem é " : "who is ") + word + "?", word + (pt ? ", quem?" : ", who?"),
+                                            "VORAVEVI, " + word + "?"}) {
+                    const auto* found = Game::topic(message, story.sentinel.talk->topics);
+                    EXPECT_EQ(found ? found->id : "none", topic.id) << chapter << " " << message;
+                }
+            }
+            const auto* self = Game::topic(pt ? "quem é você?" : "who are you?", story.sentinel.talk->topics);
+            EXPECT_EQ(self ? self->id : "none", "quem") << chapter;
+        }
 }
 
 TEST(TalkTest, ListensWhileAwakeOrUnderItsMarks)

@@ -248,38 +248,43 @@ TEST(Verbs, AFinalChoiceNotOfferedAnswersWithThePromptAndWaits)
     }
 }
 
-// At the final choice a question put earlier may still be open. An answer of its own answers it
-// and asks the final choice again; a final choice is taken, the question left unanswered; a final
-// choice that is also one of the question's answers is not offered while the question is open.
-TEST(Verbs, AtTheFinalChoiceAQuestionStillOpenTakesOnlyItsOwnAnswers)
+// At the final choice a question put earlier may still be open: reply answers it first. A choice
+// id that only the final choices have gives the question's prompt again; once the question is
+// answered, the final choice is asked again and taken.
+TEST(Verbs, AtTheFinalChoiceAQuestionStillOpenIsAnsweredFirst)
 {
     auto g = playing();
     g.phase = Phase::awaitingReply;
     g.marks["route"] = "quiet";  // "leave" is available
     g.pendingAsk = AskData{"q", {AskChoice{"yes", {}}, AskChoice{"leave", {}}}};
-    const std::string finalOnly = "reply.prompt|reply stay";
-    EXPECT_EQ(g.replyPrompt(), finalOnly);
-    EXPECT_EQ(g.suggestions(), std::vector<std::string>{"reply stay"});
-    EXPECT_EQ(g.completions("reply"), std::vector<std::string>{"stay"});
+    const Events asked{line(LineStyle::sys, *g.askPrompt())};
+    EXPECT_EQ(g.suggestions(), (std::vector<std::string>{"reply yes", "reply leave"}));
+    EXPECT_EQ(g.completions("reply"), (std::vector<std::string>{"yes", "leave"}));
 
-    const auto refused = g.handle("reply", "nope");
-    EXPECT_EQ(refused.events, (Events{line(LineStyle::sys, finalOnly)}));
-    EXPECT_FALSE(refused.counted);
+    for (const std::string reply : {"nope", "stay"}) {
+        const auto refused = g.handle("reply", reply);
+        EXPECT_EQ(refused.events, asked) << reply;
+        EXPECT_FALSE(refused.counted);
+        EXPECT_EQ(g.phase, Phase::awaitingReply);
+    }
 
     const auto answered = g.handle("reply", "YES");
     EXPECT_TRUE(answered.counted);
     EXPECT_FALSE(g.pendingAsk);
     EXPECT_EQ(g.phase, Phase::awaitingReply);
     EXPECT_EQ(answered.events, (Events{line(LineStyle::sys, "reply.prompt|reply stay  \u00B7  reply leave")}))
-        << "the final choice is asked again, the question's answer no longer hiding one of its options";
+        << "the final choice is asked again";
+    EXPECT_EQ(g.suggestions(), (std::vector<std::string>{"reply stay", "reply leave"}));
+    g.handle("reply", "stay");
+    EXPECT_EQ(g.phase, Phase::won);
 
-    auto open = playing();
-    open.phase = Phase::awaitingReply;
-    open.pendingAsk = AskData{"q", {AskChoice{"yes", {}}}};
-    const auto chosen = open.handle("reply", "stay");
-    EXPECT_EQ(open.phase, Phase::won);
-    EXPECT_FALSE(chosen.counted);
-    EXPECT_TRUE(open.pendingAsk) << "left unanswered";
+    // A final choice that is also one of the question's answers answers the question.
+    auto both = playing();
+    both.phase = Phase::awaitingReply;
+    both.pendingAsk = AskData{"q", {AskChoice{"stay", {}}}};
+    EXPECT_TRUE(both.handle("reply", "stay").counted);
+    EXPECT_FALSE(both.pendingAsk);
+    EXPECT_EQ(both.phase, Phase::awaitingReply);
 
     // While playing, the question alone is answered.
     auto playingOn = playing();

@@ -61,7 +61,7 @@ inline void expectNoRefusal(const Game& game, const std::string& command, const 
 }
 
 // Watches a chapter played to its end, for the last screen the player is left with: the report
-// is the last thing printed, and the objective in the status panel is a closing one, set by the
+// is the last thing printed but for the stage and skill lines of that command, and the objective in the status panel is a closing one, set by the
 // beats that end the chapter (the final choice and what follows it, the deadline, the exit, the
 // send, being caught), never one the player was given while the chapter was still going.
 class EndWatch {
@@ -112,12 +112,37 @@ public:
             return line && line->text == game.L("end.report");
         });
         ASSERT_NE(header, last_.end()) << "the last command printed no report";
-        ASSERT_FALSE(last_.empty());
-        const auto* closing = last_.back().as<Line>();
         const auto again = game.L("end.again.checkpoint");
-        EXPECT_TRUE(closing && (closing->text == game.L("end.again.won") || closing->text == game.L("end.again.lost") ||
-                                text::startsWith(closing->text, again.substr(0, again.find('{')))))
-            << "something follows the report: " << (closing ? closing->text : "an event that is no line");
+        const auto closing = std::find_if(header, last_.end(), [&](const Event& event) {
+            const auto* line = event.as<Line>();
+            return line && (line->text == game.L("end.again.won") || line->text == game.L("end.again.lost") ||
+                            text::startsWith(line->text, again.substr(0, again.find('{'))));
+        });
+        ASSERT_NE(closing, last_.end()) << "the report has no closing line";
+        // Only the stage and skill lines of the command that ended the chapter come after it.
+        for (auto it = std::next(closing); it != last_.end(); ++it)
+            EXPECT_TRUE(stageOrSkill(game, *it)) << "something follows the report: "
+                                                 << (it->as<Line>() ? it->as<Line>()->text : "an event that is no line");
+    }
+
+    // A line (or cue) of the stage check or the skill check.
+    static bool stageOrSkill(const Game& game, const Event& event)
+    {
+        if (event.as<Haptic>()) return true;
+        const auto* line = event.as<Line>();
+        if (!line) return false;
+        for (int stage = 0; stage <= 3; ++stage)
+            if (line->text == game.L("stage.up", {std::to_string(stage)}) ||
+                line->text == game.L("stage.down", {std::to_string(stage)}))
+                return true;
+        if (line->text == "\u203A " + game.story.stageDown) return true;
+        for (const auto& message : game.story.stageMessages)
+            if (line->text == "\u203A " + message) return true;
+        const auto up = game.L("skill.up");
+        if (text::startsWith(line->text, up.substr(0, up.find('{')))) return true;
+        for (const auto& id : Game::skillIds)
+            if (line->text == "  " + game.L("skill." + id + ".desc")) return true;
+        return false;
     }
 
 private:

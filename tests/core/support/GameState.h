@@ -49,7 +49,6 @@ inline std::vector<std::string> differences(const Game& a, const Game& b)
     HALVANE_SAME(idle, "idle");
     HALVANE_SAME(hintLimit, "hintLimit");
     HALVANE_SAME(hintsUsed, "hintsUsed");
-    HALVANE_SAME(paidHint, "paidHint");
     HALVANE_SAME(checkpoint, "checkpoint");
     HALVANE_SAME(heldCheckpoint, "heldCheckpoint");
     HALVANE_SAME(desk, "desk");
