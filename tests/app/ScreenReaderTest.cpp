@@ -341,14 +341,17 @@ private slots:
         QCOMPARE(screenReader::spoken(shown), spoken);
     }
 
-    // The transcript keeps RAVI's mark; the announcement leaves it out.
+    // The transcript keeps RAVI's mark; the announcement leaves it out, and says VORAVEVI once.
     void announcementsLeaveTheMarkOnScreen()
     {
         ViewModelRig rig;
         rig.settings->setTextSpeed(TextSpeed::instant);
         rig.model().run({Event::line(LineStyle::ravi, "\u203A someone is there"),
-                         Event::line(LineStyle::big, "\u25B2 level 2")});
-        QCOMPARE(rig.announcer->spoken, (QStringList{"RAVI: someone is there", "level 2"}));
+                         Event::line(LineStyle::big, "\u25B2 level 2"),
+                         Event::line(LineStyle::sentinel, "[VORAVEVI] I see you."),
+                         Event::line(LineStyle::sentinel, "[SYSTEM] VORAVEVI wakes.")});
+        QCOMPARE(rig.announcer->spoken, (QStringList{"RAVI: someone is there", "level 2", "VORAVEVI: I see you.",
+                                                     "VORAVEVI: [SYSTEM] VORAVEVI wakes."}));
         const std::vector<std::string> texts = rig.texts();
         QVERIFY(std::find(texts.begin(), texts.end(), "\u203A someone is there") != texts.end());
     }
