@@ -3,6 +3,8 @@
 // however late the reader asks for the names. The screen-reader question follows Qt's bridge,
 // which the offscreen test platform never starts.
 
+#include "support/ScreenReaderOn.h"
+
 #include "platform/AccessibleAnnouncer.h"
 
 #include <QAccessible>
@@ -33,6 +35,16 @@ class AccessibleAnnouncerTest : public QObject {
 private slots:
     void initTestCase() { QAccessible::installUpdateHandler(record); }
     void init() { shown().clear(); }
+
+    // Runs first: a reader coming on switches the bridge on.
+    void screenReaderFollowsTheBridge()
+    {
+        AccessibleAnnouncer announcer;
+        QVERIFY(!QAccessible::isActive());
+        QVERIFY(!announcer.screenReaderRunning());
+        QVERIFY(testing::switchScreenReaderOn());
+        QVERIFY(announcer.screenReaderRunning());
+    }
 
     // Three announcements in one instant; the reader fetches the names only afterwards.
     void announcementsGivenTogetherAreEachHeard()
@@ -69,12 +81,6 @@ private slots:
         for (QAccessible::Id id : ids) QVERIFY(!QAccessible::accessibleInterface(id));
     }
 
-    void screenReaderFollowsTheBridge()
-    {
-        AccessibleAnnouncer announcer;
-        QVERIFY(!QAccessible::isActive());
-        QVERIFY(!announcer.screenReaderRunning());
-    }
 };
 
 QTEST_MAIN(AccessibleAnnouncerTest)
