@@ -47,7 +47,8 @@ public:
     void setAboutSheet(const QString& sheet);
 
 signals:
-    // The about box was closed.
+    // The about box was shown, and closed.
+    void aboutOpened();
     void aboutClosed();
 
 private:
