@@ -40,8 +40,6 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
     connect(root_, &RootView::themeChanged, this, &AppWindow::restyle);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now != menuBar() && now->window() == this) keyboardOwner_ = now;
-        // Taking the keyboard tells a reader by itself.
-        toldReader_ = now;
     });
     menuBar()->installEventFilter(this);
     for (QMenu* menu : commands_->menus()) {
@@ -50,7 +48,6 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
         connect(menu, &QMenu::aboutToShow, this, [this] {
             QWidget* focus = QApplication::focusWidget();
             if (focus && focus != menuBar() && focus->window() == this) menuBar()->setFocus(Qt::MenuBarFocusReason);
-            toldReader_ = nullptr;
         });
         connect(menu, &QMenu::aboutToHide, this, [this] {
             menuClosing_ = true;
@@ -66,7 +63,6 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
     openMenus->setShortcutContext(Qt::WindowShortcut);
     addAction(openMenus);
     connect(openMenus, &QAction::triggered, this, &AppWindow::openMenuBar);
-    connect(commands_, &GameCommands::aboutOpened, this, [this] { toldReader_ = nullptr; });
     connect(commands_, &GameCommands::aboutClosed, this, [this] {
         // The window takes the keys back from the box as soon as it is the active one again.
         focusBackPending_ = true;
@@ -211,20 +207,16 @@ void AppWindow::giveFocusBack()
     if (QApplication::activePopupWidget() || !isActiveWindow() || (about && about->isVisible())) return;
     focusBackPending_ = false;
     QWidget* before = QApplication::focusWidget();
-    if (before == menuBar()) {
-        menuBar()->clearFocus();
-        toldReader_ = nullptr;
-    }
+    if (before == menuBar()) menuBar()->clearFocus();
     // The widget that last held the keys takes them again; a screen that drives itself through
     // the key router (the title) needs none.
     if ((!before || before == menuBar() || !before->isVisible() || before->window() != this) && keyboardOwner_ &&
         keyboardOwner_->isVisible())
         keyboardOwner_->setFocus(Qt::MenuBarFocusReason);
     // The reader is told where it is again: on the object of the game that now reads as focused,
-    // unless taking the keyboard back already told it so.
+    // unless taking the keyboard just told it so.
     QWidget* now = screenReader::focusedUnder(*root_);
-    if (now && now != toldReader_) screenReader::focus(now);
-    toldReader_ = now;
+    if (now && !(now == QApplication::focusWidget() && now != before)) screenReader::focus(now);
 }
 
 void AppWindow::openMenuBar()

@@ -61,8 +61,6 @@ private:
     bool menuClosing_ = false;
     // The about box has closed; the focus goes back once the window is active again.
     bool focusBackPending_ = false;
-    // The object the reader was last told has the focus, since the keys last left the game.
-    QPointer<QWidget> toldReader_;
 };
 
 }  // namespace halvane

@@ -236,7 +236,6 @@ void GameCommands::showAbout()
     about_->show();
     about_->raise();
     about_->activateWindow();
-    emit aboutOpened();
 }
 
 void GameCommands::setAboutSheet(const QString& sheet)

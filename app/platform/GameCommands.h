@@ -47,8 +47,7 @@ public:
     void setAboutSheet(const QString& sheet);
 
 signals:
-    // The about box was shown, and closed.
-    void aboutOpened();
+    // The about box was closed.
     void aboutClosed();
 
 private:
