@@ -75,7 +75,14 @@ void GameViewModel::announce(const Line& line)
     default:
         return;
     }
-    post(speaker.empty() ? line.text : speaker + ": " + line.text);
+    if (speaker.empty()) {
+        post(line.text);
+        return;
+    }
+    // A line that carries its speaker's tag ("[VORAVEVI] …") is spoken with the speaker once.
+    const std::string tag = "[" + speaker + "] ";
+    const bool tagged = line.text.compare(0, tag.size(), tag) == 0;
+    post(speaker + ": " + (tagged ? line.text.substr(tag.size()) : line.text));
 }
 
 void GameViewModel::announceDesk(const DesktopChange& change)

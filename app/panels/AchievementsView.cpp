@@ -66,7 +66,7 @@ public:
         row_ = row;
         theme_ = theme;
         focused_ = focused;
-        setAccessibleName(row_.accessibleName);
+        screenReader::setName(*this, row_.accessibleName);
         updateGeometry();
         update();
     }

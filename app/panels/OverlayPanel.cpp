@@ -74,7 +74,8 @@ OverlayPanel::OverlayPanel(const Theme& theme, const QString& title, const std::
     layout->addWidget(frame_);
     setTitle(title);
     frame_->setTrailing(trailing);
-    setCloseLabel(closeLabel);
+    // The close symbol comes with its spoken name, or else as the card shows: it is named once.
+    closeLabel_ = closeLabel;
     setTheme(theme);
 }
 
@@ -208,6 +209,7 @@ void OverlayPanel::paintEvent(QPaintEvent*)
 void OverlayPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!frame_->accessoryButton()) setCloseLabel(closeLabel_);
     // Coming up from the keyboard or the pointer, the card takes the reader along.
     if (!event->spontaneous()) screenReader::focus(readerFocus());
 }

@@ -7,14 +7,24 @@ namespace halvane {
 
 namespace {
 
+// One announcement: an object that lives as long as its alert is readable.
+class Alert final : public QObject {
+public:
+    Alert(const QString& text, QObject* parent) : QObject(parent), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
 // The alert as assistive technology sees it: a message with the announced text as its name,
 // hanging off the application object.
 class AlertInterface final : public QAccessibleInterface {
 public:
-    explicit AlertInterface(AccessibleAnnouncer* announcer) : announcer_(announcer) {}
+    explicit AlertInterface(Alert* alert) : alert_(alert) {}
 
-    bool isValid() const override { return announcer_ != nullptr; }
-    QObject* object() const override { return announcer_; }
+    bool isValid() const override { return alert_ != nullptr; }
+    QObject* object() const override { return alert_; }
     QWindow* window() const override { return nullptr; }
     QAccessibleInterface* parent() const override
     {
@@ -26,7 +36,7 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? announcer_->text() : QString();
+        return t == QAccessible::Name && alert_ ? alert_->text() : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return {}; }
@@ -39,34 +49,41 @@ public:
     }
 
 private:
-    AccessibleAnnouncer* announcer_;
+    QPointer<Alert> alert_;
 };
 
 }  // namespace
 
 AccessibleAnnouncer::AccessibleAnnouncer(QObject* parent) : QObject(parent) {}
 
-AccessibleAnnouncer::~AccessibleAnnouncer()
-{
-    if (id_ != 0 && QAccessible::accessibleInterface(id_)) QAccessible::deleteAccessibleInterface(id_);
-}
+// The alerts are children: they and their interfaces go with the announcer.
+AccessibleAnnouncer::~AccessibleAnnouncer() = default;
 
 bool AccessibleAnnouncer::screenReaderRunning() const
 {
     return QAccessible::isActive();
 }
 
+QList<QObject*> AccessibleAnnouncer::alerts() const
+{
+    QList<QObject*> out;
+    for (const QPointer<QObject>& alert : alerts_)
+        if (alert) out << alert.data();
+    return out;
+}
+
 void AccessibleAnnouncer::announce(const QString& text)
 {
-    text_ = text;
-    if (id_ == 0 || !QAccessible::accessibleInterface(id_))
-        id_ = QAccessible::registerAccessibleInterface(new AlertInterface(this));
-    QAccessibleInterface* alert = QAccessible::accessibleInterface(id_);
-    // A new name, then the alert showing: screen readers speak an alert as it appears. (Qt's
-    // bridge passes no plain "alert" event on to the bus.)
-    QAccessibleEvent renamed(alert, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
-    QAccessibleEvent shown(alert, QAccessible::ObjectShow);
+    auto* alert = new Alert(text, this);
+    QAccessibleInterface* iface = new AlertInterface(alert);
+    QAccessible::registerAccessibleInterface(iface);
+    alerts_.append(alert);
+    while (alerts_.size() > kept) delete alerts_.takeFirst().data();
+    // Named, then showing: screen readers speak an alert as it appears. (Qt's bridge passes no
+    // plain "alert" event on to the bus.)
+    QAccessibleEvent named(iface, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent shown(iface, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
 

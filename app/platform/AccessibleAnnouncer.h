@@ -1,10 +1,13 @@
 #pragma once
 // Announcements through the desktop's accessibility bus. Qt offers no announcement event here,
-// so each text is published as a short alert message that screen readers speak when it shows.
+// so each text is published as a short alert message of its own that screen readers speak when it
+// shows: announcements given together each keep their own words, and are heard in order.
 
 #include "platform/Announcer.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 namespace halvane {
 
@@ -12,6 +15,10 @@ class AccessibleAnnouncer final : public QObject, public Announcer {
     Q_OBJECT
 
 public:
+    // How many alerts stay readable at once: a reader fetches an alert's name a moment after it
+    // showed, so the latest ones are kept until newer ones push them out.
+    static constexpr int kept = 16;
+
     explicit AccessibleAnnouncer(QObject* parent = nullptr);
     ~AccessibleAnnouncer() override;
 
@@ -20,12 +27,11 @@ public:
     bool screenReaderRunning() const override;
     void announce(const QString& text) override;
 
-    // The text most recently announced: the alert's name as the screen reader reads it.
-    QString text() const { return text_; }
+    // The alerts still readable, oldest first.
+    QList<QObject*> alerts() const;
 
 private:
-    QString text_;
-    unsigned id_ = 0;
+    QList<QPointer<QObject>> alerts_;
 };
 
 }  // namespace halvane

@@ -2,13 +2,16 @@
 
 #include "model/GameViewModel.h"
 #include "platform/GameCommands.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "settings/Palette.h"
 #include "views/RootView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPalette>
 #include <QTimer>
 #include <QWindow>
@@ -39,11 +42,33 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
         if (now && now != menuBar() && now->window() == this) keyboardOwner_ = now;
     });
     menuBar()->installEventFilter(this);
-    for (QMenu* menu : commands_->menus())
+    for (QMenu* menu : commands_->menus()) {
+        // An open menu holds the keys: the game's own object beneath lets go of them, so that it no
+        // longer reads as focused beside the menu. (The bar takes them without telling a reader.)
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && focus != menuBar() && focus->window() == this) menuBar()->setFocus(Qt::MenuBarFocusReason);
+        });
         connect(menu, &QMenu::aboutToHide, this, [this] {
             menuClosing_ = true;
-            QTimer::singleShot(0, this, [this] { menuClosing_ = false; });
+            QTimer::singleShot(0, this, [this] {
+                menuClosing_ = false;
+                leaveMenuBar();
+            });
         });
+    }
+    // F10 opens the first menu on its first item, as Alt and a menu's letter open the others.
+    auto* openMenus = new QAction(this);
+    openMenus->setShortcut(QKeySequence(Qt::Key_F10));
+    openMenus->setShortcutContext(Qt::WindowShortcut);
+    addAction(openMenus);
+    connect(openMenus, &QAction::triggered, this, &AppWindow::openMenuBar);
+    connect(commands_, &GameCommands::aboutClosed, this, [this] {
+        // The window takes the keys back from the box as soon as it is the active one again.
+        focusBackPending_ = true;
+        activateWindow();
+        QTimer::singleShot(0, this, &AppWindow::giveFocusBack);
+    });
     // The bar's sheet sets its height, and so the room the screen is laid out in: a screen built
     // now is laid out under the bar as it stays.
     if (root_->screenWidget()) applySheet();
@@ -166,8 +191,45 @@ void AppWindow::leaveMenuBar()
     if (QApplication::activePopupWidget() || QApplication::focusWidget() != menuBar()) return;
     // Losing the focus takes the bar out of its keyboard mode and clears its highlighted menu.
     menuBar()->clearFocus();
-    if (keyboardOwner_ && keyboardOwner_->isVisible()) keyboardOwner_->setFocus(Qt::MenuBarFocusReason);
-    else root_->setFocus(Qt::MenuBarFocusReason);
+    giveFocusBack();
+}
+
+void AppWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && focusBackPending_ && isActiveWindow())
+        QTimer::singleShot(0, this, &AppWindow::giveFocusBack);
+}
+
+void AppWindow::giveFocusBack()
+{
+    const QMessageBox* about = commands_->aboutBox();
+    if (QApplication::activePopupWidget() || !isActiveWindow() || (about && about->isVisible())) return;
+    focusBackPending_ = false;
+    QWidget* before = QApplication::focusWidget();
+    if (before == menuBar()) menuBar()->clearFocus();
+    // The widget that last held the keys takes them again; a screen that drives itself through
+    // the key router (the title) needs none.
+    if ((!before || before == menuBar() || !before->isVisible() || before->window() != this) && keyboardOwner_ &&
+        keyboardOwner_->isVisible())
+        keyboardOwner_->setFocus(Qt::MenuBarFocusReason);
+    // The reader is told where it is again: on the object of the game that now reads as focused,
+    // unless taking the keyboard just told it so.
+    QWidget* now = screenReader::focusedUnder(*root_);
+    if (now && !(now == QApplication::focusWidget() && now != before)) screenReader::focus(now);
+}
+
+void AppWindow::openMenuBar()
+{
+    const QList<QMenu*> menus = commands_->menus();
+    if (menus.isEmpty() || QApplication::activePopupWidget()) return;
+    QMenu* first = menus.front();
+    menuBar()->setActiveAction(first->menuAction());
+    for (QAction* item : first->actions())
+        if (!item->isSeparator() && item->isEnabled() && item->isVisible()) {
+            first->setActiveAction(item);
+            break;
+        }
 }
 
 void AppWindow::closeEvent(QCloseEvent* event)

@@ -35,6 +35,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,6 +44,11 @@ private:
     void applySheet();
     // With no menu open any more, the bar lets go of the keyboard.
     void leaveMenuBar();
+    // With the menus and the about box closed, the keyboard goes back to the game and the reader
+    // hears where it is.
+    void giveFocusBack();
+    // Opens the first menu of the bar on its first item.
+    void openMenuBar();
 
     GameViewModel& vm_;
     RootView* root_ = nullptr;
@@ -53,6 +59,8 @@ private:
     QPointer<QWidget> keyboardOwner_;
     // A menu of the bar has just closed, in the event being handled now.
     bool menuClosing_ = false;
+    // The about box has closed; the focus goes back once the window is active again.
+    bool focusBackPending_ = false;
 };
 
 }  // namespace halvane

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
 
 namespace halvane {
 
@@ -147,12 +148,55 @@ QList<QMenu*> GameCommands::menus() const
     return order_;
 }
 
+QStringList GameCommands::withMnemonics(const QStringList& labels)
+{
+    QSet<QChar> taken;
+    QStringList out;
+    for (const QString& label : labels) {
+        // The first free letter that starts a word, else any free letter.
+        qsizetype at = -1;
+        for (int pass = 0; pass < 2 && at < 0; ++pass)
+            for (qsizetype i = 0; i < label.size() && at < 0; ++i) {
+                const QChar c = label[i].toLower();
+                const bool starts = i == 0 || !label[i - 1].isLetterOrNumber();
+                if (c.isLetterOrNumber() && c.unicode() < 0x80 && !taken.contains(c) && (pass == 1 || starts)) at = i;
+            }
+        QString marked = label;
+        marked.replace(QLatin1Char('&'), QLatin1String("&&"));
+        if (at >= 0) {
+            taken.insert(label[at].toLower());
+            marked.insert(at + label.left(at).count(QLatin1Char('&')), QLatin1Char('&'));
+        }
+        out << marked;
+    }
+    return out;
+}
+
 void GameCommands::relabel()
 {
     const Strings& strings = settings_.strings();
     const auto text = [&](const QString& key) { return QString::fromStdString(strings.t("ui." + key.toStdString())); };
-    for (const auto& [key, action] : actions_) action->setText(text(key));
-    for (const auto& [key, menu] : menus_) menu->setTitle(key == appMenu ? QString(appMenu) : text(key));
+    std::map<QAction*, QString> labels;
+    for (const auto& [key, action] : actions_) labels[action] = text(key);
+    for (const auto& [key, menu] : menus_) labels[menu->menuAction()] = key == appMenu ? QString(appMenu) : text(key);
+    // Each menu of the bar, and each item of a menu, has a letter of its own there: Alt and the
+    // letter open the menu, the letter alone runs the item of an open menu.
+    const auto mark = [&](const QList<QAction*>& row) {
+        QList<QAction*> entries;
+        QStringList texts;
+        for (QAction* action : row)
+            if (const auto at = labels.find(action); at != labels.end()) {
+                entries << action;
+                texts << at->second;
+            }
+        const QStringList marked = withMnemonics(texts);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i]->text() != marked[i]) entries[i]->setText(marked[i]);
+    };
+    QList<QAction*> bar;
+    for (QMenu* menu : order_) bar << menu->menuAction();
+    mark(bar);
+    for (const auto& [key, menu] : menus_) mark(menu->actions());
 }
 
 void GameCommands::sync()
@@ -183,6 +227,7 @@ void GameCommands::showAbout()
                                      .arg(AppInfo::version(), AppInfo::build()),
                                  QMessageBox::Ok, window_);
         about_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(about_, &QMessageBox::finished, this, &GameCommands::aboutClosed);
         about_->setModal(false);
         about_->setStyleSheet(aboutSheet_);
         // The desktop's icon on the button would be the one stock thing left.

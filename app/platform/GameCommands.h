@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -39,8 +40,15 @@ public:
     QMessageBox* aboutBox() const;
 
     void showAbout();
+    // `labels`, one row of a menu, each with a letter of its own marked by "&" (the first free
+    // letter that starts a word, else any free letter); a "&" of the text itself is doubled.
+    static QStringList withMnemonics(const QStringList& labels);
     // The look of the about box, now and whenever it opens.
     void setAboutSheet(const QString& sheet);
+
+signals:
+    // The about box was closed.
+    void aboutClosed();
 
 private:
     QAction* item(QMenu* menu, const QString& key, std::function<void()> run);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,6 +33,8 @@ KeyRouter::Handle KeyRouter::push(Handler handler, const QWidget* owner)
 
 bool KeyRouter::hears(const Entry& entry, const QWidget* target)
 {
+    // The menu bar holding the keys (after Alt or F10, or a menu closed) keeps every one of them.
+    if (qobject_cast<const QMenuBar*>(target)) return false;
     if (!entry.owned) return true;
     if (!entry.owner) return false;
     if (!target) return true;

@@ -42,7 +42,8 @@ public:
 
     // Puts `handler` on top of the stack. A handler with an `owner` hears only the keys aimed at
     // the owner's own window: a key going to an open menu, a popup or another window (a dialog)
-    // passes it by. Without an owner it hears every key of the program.
+    // passes it by. Without an owner it hears every key of the program. A key going to the menu
+    // bar passes every handler by.
     Handle push(Handler handler, const QWidget* owner = nullptr);
     // Takes the handler off the stack wherever it sits. Safe at any time, also from inside a
     // handler while a key is being offered; a removed handler hears no further key. Removing a

@@ -1,6 +1,8 @@
 #include "platform/ScreenReader.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QMenuBar>
 #include <QLabel>
 #include <QWidget>
 
@@ -19,6 +21,7 @@ bool decoration(char32_t c)
 
 constexpr const char* headingProperty = "halvaneHeading";
 constexpr const char* hiddenProperty = "halvaneReaderHidden";
+constexpr const char* quietNameProperty = "halvaneQuietName";
 
 // A label that names the part below it.
 class HeadingAccessible final : public QAccessibleWidget {
@@ -43,6 +46,7 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.invisible = true;
         state.focusable = false;
+        state.focused = false;
         return state;
     }
     QString text(QAccessible::Text) const override { return {}; }
@@ -51,6 +55,25 @@ public:
     // Not there for a reader: nothing it does is announced.
     bool isValid() const override { return false; }
 };
+
+// A value that changes all the time: read when the reader comes to it, never announced.
+class QuietAccessible final : public QAccessibleWidget {
+public:
+    explicit QuietAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        return widget()->property(quietNameProperty).toString();
+    }
+};
+
+QAccessibleInterface* createQuiet(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->property(quietNameProperty).isValid()) return new QuietAccessible(widget);
+    return nullptr;
+}
 
 QAccessibleInterface* createHeading(const QString&, QObject* object)
 {
@@ -132,9 +155,47 @@ QAccessible::State MarkedAccessible::state() const
     return state;
 }
 
+bool menusHaveKeys()
+{
+    return QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(QApplication::focusWidget());
+}
+
 bool mayHoldFocus(const QWidget& widget)
 {
-    return widget.isVisible();
+    if (!widget.isVisible() || menusHaveKeys()) return false;
+    // Another window of the game in front (the about box) has the reader's focus.
+    const QWidget* active = QApplication::activeWindow();
+    return !active || active == widget.window();
+}
+
+QWidget* focusedUnder(QWidget& top)
+{
+    QList<QWidget*> all = top.findChildren<QWidget*>();
+    all.prepend(&top);
+    QWidget* found = nullptr;
+    for (QWidget* widget : all) {
+        if (!widget->isVisible()) continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        if (!iface || !iface->isValid() || !iface->state().focused) continue;
+        if (widget == QApplication::focusWidget()) return widget;
+        found = widget;
+    }
+    return found;
+}
+
+void setQuietName(QWidget& widget, const QString& name)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(createQuiet);
+        return true;
+    }();
+    (void)installed;
+    const QVariant before = widget.property(quietNameProperty);
+    widget.setProperty(quietNameProperty, name);
+    // A reader may have met the widget already: it is introduced again, read on demand this time.
+    if (!before.isValid())
+        if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(&widget))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
 void hide(QWidget& widget)

@@ -62,9 +62,19 @@ private:
 // the reader was told.
 bool focus(QWidget* widget);
 
-// Whether `widget` may report the reader's focus: only while it is on display. A screen that has
-// gone keeps no focused object behind.
+// Whether `widget` may report the reader's focus: only while it is on display and its window has
+// the keys. A screen that has gone keeps no focused object behind, and while the menu bar, an
+// open menu or another window holds the keys, nothing of the game reads as focused.
 bool mayHoldFocus(const QWidget& widget);
+// The menu bar or an open menu holds the keys.
+bool menusHaveKeys();
+// The object at or below `top` that a reader finds focused: the keyboard's own widget when it
+// reads so, else the one the game's keyboard mark rests on; null when there is none.
+QWidget* focusedUnder(QWidget& top);
+
+// Names `widget` for a reader without announcing the name, now or when it changes: read when the
+// reader comes to it. For a value that changes all the time (the game clock).
+void setQuietName(QWidget& widget, const QString& name);
 
 // Leaves `widget` out of what a reader reads: no name, no text, invisible. Call it before the
 // widget gets its text, so that the text is never announced.

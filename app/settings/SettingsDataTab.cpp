@@ -77,6 +77,7 @@ std::vector<SettingsView::Row> SettingsView::dataRows()
     showSaves.title = s.t("ui.settings.showSaves");
     showSaves.value = s.t("ui.settings.open") + "  \u203A";
     showSaves.note = saveNote;
+    showSaves.noteDescribes = false;
     showSaves.action = true;
     showSaves.step = [this](int) { SaveStore::reveal(vm_.game().chapterId); };
 

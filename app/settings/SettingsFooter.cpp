@@ -1,5 +1,6 @@
 #include "settings/SettingsFooter.h"
 
+#include "platform/ScreenReader.h"
 #include "settings/SettingsLook.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ SettingsFooter::SettingsFooter(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // The row itself carries the same texts for assistive technology.
     setAccessibleName(QString());
-    for (QLabel* label : {warning_, note_, echo_}) label->setAccessibleName(QString());
+    for (QLabel* label : {warning_, note_, echo_}) screenReader::hide(*label);
 }
 
 void SettingsFooter::describe(const std::optional<SettingsRow>& row, const std::optional<std::string>& echo,

@@ -19,6 +19,8 @@ struct SettingsRow {
     std::string title;
     std::string value;
     std::string note;
+    // The note also describes the row to a screen reader; not where it speaks of the row above.
+    bool noteDescribes = true;
     // Changes the setting by −1 or +1 (activation passes +1); absent on rows that only show a value.
     std::function<void(int)> step;
     // Volume rows only: the level, 0…1.

@@ -73,7 +73,7 @@ QString SettingsRowAccessible::text(QAccessible::Text kind) const
     switch (kind) {
     case QAccessible::Name: return spokenName(r);
     case QAccessible::Value: return screenReader::spoken(QString::fromStdString(r.value));
-    case QAccessible::Description: return QString::fromStdString(r.note);
+    case QAccessible::Description: return r.noteDescribes ? QString::fromStdString(r.note) : QString();
     default: return QAccessibleWidget::text(kind);
     }
 }

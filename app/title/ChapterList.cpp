@@ -92,7 +92,7 @@ QWidget* SplashView::chapterList(const Theme& theme, QWidget* parent)
             const std::string time = clockText(save->second.clock);
             line->addWidget(chapterButton(text("splash.resume"), true, id + ":resume",
                                           text("a11y.chapter.resume", {shortLabel, chapter.title, time}), theme, row));
-            line->addWidget(label(QStringLiteral("·"), theme.monoFont(12), colours.dim, row));
+            line->addWidget(dot(theme.monoFont(12), colours.dim, row));
             line->addWidget(chapterButton(text("splash.fromStart"), false, id + ":fromStart",
                                           text("a11y.chapter.fromStart", {shortLabel, chapter.title}), theme, row));
         } else {
@@ -116,7 +116,7 @@ QWidget* SplashView::languageSwitch(const Theme& theme, QWidget* parent)
     row->setSpacing(int(std::round(10 * k_)));
     bool first = true;
     for (const Language language : language::allCases) {
-        if (!first) row->addWidget(label(QStringLiteral("·"), theme.monoFont(12), colours.dim, box), 0, Qt::AlignVCenter);
+        if (!first) row->addWidget(dot(theme.monoFont(12), colours.dim, box), 0, Qt::AlignVCenter);
         first = false;
         const bool selected = language == settings_.language();
         auto* button = new MenuButton(QString::fromUtf8(language::shortName(language).data(),

@@ -172,6 +172,8 @@ SplashView::SplashView(GameViewModel& vm, QWidget* parent)
     gap();
 
     hint_ = new QLabel(content);
+    // The keys drawn as arrows are for the eye alone.
+    screenReader::hide(*hint_);
     hint_->setAlignment(Qt::AlignCenter);
     hintFx_ = new QGraphicsOpacityEffect(hint_);
     hint_->setGraphicsEffect(hintFx_);
@@ -535,6 +537,17 @@ void SplashView::clearRows(QLayout* layout)
 QLabel* SplashView::label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {
     auto* out = new QLabel(text, parent);
+    out->setFont(font);
+    paint(out, colour);
+    return out;
+}
+
+QLabel* SplashView::dot(const QFont& font, const QColor& colour, QWidget* parent)
+{
+    auto* out = new QLabel(parent);
+    // It only spaces out the choices beside it.
+    screenReader::hide(*out);
+    out->setText(QStringLiteral("\u00B7"));
     out->setFont(font);
     paint(out, colour);
     return out;

@@ -178,6 +178,8 @@ private:
     // Makes `button` the row of menu item `id`: it activates the item and carries its mark.
     void enlist(const QString& id, MenuButton* button);
     QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);
+    // The dot between two choices of one row, for the eye alone.
+    QLabel* dot(const QFont& font, const QColor& colour, QWidget* parent);
 
     // ---- Intro (Intro.cpp) ----
 

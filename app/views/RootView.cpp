@@ -5,6 +5,7 @@
 #include "panels/AchievementsView.h"
 #include "panels/ConfirmPanel.h"
 #include "panels/SkillsView.h"
+#include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsView.h"
 #include "title/SplashView.h"
@@ -260,6 +261,9 @@ RootView::RootView(AppSettings& settings, GameViewModel& vm, QWidget* parent, Op
     setAccessibilityHidden(background_, true);
 
     screenHost_ = new ScreenHost(this);
+    keyHolder_ = new QWidget(this);
+    screenReader::hide(*keyHolder_);
+    keyHolder_->setGeometry(0, 0, 0, 0);
     blackout_ = new Blackout(this);
     setAccessibilityHidden(blackout_, true);
     HostedView crt = makeCRTOverlay(theme_);
@@ -468,8 +472,11 @@ void RootView::syncLayers()
 {
     // A panel takes the keys: the screen beneath lets go of them first, so that nothing hidden
     // reads as focused beside the panel, and the panel's own focus is the last the reader hears.
+    // The keys go to a holder a reader never meets: dropping them outright would tell the reader
+    // the field beneath was focused once more.
     if (vm_.showingPanel())
-        if (QWidget* focus = QApplication::focusWidget(); focus && screenHost_->isAncestorOf(focus)) focus->clearFocus();
+        if (QWidget* focus = QApplication::focusWidget(); focus && screenHost_->isAncestorOf(focus))
+            keyHolder_->setFocus(Qt::OtherFocusReason);
 
     // Settings.
     if (vm_.showingSettings() && !settingsLayer_) {

@@ -121,6 +121,9 @@ private:
     QUuid confirmId_;
     std::vector<std::pair<QPointer<ModalLayer>, std::function<void(const Theme&)>>> layerThemes_;
 
+    // Holds the keys while a panel is open, out of the reader's way: the panels take them
+    // through the key router.
+    QWidget* keyHolder_ = nullptr;
     Blackout* blackout_ = nullptr;
     QWidget* crt_ = nullptr;
     std::function<void(const Theme&)> restyleCrt_;

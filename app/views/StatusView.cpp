@@ -191,7 +191,8 @@ void StatusView::refresh()
         QString::fromStdString(game.clockText()) + QStringLiteral(" · ") + QString::fromStdString(game.remainingText());
     clock_->setCaption(caption("status.clock"));
     clock_->setValues({plain(clockValue, c.voice)});
-    screenReader::setName(*clock_, vm_.settings().uiText("status.clock") + ", " + clockValue);
+    // It runs with every command: the reader reads it when it comes to it.
+    screenReader::setQuietName(*clock_, vm_.settings().uiText("status.clock") + ", " + clockValue);
 
     // 2. Attention: a percentage while VORAVEVI is awake, else asleep; the bar keeps the level.
     const QString attentionValue = game.sentinelAwake ? QString::number(game.attention) + "%" : vm_.settings().uiText("status.asleep");

@@ -19,7 +19,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name) return chip()->accessibleName().isEmpty() ? chip()->text() : chip()->accessibleName();
+        if (t == QAccessible::Name) return chip()->spokenName().isEmpty() ? chip()->text() : chip()->spokenName();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
@@ -58,6 +58,18 @@ SuggestionChip::SuggestionChip(std::string command, const QString& label, QWidge
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SuggestionChip::setLabel(const QString& label, const QString& spoken)
+{
+    const bool renamed = spoken != spoken_;
+    spoken_ = spoken;
+    // A new label tells the reader by itself.
+    if (text() != label) setText(label);
+    else if (renamed) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void SuggestionChip::setTheme(const Theme& theme)

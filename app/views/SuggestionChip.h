@@ -22,6 +22,10 @@ public:
     void setTheme(const Theme& theme);
     void setResting(bool resting);
     bool resting() const { return resting_; }
+    // The chip's label and what a reader hears for it (empty: the label), changed together so
+    // that the reader is told once.
+    void setLabel(const QString& label, const QString& spoken);
+    const QString& spokenName() const { return spoken_; }
     QSize sizeHint() const override;
 
 protected:
@@ -31,6 +35,7 @@ private:
     std::string command_;
     Theme theme_;
     bool resting_ = false;
+    QString spoken_;
 };
 
 }  // namespace halvane

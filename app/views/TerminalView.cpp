@@ -74,6 +74,8 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFocusPolicy(Qt::NoFocus);
+    // A reader reads the transcript itself; the bar that follows it at every line is for the eye.
+    screenReader::hide(*scroll_->verticalScrollBar());
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     transcript_ = new Transcript(vm_);
@@ -123,9 +125,8 @@ TerminalView::TerminalView(GameViewModel& vm, QWidget* parent) : QWidget(parent)
     inputRow_->setGraphicsEffect(dim_);
     column->addWidget(inputRow_);
 
-    screenReader::setName(*field_, vm_.settings().uiText("a11y.input"));
-    screenReader::setDescription(*field_, vm_.settings().uiText("a11y.inputHint"));
-    screenReader::setName(*chipBar_, vm_.settings().uiText("a11y.suggestions"));
+    nameForReader();
+    connect(&vm_.settings(), &AppSettings::stringsChanged, this, &TerminalView::nameForReader);
 
     connect(&vm_, &GameViewModel::lineAppended, this, [this](int index) {
         transcript_->lineUpdated(index);
@@ -269,15 +270,21 @@ void TerminalView::refreshChips()
         // The chip that leads on is worded in the language of the moment.
         const std::string& s = chip->command();
         const QString label = s == "next" ? vm_.settings().uiText("next.button") : QString::fromStdString(s);
-        if (chip->text() != label) chip->setText(label);
         QString name = QString::fromStdString(s);
         if (s == "next")
             if (const auto info = vm_.nextInfo())
                 name = vm_.settings().uiText("a11y.next", {std::to_string(info->number), info->title});
         // A chip is read by its label unless it names the next chapter.
-        screenReader::setName(*chip, name != label ? name : QString());
+        chip->setLabel(label, name != label ? name : QString());
         chip->setTheme(theme_);
     }
+}
+
+void TerminalView::nameForReader()
+{
+    screenReader::setName(*field_, vm_.settings().uiText("a11y.input"));
+    screenReader::setDescription(*field_, vm_.settings().uiText("a11y.inputHint"));
+    screenReader::setName(*chipBar_, vm_.settings().uiText("a11y.suggestions"));
 }
 
 void TerminalView::refreshGlitch()
@@ -298,8 +305,9 @@ std::vector<SuggestionChip*> TerminalView::chips() const
 void TerminalView::takeKeyboard()
 {
     // A terminal that has left the screen (its layout was replaced) hears the model a moment
-    // longer; it must not pull the keyboard away from the one that replaced it. A panel keeps it.
-    if (isVisible() && !vm_.showingPanel()) field_->setFocus();
+    // longer; it must not pull the keyboard away from the one that replaced it. A panel keeps it,
+    // and so does the menu bar while it holds the keys.
+    if (isVisible() && !vm_.showingPanel() && !screenReader::menusHaveKeys()) field_->setFocus();
 }
 
 void TerminalView::panelsChanged()

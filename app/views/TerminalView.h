@@ -59,6 +59,8 @@ private:
     void refreshChips();
     void refreshGlitch();
     void refreshPrompt();
+    // The names a reader hears for the field and the chips, in the language of the moment.
+    void nameForReader();
     // Back to the newest line now, and again a little later once the layout has settled.
     void scrollToEnd();
     void scrollNow();

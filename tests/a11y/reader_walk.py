@@ -5,14 +5,17 @@ Starts its own X server (Xvfb), session bus and accessibility bus, runs the game
 accessibility bridge on, and walks what assistive technology reads: the first-run form as a dialog
 whose rows read title and value, a setting changed by keys, the title menu's focused item and its
 language switch, the skills, achievements and settings panels opened and closed by keys (with a
-tab switched inside the settings), and a confirmation whose answers are push buttons, confirmed by
-keys. Where the keys move the reader, a focus event must name the object reached. Prints the walk
-as it goes.
+tab switched inside the settings), the menu bar walked by keys on the title and in play (F10, About,
+Escape, a menu's letter), a confirmation whose answers are push buttons, confirmed by keys, and
+chapter 1 played to its end, whose achievements are each announced. Where the keys move the
+reader, a focus event must name the object reached. Prints the walk as it goes, with what the
+reader hears.
 
 Usage: reader_walk.py PATH_TO_GAME
 Exits 0 when every check holds, 1 when one fails, 77 (skipped) when the tools are missing.
 """
 
+import json
 import os
 import shutil
 import signal
@@ -23,9 +26,10 @@ import time
 
 SKIP = 77
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LAST_GAME = []
 STEP_TIMEOUT = 20.0   # seconds for any one thing to show up
-TOTAL_TIMEOUT = 240   # seconds for the whole walk
+TOTAL_TIMEOUT = 420   # seconds for the whole walk
 
 
 def skip(reason):
@@ -225,6 +229,14 @@ class Ears:
         self.pump()
         return len(self.events)
 
+    def print_since(self, since, title):
+        """What the reader heard since `since`, one event a line."""
+        self.pump()
+        print(f"  --- the reader hears ({title}) ---")
+        for kind, role, name, _ in self.events[since:]:
+            if name:
+                print(f"    {kind}: [{role}] '{name}'")
+
     def wait(self, what, since, kind, test, timeout=STEP_TIMEOUT):
         """The first event of `kind` after `since` whose source passes `test`."""
         def probe():
@@ -314,6 +326,45 @@ class Game:
             print(f"    {key}: [{now[0]}] '{now[1]}'")
         raise Failure(f"{what} was not reached with {key}")
 
+    def menu_letter(self, index):
+        """The letter that opens the menu bar's menu number `index` with Alt."""
+        bar = find(self.app, lambda n: n.getRoleName() == "menu bar")
+        menu = bar.getChildAtIndex(index)
+        action = menu.queryAction()
+        binding = action.getKeyBinding(0) if action.nActions else ""
+        letter = binding.replace("<Alt>", "").replace("Alt+", "").strip()[-1:].lower()
+        if not letter.isalnum():
+            raise Failure(f"the menu '{menu.name}' has no letter ({binding!r})")
+        return menu.name, letter
+
+    def menu_walk(self, where, back):
+        """F10 opens the first menu on About, Return shows the about box, Escape closes it; Alt and
+        a menu's letter open that menu and Escape closes it. The reader hears each step and comes
+        back to the object that passes `back` (given the role and the name)."""
+        since = self.ears.mark()
+        role, name = self.heard_focus("the first menu's first item", ["F10"], lambda r, n: r == "menu item")
+        check(True, f"{where}: F10 opens the first menu; the reader hears: [{role}] '{name}'")
+        role, name = self.heard_focus("the about box's button", ["Return"], lambda r, n: r == "push button")
+        check(True, f"{where}: Return shows the about box; the reader hears: [{role}] '{name}'")
+        role, name = self.heard_focus("the focus back from the about box", ["Escape"], back)
+        check(True, f"{where}: Escape closes the about box; the reader is back on: [{role}] '{name}'")
+        title, letter = self.menu_letter(1)
+        role, name = self.heard_focus(f"the menu '{title}' open", [f"alt+{letter}"], lambda r, n: r in ("menu", "menu item"))
+        check(True, f"{where}: Alt+{letter.upper()} opens '{title}'; the reader hears: [{role}] '{name}'")
+        role, name = self.heard_focus("the focus back from the menu", ["Escape"], back)
+        check(True, f"{where}: Escape closes the menu; the reader is back on: [{role}] '{name}'")
+        self.ears.print_since(since, f"the menu bar by keys, {where}")
+        check(len([n for n, _ in walk(self.app) if "focused" in states(n) and n.getRoleName() != "frame"]) == 1,
+              f"{where}: one object reads as focused")
+
+    def play(self, commands):
+        """Types each command, waiting for the game to finish playing before the next."""
+        for command in commands:
+            self.type(command)
+            self.keys("Return")
+            time.sleep(0.3)
+            self.wait_ready()
+
     def panel_and_back(self, keys, what, field):
         """Opens a panel by `keys`, hears the focus go into it, closes it by Escape and hears the
         focus come back to the command field."""
@@ -381,6 +432,7 @@ def run(session):
         renamed = [e[2] for e in game.ears.events[since:] if e[0] == "name"]
         check(len(renamed) <= 10, f"the rebuilt menu renames only what the reader can see: {renamed}")
     game.walk_to("the main item", "Down", lambda r, n: n == main_name)
+    game.menu_walk("on the title", lambda r, n: n == main_name)
     game.keys("Return")
 
     # A command in the first chapter leaves a save; back at the title, a new game asks first.
@@ -391,6 +443,7 @@ def run(session):
     # Skills, achievements and settings come with the reader's focus and give it back.
     game.panel_and_back(["ctrl+j"], "skills", field)
     game.panel_and_back(["ctrl+k"], "achievements", field)
+    game.menu_walk("in play", lambda r, n: n == field.name)
     role, row = game.heard_focus("a settings row", ["ctrl+comma"], lambda r, n: r == "push button")
     check(True, f"Ctrl+, opens the settings on: [{role}] '{row}'")
     role, row = game.heard_focus("the next tab's first row", ["Tab"], lambda r, n: r == "push button" and n != row)
@@ -432,6 +485,32 @@ def run(session):
     fresh = wait_for("the chapter started over", lambda: find(game.app, lambda n: n.name.startswith("[1/3]")
                                                               and "showing" in states(n)), timeout=30)
     check(True, f"the answer ran: the chapter starts over at '{fresh.name}'")
+
+    # Chapter 1 to its end, quickly: its ending unlocks three achievements at once, and the reader
+    # hears each of them, whole, once, in order.
+    game.wait_ready()
+    game.play(["set speed instant"])
+    with open(os.path.join(SOURCE, "tests", "walkthroughs", "chapter1.txt")) as script:
+        commands = [line.strip() for line in script if line.strip()]
+    game.play(commands[:-1])
+    prefixes = []
+    for language in ("en", "pt-BR"):
+        with open(os.path.join(SOURCE, "content", f"strings.{language}.json")) as table:
+            prefixes.append(json.load(table)["ui.a11y.achievement"].split("{0}")[0])
+    since = game.ears.mark()
+    game.play(commands[-1:])
+
+    def achievements():
+        game.ears.pump()
+        heard = [e[2] for e in game.ears.events[since:] if e[0] == "name" and e[1] == "alert" and e[2]
+                 and any(e[2].startswith(p) for p in prefixes)]
+        return heard if len(heard) >= 3 else None
+    wait_for("three achievements announced", achievements)
+    time.sleep(1.0)
+    game.ears.print_since(since, f"chapter 1's end, '{commands[-1]}'")
+    heard = achievements()
+    check(len(heard) == 3 and len(set(heard)) == 3,
+          f"the ending's three achievements are each heard once: {heard}")
 
 
 def main():

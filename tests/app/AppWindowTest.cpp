@@ -44,17 +44,6 @@ using namespace halvane::testing;
 
 namespace {
 
-// The commands that win a chapter, one a line.
-std::vector<std::string> walkthrough(const char* chapter)
-{
-    QFile file(QString(HALVANE_FIXTURES_DIR) + "/../walkthroughs/" + chapter + ".txt");
-    std::vector<std::string> lines;
-    if (!file.open(QIODevice::ReadOnly)) return lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.trimmed().isEmpty()) lines.push_back(line.trimmed().toStdString());
-    return lines;
-}
-
 // The rows of a test run at the instant speed, where a line answers at once, and at another.
 void speeds()
 {
@@ -95,6 +84,12 @@ std::vector<QRect> titlePlaces(AppWindow& window)
     for (QWidget* part : parts)
         places.push_back(part && part->isVisible() ? QRect(part->mapTo(&window, QPoint()), part->size()) : QRect());
     return places;
+}
+
+// A menu label as the player reads it, without its letter's mark.
+QString plain(QString label)
+{
+    return label.remove(QLatin1Char('&'));
 }
 
 // The window on the real content, on the title screen.
@@ -593,13 +588,13 @@ private slots:
         QMenuBar* bar = bench.window->menuBar();
         QMenu* reading = nullptr;
         for (QMenu* menu : bench.window->commands().menus())
-            if (menu->title() == label("menu.reading")) reading = menu;
+            if (plain(menu->title()) == label("menu.reading")) reading = menu;
         QVERIFY(reading);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(reading->menuAction()).center());
         QTRY_VERIFY(reading->isVisible());
         QMenu* look = nullptr;
         for (QAction* action : reading->actions())
-            if (action->menu() && action->text() == label("settings.appearance")) look = action->menu();
+            if (action->menu() && plain(action->text()) == label("settings.appearance")) look = action->menu();
         QVERIFY(look);
         QTest::mouseMove(reading, reading->actionGeometry(look->menuAction()).center());
         QTRY_VERIFY(look->isVisible());
@@ -704,12 +699,12 @@ private slots:
         Bench bench;
         AppSettings& settings = *bench.rig.settings;
         const auto label = [&](const char* key) { return QString::fromStdString(settings.strings().t(std::string("ui.") + key)); };
-        QCOMPARE(bench.action("menu.newGame")->text(), label("menu.newGame"));
+        QCOMPARE(plain(bench.action("menu.newGame")->text()), label("menu.newGame"));
         settings.setLanguage(settings.language() == Language::en ? Language::ptBR : Language::en);
         for (const char* key : {"menu.newGame", "menu.settings", "settings.speed.instant", "settings.contrast"})
-            QCOMPARE(bench.action(key)->text(), label(key));
+            QCOMPARE(plain(bench.action(key)->text()), label(key));
         QStringList titles;
-        for (QMenu* menu : bench.window->commands().menus()) titles << menu->title();
+        for (QMenu* menu : bench.window->commands().menus()) titles << plain(menu->title());
         QVERIFY(titles.contains(label("menu.reading")));
         QVERIFY(titles.contains(label("menu.fileMenu")));
     }

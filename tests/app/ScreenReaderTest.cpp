@@ -14,6 +14,8 @@
 #include "panels/AchievementsView.h"
 #include "panels/ConfirmPanel.h"
 #include "panels/SkillsView.h"
+#include "platform/AppWindow.h"
+#include "platform/GameCommands.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
 #include "platform/ScreenReader.h"
@@ -26,12 +28,17 @@
 #include "views/GameView.h"
 #include "views/ModalLayer.h"
 #include "views/RootView.h"
+#include "views/StatusRows.h"
+#include "views/StatusView.h"
 #include "views/SuggestionChip.h"
 #include "views/TerminalView.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -54,10 +61,12 @@ QList<Heard>& heard()
     return list;
 }
 
+// What reaches the bus: an object left out of the reader's way sends nothing there.
 void record(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
-    heard().append({event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString()});
+    if (!iface) return;
+    heard().append({event->type(), event->object(), iface->text(QAccessible::Name)});
 }
 
 QAccessibleInterface* reader(QObject* object)
@@ -170,6 +179,59 @@ struct WindowBench {
     ViewModelRig rig;
     std::unique_ptr<RootView> root;
 };
+
+// The game's window with its menu bar, on the title (its intro done) or in chapter 1.
+struct MenuBench {
+    explicit MenuBench(bool started, Language language = Language::en) : rig(HALVANE_CONTENT_DIR)
+    {
+        rig.settings->setReduceEffects(true);
+        rig.settings->setTextSpeed(TextSpeed::instant);
+        rig.settings->setLanguage(language);
+        rig.model();
+        window = std::make_unique<AppWindow>(*rig.settings, rig.model());
+        window->show();
+        window->activateWindow();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            if (started) {
+                rig.model().enter("chapter1", true, std::nullopt);
+                rig.settle();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QCoreApplication::processEvents();
+                QVERIFY(window->root().gameView());
+            } else {
+                title = qobject_cast<SplashView*>(window->root().screenWidget());
+                QVERIFY(title);
+                QTRY_VERIFY(title->done());
+            }
+        }();
+    }
+    // Where the reader rests while the game has the keys: the command line, or the title's item.
+    QWidget* gameFocus() const
+    {
+        return title ? static_cast<QWidget*>(title->button("main")) : &window->root().gameView()->terminal()->field();
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    GameViewModel& model() { return rig.model(); }
+    QMenu* menu(int index) const { return window->commands().menus().at(index); }
+    QAction* action(const char* key) const { return window->commands().action(key); }
+
+    ViewModelRig rig;
+    std::unique_ptr<AppWindow> window;
+    SplashView* title = nullptr;
+};
+
+// The letter "&" marks in `text`, or a null character.
+QChar mnemonic(const QString& text)
+{
+    const QKeySequence keys = QKeySequence::mnemonic(text);
+    return keys.isEmpty() ? QChar() : QChar(QChar(keys[0].key()).toLower());
+}
 
 }  // namespace
 
@@ -341,14 +403,17 @@ private slots:
         QCOMPARE(screenReader::spoken(shown), spoken);
     }
 
-    // The transcript keeps RAVI's mark; the announcement leaves it out.
+    // The transcript keeps RAVI's mark; the announcement leaves it out, and says VORAVEVI once.
     void announcementsLeaveTheMarkOnScreen()
     {
         ViewModelRig rig;
         rig.settings->setTextSpeed(TextSpeed::instant);
         rig.model().run({Event::line(LineStyle::ravi, "\u203A someone is there"),
-                         Event::line(LineStyle::big, "\u25B2 level 2")});
-        QCOMPARE(rig.announcer->spoken, (QStringList{"RAVI: someone is there", "level 2"}));
+                         Event::line(LineStyle::big, "\u25B2 level 2"),
+                         Event::line(LineStyle::sentinel, "[VORAVEVI] I see you."),
+                         Event::line(LineStyle::sentinel, "[SYSTEM] VORAVEVI wakes.")});
+        QCOMPARE(rig.announcer->spoken, (QStringList{"RAVI: someone is there", "level 2", "VORAVEVI: I see you.",
+                                                     "VORAVEVI: [SYSTEM] VORAVEVI wakes."}));
         const std::vector<std::string> texts = rig.texts();
         QVERIFY(std::find(texts.begin(), texts.end(), "\u203A someone is there") != texts.end());
     }
@@ -706,6 +771,233 @@ private slots:
         QCOMPARE(reader(label)->text(QAccessible::Name), QString());
         QAccessibleInterface* box = reader(bench.view->button("lang:pt-BR")->parentWidget());
         QCOMPARE(box->text(QAccessible::Name).toStdString(), bench.rig.settings->strings().t("ui.settings.language"));
+    }
+
+    // Every menu and item has a letter of its own in its row, in both languages, and the reader
+    // reads the labels without the mark.
+    void everyMenuHasItsLetter()
+    {
+        for (Language language : {Language::en, Language::ptBR}) {
+            MenuBench bench(false, language);
+            QList<QList<QAction*>> rows{bench.window->menuBar()->actions()};
+            for (QMenu* menu : bench.window->findChildren<QMenu*>()) rows << menu->actions();
+            for (const QList<QAction*>& row : rows) {
+                QSet<QChar> letters;
+                for (QAction* action : row) {
+                    if (action->isSeparator()) continue;
+                    const QChar letter = mnemonic(action->text());
+                    QVERIFY2(!letter.isNull() && !letters.contains(letter), qPrintable(action->text()));
+                    letters.insert(letter);
+                }
+            }
+            const QString about = QString::fromStdString(bench.rig.settings->strings().t("ui.menu.about"));
+            QAccessibleInterface* app = reader(bench.menu(0));
+            QVERIFY(app);
+            QCOMPARE(app->child(0)->text(QAccessible::Name), about);
+        }
+    }
+
+    // F10 opens the first menu on About; Return shows the about box; Escape closes it and the
+    // reader is back where it was. Nothing of the game moves meanwhile.
+    void menuBarByKeys_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::newRow("title") << false;
+        QTest::newRow("in play") << true;
+    }
+
+    void menuBarByKeys()
+    {
+        QFETCH(bool, started);
+        MenuBench bench(started);
+        GameViewModel& model = bench.model();
+        QCOMPARE(focusedUnder(bench.window.get()), QList<QObject*>{bench.gameFocus()});
+        const int lines = int(model.lines().size());
+
+        heard().clear();
+        bench.key(Qt::Key_F10);
+        QCOMPARE(QApplication::activePopupWidget(), bench.menu(0));
+        QCOMPARE(bench.menu(0)->activeAction(), bench.action("menu.about"));
+        QVERIFY(!heardBy(QAccessible::Focus).isEmpty());
+        QCOMPARE(heardBy(QAccessible::Focus).last(), bench.menu(0));
+        QVERIFY2(focusedUnder(bench.window.get()).size() <= 1 && !focusedUnder(bench.window.get()).contains(bench.gameFocus()),
+                 qPrintable(describe(focusedUnder(bench.window.get()))));
+        bench.key(Qt::Key_Return);
+        QPointer<QMessageBox> about = bench.window->commands().aboutBox();
+        QVERIFY(about && about->isVisible());
+        // Only the box's own button reads as focused.
+        const auto onlyInTheBox = [&] {
+            const QList<QObject*> focused = focusedUnder(bench.window.get());
+            return std::all_of(focused.begin(), focused.end(), [&](QObject* object) { return inside(object, about); });
+        };
+        QTRY_VERIFY2(onlyInTheBox(), qPrintable(describe(focusedUnder(bench.window.get()))));
+
+        heard().clear();
+        QTest::keyClick(about->focusWidget() ? about->focusWidget() : about.data(), Qt::Key_Escape);
+        QTRY_VERIFY(!about);
+        QTRY_VERIFY(heardBy(QAccessible::Focus).contains(bench.gameFocus()));
+        QCOMPARE(heardBy(QAccessible::Focus).last(), bench.gameFocus());
+        QCOMPARE(focusedUnder(bench.window.get()), QList<QObject*>{bench.gameFocus()});
+
+        // Alt and a menu's letter open that menu; Escape closes it and gives the reader back.
+        const QChar file = mnemonic(bench.menu(1)->title());
+        bench.key(Qt::Key(QKeySequence::fromString(QString(file))[0].key()), Qt::AltModifier);
+        QCOMPARE(QApplication::activePopupWidget(), bench.menu(1));
+        heard().clear();
+        bench.key(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget() && QApplication::focusWidget() != bench.window->menuBar());
+        QTRY_VERIFY(heardBy(QAccessible::Focus).contains(bench.gameFocus()));
+        QCOMPARE(heardBy(QAccessible::Focus).last(), bench.gameFocus());
+        QCOMPARE(focusedUnder(bench.window.get()), QList<QObject*>{bench.gameFocus()});
+
+        // Alt alone: the bar holds the keys, alone focused, and the arrows and Return are its own.
+        bench.key(Qt::Key_Alt, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), bench.window->menuBar());
+        QCOMPARE(focusedUnder(bench.window.get()), QList<QObject*>{bench.window->menuBar()});
+        if (started) {
+            // The game finishing a line meanwhile leaves the keys where they are.
+            model.submit("help");
+            bench.rig.settle();
+            QCOMPARE(QApplication::focusWidget(), bench.window->menuBar());
+        }
+        bench.key(Qt::Key_Down);
+        QCOMPARE(QApplication::activePopupWidget(), bench.menu(0));
+        bench.key(Qt::Key_Escape);
+        QTRY_COMPARE(focusedUnder(bench.window.get()), QList<QObject*>{bench.gameFocus()});
+        if (bench.title) QCOMPARE(bench.title->sel(), QString("main"));
+        QVERIFY(!model.confirm());
+        QCOMPARE(model.started(), started);
+        if (!started) QCOMPARE(int(model.lines().size()), lines);
+    }
+
+    // A language switch renames at once everything a reader reads.
+    void namesFollowTheLanguage()
+    {
+        WindowBench bench;
+        const std::map<std::string, std::string> english = bench.rig.settings->strings().table;
+        bench.rig.settings->setLanguage(Language::ptBR);
+        bench.rig.settle();
+        const std::map<std::string, std::string> portuguese = bench.rig.settings->strings().table;
+        QSet<QString> stale;
+        for (const auto& [key, text] : english)
+            if (const auto there = portuguese.find(key); there != portuguese.end() && there->second != text && key.rfind("ui.", 0) == 0)
+                stale.insert(QString::fromStdString(text));
+        QWidget* terminal = bench.root->gameView()->terminal();
+        for (QWidget* widget : terminal->findChildren<QWidget*>()) {
+            QAccessibleInterface* iface = reader(widget);
+            if (!iface || !iface->isValid()) continue;
+            for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description})
+                QVERIFY2(!stale.contains(iface->text(kind)), qPrintable(iface->text(kind)));
+        }
+        QCOMPARE(reader(bench.field())->text(QAccessible::Name).toStdString(), bench.t("ui.a11y.input"));
+    }
+
+    // Opening a panel by its key goes straight to the panel; the arrows in the achievements move
+    // the reader without renaming the rows; the close symbol is named once.
+    void panelsOpenQuietly()
+    {
+        MenuBench bench(true);
+        for (Qt::Key key : {Qt::Key_J, Qt::Key_K, Qt::Key_Comma}) {
+            heard().clear();
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+            QVERIFY(bench.model().showingPanel());
+            QVERIFY2(!heardBy(QAccessible::Focus).contains(bench.gameFocus()), qPrintable(describe(heardBy(QAccessible::Focus))));
+            ModalLayer* layer = bench.window->root().layer(key == Qt::Key_Comma ? RootView::Layer::settings : RootView::Layer::sheet);
+            QVERIFY(layer && layer->panel());
+            QHash<QObject*, int> named;
+            for (const Heard& h : heard())
+                if (h.type == QAccessible::NameChanged && h.object && inside(h.object, layer->panel())) ++named[h.object];
+            for (auto it = named.begin(); it != named.end(); ++it)
+                QVERIFY2(it.value() == 1, qPrintable(reader(it.key())->text(QAccessible::Name)));
+            if (key == Qt::Key_K) {
+                heard().clear();
+                bench.key(Qt::Key_Down);
+                bench.key(Qt::Key_Up);
+                QCOMPARE(heardBy(QAccessible::Focus).size(), 2);
+                QVERIFY2(heardBy(QAccessible::NameChanged).isEmpty(), qPrintable(describe(heardBy(QAccessible::NameChanged))));
+            }
+            bench.key(Qt::Key_Escape);
+            QVERIFY(!bench.model().showingPanel());
+        }
+    }
+
+    // Commands leave the running clock and the transcript's scroll bar quiet.
+    void clockAndScrollBarStayQuiet()
+    {
+        WindowBench bench;
+        const std::vector<std::string> commands = walkthrough("chapter1");
+        for (std::size_t i = 0; i < 3; ++i) {  // the prologue's questions; then the board is up
+            bench.model().submit(commands[i]);
+            bench.rig.settle();
+        }
+        StatusLine* clock = nullptr;
+        for (StatusView* status : bench.root->findChildren<StatusView*>()) clock = &status->clockRow();
+        QVERIFY(clock);
+        const QString before = reader(clock)->text(QAccessible::Name);
+        QVERIFY(before.startsWith(QString::fromStdString(bench.t("ui.status.clock"))));
+        heard().clear();
+        for (const char* command : {"help", "1", "ls", "help"}) {
+            bench.model().submit(command);
+            bench.rig.settle();
+        }
+        for (const Heard& h : heard())
+            QVERIFY2(h.object != clock && !qobject_cast<QScrollBar*>(h.object), qPrintable(h.name));
+        // The reader still reads the time of the moment when it comes to the clock.
+        QVERIFY(reader(clock)->text(QAccessible::Name).contains(QString::fromStdString(bench.model().game().clockText())));
+    }
+
+    // The title's arrow keys and the dot between the languages are for the eye; the saves folder's
+    // row is not described by the save row's note.
+    void clutterStaysOut()
+    {
+        TitleBench bench(HALVANE_CONTENT_DIR);
+        bench.open();
+        bench.finishIntro();
+        const QString keys = QString::fromStdString(bench.rig.settings->strings().t("ui.splash.keys"));
+        int seen = 0;
+        for (QLabel* label : bench.view->findChildren<QLabel*>())
+            if (label->text() == keys || label->text() == QString::fromUtf8("\u00B7")) {
+                ++seen;
+                QVERIFY2(reader(label)->state().invisible && reader(label)->text(QAccessible::Name).isEmpty(),
+                         qPrintable(label->text()));
+            }
+        QVERIFY(seen >= 2);
+
+        SettingsBench settings(false);
+        settings.view->setTab(SettingsTab::data);
+        QVERIFY(!reader(settings.view->rowView("save"))->text(QAccessible::Description).isEmpty());
+        QCOMPARE(reader(settings.view->rowView("showSaves"))->text(QAccessible::Description), QString());
+    }
+
+    // Chapter 1's ending: its three achievements are each spoken, and the chip that leads on is
+    // named once as it appears.
+    void chapterEndIsHeardOnce()
+    {
+        WindowBench bench;
+        bench.rig.announcer->running = true;
+        const std::vector<std::string> commands = walkthrough("chapter1");
+        QVERIFY(!commands.empty());
+        for (std::size_t i = 0; i + 1 < commands.size(); ++i) {
+            bench.model().submit(commands[i]);
+            bench.rig.settle();
+        }
+        heard().clear();
+        bench.rig.announcer->spoken.clear();
+        bench.model().submit(commands.back());
+        bench.rig.settle();
+        const QString unlocked = QString::fromStdString(bench.t("ui.a11y.achievement")).section("{0}", 0, 0);
+        QStringList achievements;
+        for (const QString& text : bench.rig.announcer->spoken)
+            if (text.startsWith(unlocked)) achievements << text;
+        QCOMPARE(achievements.size(), 3);
+        QCOMPARE(QSet<QString>(achievements.begin(), achievements.end()).size(), 3);
+
+        SuggestionChip* next = nullptr;
+        for (SuggestionChip* chip : bench.root->gameView()->terminal()->chips())
+            if (chip->command() == "next") next = chip;
+        QVERIFY(next);
+        QVERIFY(reader(next)->text(QAccessible::Name).contains(QString::fromStdString(bench.model().nextInfo()->title)));
+        QCOMPARE(heardBy(QAccessible::NameChanged).count(next), 1);
     }
 
     // A pointer resting over the form does not take the keys; one that moved does.

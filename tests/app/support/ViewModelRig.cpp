@@ -3,6 +3,7 @@
 #include "story/Bundle.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace halvane::testing {
 
@@ -86,6 +87,16 @@ std::vector<std::string> ViewModelRig::commands() const
         for (const auto& line : model_->lines())
             if (line.style == LineStyle::cmd) out.push_back(line.text.substr(line.text.find(' ') + 1));
     return out;
+}
+
+std::vector<std::string> walkthrough(const char* chapter)
+{
+    QFile file(QString(HALVANE_FIXTURES_DIR) + "/../walkthroughs/" + chapter + ".txt");
+    std::vector<std::string> lines;
+    if (!file.open(QIODevice::ReadOnly)) return lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty()) lines.push_back(line.trimmed().toStdString());
+    return lines;
 }
 
 SaveGame saveOf(const std::string& chapter, std::vector<std::string> commands, const char* savedAt, Language language)

@@ -55,6 +55,9 @@ private:
     std::unique_ptr<GameViewModel> model_;
 };
 
+// The commands that win a chapter of the real story, one a line of its walkthrough.
+std::vector<std::string> walkthrough(const char* chapter);
+
 // A saved game written the way the program writes them.
 SaveGame saveOf(const std::string& chapter, std::vector<std::string> commands, const char* savedAt,
                 Language language = Language::en);
