@@ -125,7 +125,7 @@ Player::Player() : rig_(std::make_unique<testing::ViewModelRig>(HALVANE_CONTENT_
     window_ = std::make_unique<AppWindow>(*rig_->settings, rig_->model());
     window_->show();
     window_->activateWindow();
-    QTest::qWaitForWindowExposed(window_.get());
+    if (!QTest::qWaitForWindowExposed(window_.get())) qWarning("monkey: the window never showed");
     settleEvents();
 }
 
