@@ -18,6 +18,33 @@
 
 namespace halvane::monkey {
 
+// The window's motions (fades, zooms, scrolls) run on the monkey's clock, not the wall's: they move
+// only when a step lets time pass, so a seed plays the same on a quick machine and a slow one.
+class MotionClock final : public QAnimationDriver {
+public:
+    // Moves the motions on by `ms` milliseconds, a frame at a time.
+    void pass(int ms)
+    {
+        for (int left = ms; left > 0; left -= frame) {
+            now_ += std::min(left, frame);
+            if (isRunning()) advance();
+        }
+    }
+    qint64 elapsed() const override { return now_ - startedAt_; }
+
+protected:
+    void start() override
+    {
+        startedAt_ = now_;
+        QAnimationDriver::start();
+    }
+
+private:
+    static constexpr int frame = 16;
+    qint64 now_ = 0;
+    qint64 startedAt_ = 0;
+};
+
 namespace {
 
 // What a player types: commands of the game, settings words, half words for Tab, and nonsense.
@@ -117,8 +144,9 @@ std::vector<Step> steps(std::uint64_t seed, int count)
     return out;
 }
 
-Player::Player() : rig_(std::make_unique<testing::ViewModelRig>(HALVANE_CONTENT_DIR))
+Player::Player() : rig_(std::make_unique<testing::ViewModelRig>(HALVANE_CONTENT_DIR)), motions_(std::make_unique<MotionClock>())
 {
+    motions_->install();
     // Showing the saves folder would start the desktop's file manager.
     SaveStore::setViewer([](const QString&, const QString&) {});
     rig_->model();
@@ -133,6 +161,7 @@ Player::~Player()
 {
     window_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    motions_->uninstall();
     SaveStore::setViewer({});
 }
 
@@ -151,9 +180,7 @@ void Player::take(const Step& step)
         break;
     case Step::Kind::wait:
         rig_->advance(step.ms);
-        for (auto* motion : window_->findChildren<QAbstractAnimation*>())
-            if (motion->state() == QAbstractAnimation::Running && motion->totalDuration() >= 0)
-                motion->setCurrentTime(std::min(motion->totalDuration(), motion->currentTime() + step.ms));
+        motions_->pass(step.ms);
         break;
     case Step::Kind::settle:
         rig_->settle();

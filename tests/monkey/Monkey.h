@@ -20,12 +20,14 @@ class ViewModelRig;
 
 namespace monkey {
 
+class MotionClock;
+
 // One thing the player does.
 struct Step {
     enum class Kind {
         key,     // a key alone, or a shortcut (`key` with `modifiers`)
         type,    // `text` typed into the window, then Return when `enter`
-        wait,    // `ms` milliseconds of the game's clock and of the window's motions pass
+        wait,    // `ms` milliseconds pass, on the game's clock and the window's motions alike
         settle,  // the game's clock runs on until nothing waits: a chapter's lines all out
         resize,  // the window to `width` × `height` (0 × 0: its smallest)
     };
@@ -60,6 +62,7 @@ private:
     void settleEvents();
 
     std::unique_ptr<testing::ViewModelRig> rig_;
+    std::unique_ptr<MotionClock> motions_;
     std::unique_ptr<AppWindow> window_;
 };
 
