@@ -2,13 +2,17 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+MONKEY_BUILD ?= build-monkey
 # Seconds each fuzz target runs, and how many run at once.
 FUZZ_TIME  ?= 300
 FUZZ_JOBS  ?= 3
+# Seconds the key monkey runs, and the seed it starts from (a new one each run by default).
+MONKEY_TIME ?= 600
+MONKEY_SEED ?=
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: setup build build-asan run test bench fuzz clean install
+.PHONY: setup build build-asan run test bench fuzz monkey clean install
 
 setup:
 	@bash scripts/setup.sh
@@ -55,5 +59,12 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_JOBS)
 
+# The key monkey (tests/monkey) for MONKEY_TIME seconds, seed after seed, in the game built under
+# AddressSanitizer and UndefinedBehaviorSanitizer; a crash prints its seed, steps and replay.
+monkey: setup
+	cmake -S . -B $(MONKEY_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DHALVANE_SANITIZE=ON -DHALVANE_APP=ON -DHALVANE_BENCH=OFF
+	cmake --build $(MONKEY_BUILD) -j $(JOBS) --target halvane_monkey
+	tests/monkey/run.sh $(MONKEY_BUILD) $(MONKEY_TIME) $(MONKEY_SEED)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(MONKEY_BUILD)

@@ -30,6 +30,7 @@ public:
     ~ModalLayer() override;
 
     void setTheme(const Theme& theme);
+    // The panel it holds; none once the layer has begun to close.
     QWidget* panel() const { return panel_; }
     // The opacity of the dimmed area once the layer is in.
     double dim() const;

@@ -427,7 +427,9 @@ void RootView::restyle()
     std::erase_if(layerThemes_, [](const auto& entry) { return !entry.first; });
     for (auto& [layer, apply] : layerThemes_) {
         layer->setTheme(theme_);
-        if (apply) apply(theme_);
+        // A layer on its way out keeps only the picture of its panel: the panel itself is gone
+        // or going, and no new look may reach it.
+        if (apply && layer->panel()) apply(theme_);
     }
     syncCrt();
 

@@ -10,6 +10,7 @@
 #include "panels/OverlayPanel.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "panels/OverlayPanel.h"
 #include "settings/PanelFrame.h"
 #include "settings/SettingsView.h"
 #include "title/SplashView.h"
@@ -344,6 +345,79 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!going);
         }
+    }
+
+    // A panel on its way out is gone as far as the window is concerned: no change of look,
+    // language or size, and no shortcut opening a panel again, reaches what is left of it while
+    // its picture fades, and a panel opened meanwhile still follows the look.
+    void aPanelFadingOutOutlivesEveryChange_data()
+    {
+        QTest::addColumn<Layer>("layer");
+        QTest::addColumn<QString>("change");
+        const std::pair<const char*, Layer> panels[] = {
+            {"settings", Layer::settings}, {"skills", Layer::sheet}, {"achievements", Layer::sheet}, {"confirm", Layer::confirm}};
+        for (const auto& [panel, layer] : panels)
+            for (const char* change : {"text bigger", "text smaller", "appearance", "contrast", "language", "minimum size",
+                                       "reopened, then text bigger", "other sheet, then appearance"})
+                QTest::addRow("%s, %s", panel, change) << layer << QString(panel) + "/" + change;
+    }
+
+    void aPanelFadingOutOutlivesEveryChange()
+    {
+        QFETCH(Layer, layer);
+        QFETCH(QString, change);
+        const QString panel = change.section('/', 0, 0);
+        const QString what = change.section('/', 1);
+        Bench bench(true);
+        bench.start();
+        GameViewModel& model = bench.model();
+        AppSettings& settings = *bench.rig.settings;
+        settings.setTextScale(1.2);
+        const auto show = [&](const QString& name, bool on) {
+            if (name == "settings") model.setShowingSettings(on);
+            if (name == "skills") model.setShowingSkills(on);
+            if (name == "achievements") model.setShowingAchievements(on);
+            if (name == "confirm") on ? model.requestNewGame() : model.setConfirm(std::nullopt);
+        };
+        show(panel, true);
+        finishAnimations(*bench.root);
+        QPointer<ModalLayer> going = bench.root->layer(layer);
+        QVERIFY(going);
+        QPointer<QWidget> content = going->panel();
+
+        show(panel, false);
+        // The panel itself goes at once; its picture stays a while.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!content);
+        QVERIFY(going && going->closing());
+
+        if (what == "text bigger") settings.bumpText(1);
+        if (what == "text smaller") settings.bumpText(-1);
+        if (what == "appearance") settings.setAppearance(Appearance::light);
+        if (what == "contrast") settings.setHighContrast(true);
+        if (what == "language") settings.setLanguage(Language::ptBR);
+        if (what == "minimum size") bench.root->resize(1000, 640);
+        if (what == "reopened, then text bigger") {
+            show(panel, true);
+            settings.bumpText(1);
+        }
+        if (what == "other sheet, then appearance") {
+            show(panel == "skills" ? "achievements" : "skills", true);
+            settings.setAppearance(Appearance::light);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(going);
+
+        // A panel open now wears the look of the moment.
+        if (ModalLayer* open = bench.root->layer(Layer::sheet); open && what.contains("then")) {
+            auto* card = qobject_cast<OverlayPanel*>(open->panel());
+            QVERIFY(card);
+            QCOMPARE(card->theme().textScale, settings.textScale());
+            QCOMPARE(card->theme().light, settings.appearance() == Appearance::light);
+        }
+        finishAnimations(*bench.root);
+        QVERIFY(!going);
     }
 
     void lookFollowsAppearanceAndDanger()
