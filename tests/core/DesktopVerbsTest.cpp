@@ -143,7 +143,9 @@ TEST(DesktopVerbs, AWindowIsNeverNamedByItsTitle)
             const auto byTitle = chapter.handleDesktop("look", title);
             EXPECT_FALSE(byTitle.counted);
             EXPECT_EQ(byTitle.events, (std::vector<Event>{line(LineStyle::err, chapter.L("desk.noWindow", {title}))}));
-            if (chapter.desk->vision >= 3) EXPECT_FALSE(chapter.handleDesktop("focus", title).counted);
+            if (chapter.desk->vision >= 3) {
+                EXPECT_FALSE(chapter.handleDesktop("focus", title).counted);
+            }
         }
     }
 }
