@@ -565,6 +565,8 @@ private slots:
         QVERIFY(!model.started());
         QCOMPARE(title->sel(), selected);
         while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        // The bar hands the keys back once the menu has gone, before the player's next key.
+        QTRY_VERIFY(QApplication::focusWidget() != bench.window->menuBar());
 
         // Keys aimed at the window itself still drive the title.
         QTest::keyClick(bench.window->windowHandle(), Qt::Key_Down);

@@ -55,7 +55,7 @@ private slots:
         QVERIFY(quit);
         QCOMPARE(quit->shortcut(), QKeySequence("Ctrl+Q"));
         QVERIFY(window.commands().menus().front()->actions().contains(quit));
-        QCOMPARE(quit->text().toStdString(), rig.settings->strings().t("ui.menu.quit"));
+        QCOMPARE(quit->text().remove(QLatin1Char('&')).toStdString(), rig.settings->strings().t("ui.menu.quit"));
 
         model.enter(model.game().chapterId, true, std::nullopt);
         rig.settle();

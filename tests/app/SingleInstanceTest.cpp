@@ -162,7 +162,9 @@ private slots:
                                  startTimeout);
         for (auto& copy : later)
             if (copy->holdsTheLock()) playing = copy.get();
-        QVERIFY2(playing->log().contains("fechou; esta abre o jogo"), qPrintable(playing->log()));
+        // Its word on taking over reaches the log through a pipe, in its own time.
+        QTRY_VERIFY2_WITH_TIMEOUT(playing->log().contains("fechou; esta abre o jogo"), qPrintable(playing->log()),
+                                  startTimeout);
         for (auto& copy : later) {
             if (copy.get() == playing) continue;
             QVERIFY2(copy->process().waitForFinished(startTimeout), qPrintable(copy->log()));

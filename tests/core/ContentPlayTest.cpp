@@ -88,7 +88,8 @@ class EveryChapter : public ::testing::TestWithParam<std::string> {};
 
 // The commands a hint tells the player to try, in order, as typed: its "try" text cut at each
 // " · ", each without the note in brackets that follows it; a command with a placeholder
-// ("forget <name>") is left out, and from an "or ..." on the rest are alternatives.
+// ("forget <name>") is left out, and from an "or ..." on the rest are alternatives. A command to
+// repeat until an hour ("scan (until 22:00)") is no step that ends: the hint has none.
 std::vector<std::string> hintSteps(const HintData& hint)
 {
     std::vector<std::string> steps;
@@ -100,7 +101,11 @@ std::vector<std::string> hintSteps(const HintData& hint)
         auto piece = text::trim(rest.substr(0, cut));
         rest = cut == std::string::npos ? "" : rest.substr(cut + dot.size());
         if (text::startsWith(piece, "or ") || text::startsWith(piece, "ou ")) break;
-        if (const auto note = piece.find(" ("); note != std::string::npos) piece = piece.substr(0, note);
+        if (const auto note = piece.find(" ("); note != std::string::npos) {
+            const auto said = piece.substr(note + 2);
+            if (text::startsWith(said, "until ") || text::startsWith(said, "até ")) return {};
+            piece = piece.substr(0, note);
+        }
         if (piece.find('<') == std::string::npos && !piece.empty()) steps.push_back(piece);
     }
     return steps;
