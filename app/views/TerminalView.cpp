@@ -239,6 +239,9 @@ void TerminalView::refreshChips()
     } else if (now != shownSuggestions_ || std::any_of(chips_.begin(), chips_.end(), [](SuggestionChip* chip) {
                    return chip->resting();
                })) {
+        // Another set of suggestions is read from its first chip; the same set coming back from
+        // its rest stays where the player left the row.
+        if (now != shownSuggestions_) chipBar_->horizontalScrollBar()->setValue(0);
         shownSuggestions_ = now;
         std::vector<SuggestionChip*> kept;
         for (const std::string& s : now) {

@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace halvane;
@@ -191,6 +192,33 @@ private slots:
             QVERIFY2(bar->viewport()->rect().contains(at),
                      qPrintable(QString("chip \"%1\" at %2 cannot be brought into the bar").arg(chip->text(), describe(at))));
         }
+    }
+
+    // A new set of suggestions is shown from its first chip, wherever the old row was scrolled to.
+    void newSuggestionsStartAtTheirFirstChip()
+    {
+        Board board("chapter1", 1.45, QSize(1000, 640));
+        board.rig.settings->setSuggestionMode(SuggestionMode::full);
+        const auto play = [&](const char* command) {
+            board.model().submit(command);
+            board.settle();
+        };
+        play("ls");
+        play("scan");
+        const auto chips = board.view().terminal()->chips();
+        QVERIFY(!chips.empty());
+        QScrollArea* bar = nullptr;
+        for (QWidget* up = chips.front()->parentWidget(); up && !bar; up = up->parentWidget())
+            bar = qobject_cast<QScrollArea*>(up);
+        QVERIFY(bar);
+        bar->ensureWidgetVisible(chips.back(), 0, 0);
+        QVERIFY2(bar->horizontalScrollBar()->value() > 0,
+                 qPrintable(QString("the row of %1 chips, %2 wide in %3, does not scroll")
+                                .arg(chips.size()).arg(bar->widget()->width()).arg(bar->viewport()->width())));
+        const auto before = board.model().suggestions();
+        play("read readme.txt");
+        QVERIFY(board.model().suggestions() != before);
+        QCOMPARE(bar->horizontalScrollBar()->value(), 0);
     }
 
     // Rows that gave way come back as soon as the panel has room for them again.
