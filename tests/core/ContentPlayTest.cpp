@@ -111,6 +111,20 @@ std::vector<std::string> hintSteps(const HintData& hint)
     return steps;
 }
 
+// Every way through the chapter, in both languages: a game just past its intro and the commands
+// of that way, as the chapters before it hand them on.
+template <typename Each>
+void everyWay(const std::string& chapter, Each each)
+{
+    for (const auto& play : plays(chapter))
+        for (const auto language : {Language::ptBR, Language::en}) {
+            SCOPED_TRACE(chapter + " " + play.name + (language == Language::ptBR ? " pt-BR" : " en"));
+            auto game = Game::chapter(chapter, language, play.marks, HALVANE_CONTENT_DIR);
+            game.intro();
+            each(game, contentplay::carried(chapter, play.marks, play.commands, language));
+        }
+}
+
 }  // namespace
 
 // Along every way through the chapter, in both languages: once the player has done the step a
@@ -118,65 +132,55 @@ std::vector<std::string> hintSteps(const HintData& hint)
 // hint is a different one, so nobody pays twice for a line that has been followed.
 TEST_P(EveryChapter, AHintsStepDoneBringsADifferentHint)
 {
-    const auto& chapter = GetParam();
-    for (const auto& play : plays(chapter))
-        for (const auto language : {Language::ptBR, Language::en}) {
-            SCOPED_TRACE(chapter + " " + play.name + (language == Language::ptBR ? " pt-BR" : " en"));
-            auto game = Game::chapter(chapter, language, play.marks, HALVANE_CONTENT_DIR);
-            game.intro();
-            struct Followed {
-                std::string hint;
-                std::vector<std::string> steps;
-            };
-            std::vector<Followed> following;
-            const auto current = [&]() -> std::string {
-                const auto* hint = game.phase == Phase::playing ? game.currentHint() : nullptr;
-                return hint ? hint->ravi : std::string();
-            };
-            for (const auto& command : contentplay::carried(chapter, play.marks, play.commands, language)) {
-                if (const auto* hint = game.phase == Phase::playing ? game.currentHint() : nullptr) {
-                    const bool known = std::any_of(following.begin(), following.end(),
-                                                   [&](const Followed& f) { return f.hint == hint->ravi; });
-                    const auto steps = hintSteps(*hint);
-                    if (!known && !steps.empty()) following.push_back({hint->ravi, steps});
-                }
-                game.execute(command);
-                for (auto& followed : following)
-                    if (!followed.steps.empty() && followed.steps.front() == command)
-                        followed.steps.erase(followed.steps.begin());
-                const auto now = current();
-                for (const auto& followed : following)
-                    EXPECT_FALSE(followed.steps.empty() && now == followed.hint)
-                        << "after \"" << command << "\" the hint followed is still the hint: " << followed.hint;
-                following.erase(std::remove_if(following.begin(), following.end(),
-                                               [&](const Followed& f) { return f.steps.empty() || f.hint != now; }),
-                                following.end());
+    everyWay(GetParam(), [](Game& game, const std::vector<std::string>& commands) {
+        struct Followed {
+            std::string hint;
+            std::vector<std::string> steps;
+        };
+        std::vector<Followed> following;
+        const auto current = [&]() -> std::string {
+            const auto* hint = game.phase == Phase::playing ? game.currentHint() : nullptr;
+            return hint ? hint->ravi : std::string();
+        };
+        for (const auto& command : commands) {
+            if (const auto* hint = game.phase == Phase::playing ? game.currentHint() : nullptr) {
+                const bool known = std::any_of(following.begin(), following.end(),
+                                               [&](const Followed& f) { return f.hint == hint->ravi; });
+                const auto steps = hintSteps(*hint);
+                if (!known && !steps.empty()) following.push_back({hint->ravi, steps});
             }
+            game.execute(command);
+            for (auto& followed : following)
+                if (!followed.steps.empty() && followed.steps.front() == command)
+                    followed.steps.erase(followed.steps.begin());
+            const auto now = current();
+            for (const auto& followed : following)
+                EXPECT_FALSE(followed.steps.empty() && now == followed.hint)
+                    << "after \"" << command << "\" the hint followed is still the hint: " << followed.hint;
+            following.erase(std::remove_if(following.begin(), following.end(),
+                                           [&](const Followed& f) { return f.steps.empty() || f.hint != now; }),
+                            following.end());
         }
+    });
 }
 
 // Every way through the chapter, in both languages: the report gives the time left once the
 // command that ended the chapter is charged, as the status panel beside it does.
 TEST_P(EveryChapter, TheReportShowsTheTimeLeftAfterTheCommandThatEndedTheChapter)
 {
-    const auto& chapter = GetParam();
-    for (const auto& play : plays(chapter))
-        for (const auto language : {Language::ptBR, Language::en}) {
-            SCOPED_TRACE(chapter + " " + play.name + (language == Language::ptBR ? " pt-BR" : " en"));
-            auto game = Game::chapter(chapter, language, play.marks, HALVANE_CONTENT_DIR);
-            game.intro();
-            for (const auto& command : contentplay::carried(chapter, play.marks, play.commands, language)) {
-                const auto events = game.execute(command);
-                const auto report = std::find(events.begin(), events.end(),
-                                              Event::line(LineStyle::sys, game.L("end.report")));
-                if (report == events.end()) continue;
-                ASSERT_NE(report + 1, events.end());
-                const auto* stats = report[1].as<Line>();
-                ASSERT_TRUE(stats);
-                EXPECT_NE(stats->text.find(game.remainingText()), std::string::npos)
-                    << "after \"" << command << "\": " << stats->text << " beside " << game.remainingText();
-            }
+    everyWay(GetParam(), [](Game& game, const std::vector<std::string>& commands) {
+        for (const auto& command : commands) {
+            const auto events = game.execute(command);
+            const auto report = std::find(events.begin(), events.end(),
+                                          Event::line(LineStyle::sys, game.L("end.report")));
+            if (report == events.end()) continue;
+            ASSERT_NE(report + 1, events.end());
+            const auto* stats = report[1].as<Line>();
+            ASSERT_TRUE(stats);
+            EXPECT_NE(stats->text.find(game.remainingText()), std::string::npos)
+                << "after \"" << command << "\": " << stats->text << " beside " << game.remainingText();
         }
+    });
 }
 
 // The line with the name written in capitals after a verb whose name is compared without regard
