@@ -520,9 +520,6 @@ public:
     std::optional<SaveGame> saveGame() const;
     // The record that replays the game up to its last checkpoint; none without one.
     std::optional<SaveGame> checkpointSave() const;
-    // The record of every command logged, whatever the phase: a finished chapter replays to its
-    // end (the screen carries a won chapter into the other language this way).
-    SaveGame wholeRecord() const;
     // Rebuilds a saved game in a fresh game by replaying its log: the game and the transcript
     // to show. Throws only what loading the chapter throws.
     static std::pair<Game, std::vector<Event>> restore(const SaveGame& save, bool autoHints);

@@ -73,11 +73,6 @@ std::optional<SaveGame> Game::saveGame() const
     return recordOf(*this, log.size(), clock);
 }
 
-SaveGame Game::wholeRecord() const
-{
-    return recordOf(*this, log.size(), clock);
-}
-
 std::optional<SaveGame> Game::checkpointSave() const
 {
     if (!checkpoint || checkpoint->at < 1) return std::nullopt;
