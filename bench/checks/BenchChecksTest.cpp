@@ -35,7 +35,7 @@ int exitCodeOf(Body body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(BenchGoals, AGoalNotMeasuredFailsTheRunAndAMeasuredOneDecidesByItsBound)
+TEST(BenchGoals, AGoalNotMeasuredFailsTheRunAndAMeasuredOneDecidesByItsBoundBelowItsLoadCeiling)
 {
     const struct {
         const char* name;
@@ -51,6 +51,10 @@ TEST(BenchGoals, AGoalNotMeasuredFailsTheRunAndAMeasuredOneDecidesByItsBound)
              return printGoals() ? 0 : 1;
          },
          1},
+        {"missed below its load ceiling",
+         [] { reportGoalBelowLoad("g", 3, 2, "x", 7.9, 8); return printGoals() ? 0 : 1; }, 1},
+        {"over its bound at its load ceiling",
+         [] { reportGoalBelowLoad("g", 3, 2, "x", 8, 8); return printGoals() ? 0 : 1; }, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(exitCodeOf(c.body), c.expected) << c.name;
 }

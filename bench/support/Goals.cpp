@@ -16,6 +16,7 @@ struct Row {
     double bound = 0;
     std::string unit;
     bool goal = false;
+    std::optional<double> ceiling;  // the load from which the bound no longer decides
     std::string unmeasured;  // why the goal could not be measured
 };
 
@@ -74,6 +75,13 @@ void reportGoal(const std::string& goal, double figure, double bound, const std:
     r.goal = true;
 }
 
+void reportGoalBelowLoad(const std::string& goal, double figure, double bound, const std::string& unit, double load,
+                         double ceiling)
+{
+    reportGoal(goal, figure, bound, unit, load);
+    row(goal).ceiling = ceiling;
+}
+
 void reportFigure(const std::string& name, double figure, const std::string& unit, std::optional<double> load)
 {
     Row& r = row(name);
@@ -110,6 +118,11 @@ bool printGoals()
         const double load = median(r.loads);
         if (!r.goal) {
             std::printf("%-66s %11.3f %11s %6.1f  %s\n", name.c_str(), figure, "", load, r.unit.c_str());
+            continue;
+        }
+        if (r.ceiling && load >= *r.ceiling) {
+            std::printf("%-66s %11.3f %11.3f %6.1f  %-7s beside: its bound holds below load %.0f\n", name.c_str(), figure,
+                        r.bound, load, r.unit.c_str(), *r.ceiling);
             continue;
         }
         const bool holds = figure <= r.bound;

@@ -15,6 +15,11 @@ namespace halvane::bench {
 // load beside it is the machine's load average now, unless the benchmark measured its own.
 void reportGoal(const std::string& goal, double figure, double bound, const std::string& unit,
                 std::optional<double> load = std::nullopt);
+// A goal whose bound holds on a machine whose load is below `ceiling`: taken at that load or more
+// (its median load), the figure stands in the table with the bound it has below it, and decides
+// nothing.
+void reportGoalBelowLoad(const std::string& goal, double figure, double bound, const std::string& unit, double load,
+                         double ceiling);
 // A figure shown beside the goals for reference only (a baseline, or the other half of a pair).
 void reportFigure(const std::string& name, double figure, const std::string& unit,
                   std::optional<double> load = std::nullopt);
