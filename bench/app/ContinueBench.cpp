@@ -223,9 +223,11 @@ const std::vector<std::size_t> replayLengths{1000, 2000, 4000, 8000, 16000};
 // Reports the times `ms` (by save length, over `sizes`) as figures and each doubling's ratio, as a
 // goal when `goal` (else as a figure beside). The times are CPU time of the thread doing the work,
 // the least of several runs: the work itself is the same each time, and on a shared machine
-// anything more is the neighbours' doing.
+// anything more is the neighbours' doing. The doublings' ratios are the ones given in `ratios`
+// (by the longer save) where it has them, else the times' own.
 void reportLinearity(const std::string& what, const std::vector<std::size_t>& sizes,
-                     const std::map<std::size_t, double>& ms, bool goal = true)
+                     const std::map<std::size_t, double>& ms, bool goal = true,
+                     const std::map<std::size_t, double>& ratios = {})
 {
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::size_t n = sizes[i];
@@ -233,23 +235,27 @@ void reportLinearity(const std::string& what, const std::vector<std::size_t>& si
         if (i == 0) continue;
         const std::size_t half = sizes[i - 1];
         const std::string name = what + ": " + std::to_string(n / 1000) + "k / " + std::to_string(half / 1000) + "k";
+        const double ratio = ratios.count(n) ? ratios.at(n) : ms.at(n) / ms.at(half);
         if (goal)
-            bench::reportGoal(name, ms.at(n) / ms.at(half), 2.2, "x");
+            bench::reportGoal(name, ratio, 2.2, "x");
         else
-            bench::reportFigure(name, ms.at(n) / ms.at(half), "x");
+            bench::reportFigure(name, ratio, "x");
     }
 }
 
 // The engine's part of a restore: the save's log replayed into a fresh game on a worker thread, in
 // a process of its own (the probe) that replays it seven times: the least of those runs (a heap
-// that has held such a game before) over several processes is the goal's figure, the first run
-// of a process (as the title of a player's game makes it) stands beside. With the memory settings
-// the game starts with, and beside them with the fixed mmap and trim thresholds it once set,
-// whose page faults grew the replay faster than the log.
+// that has held such a game before) is its figure, its first run (as the title of a player's game
+// makes it) stands beside. On this machine one core may do the same work half again as slowly as
+// another, and for a while, so the saves are timed in rounds: each round replays every length in
+// turn on one core, each doubling's ratio is taken within its round, and the goal is the median
+// of the rounds' ratios (each length's figure the median of its rounds). With the memory settings
+// the game starts with, and beside them with the fixed mmap and trim thresholds it once set, whose
+// page faults grew the replay faster than the log.
 void EngineReplay(benchmark::State& state)
 {
     bench::application();
-    constexpr int runs = 3;
+    constexpr int rounds = 5;
     std::map<std::size_t, std::unique_ptr<QTemporaryDir>> homes;
     for (const std::size_t n : replayLengths) {
         auto home = std::make_unique<QTemporaryDir>(bench::home() + "/replay-XXXXXX");
@@ -259,50 +265,70 @@ void EngineReplay(benchmark::State& state)
         qputenv("XDG_DATA_HOME", sharedHome);
         homes[n] = std::move(home);
     }
-    // By way (0: as shipped, 1: with the old thresholds), then by length: the least CPU time of any
-    // run and its page faults, and the least of the processes' first runs.
-    std::map<std::size_t, double> least[2], faults[2], first[2];
+    const std::vector<int> cores = bench::allowedCores();
+    // By way (0: as shipped, 1: with the old thresholds), then by length: each round's least run
+    // and first run, the page faults of the least, and each doubling's ratio (by the longer save).
+    std::map<std::size_t, std::vector<double>> least[2], first[2], faults[2], ratio[2], firstRatio[2];
     for (auto _ : state) {
-        for (int run = 0; run < runs; ++run)
-            for (const std::size_t n : replayLengths)
-                for (const int way : {0, 1}) {
+        for (int round = 0; round < rounds; ++round)
+            for (const int way : {0, 1}) {
+                const bench::OnOneCore core(cores.empty() ? 0 : cores[std::size_t(round) % cores.size()]);
+                for (std::size_t i = 0; i < replayLengths.size(); ++i) {
+                    const std::size_t n = replayLengths[i];
                     bench::Child probe(HALVANE_PROBE, {"replay"},
                                        {{"XDG_DATA_HOME", homes[n]->path().toStdString()},
                                         {"QT_QPA_PLATFORM", "offscreen"},
                                         {"HALVANE_PROBE_THRESHOLDS", way ? "1" : "0"}});
+                    double fastest = 0, faulted = 0, firstRun = 0;
                     int replays = 0;
                     while (const auto line = probe.waitFor("replay ", 60000)) {
-                        double took = 0, faulted = 0;
+                        double took = 0, pageFaults = 0;
                         std::size_t commands = 0;
-                        std::istringstream(*line) >> took >> faulted >> commands;
+                        std::istringstream(*line) >> took >> pageFaults >> commands;
                         if (commands != n) break;
-                        if (!least[way].count(n) || took < least[way][n]) {
-                            least[way][n] = took;
-                            faults[way][n] = faulted;
+                        if (replays == 0) firstRun = took;
+                        if (replays++ == 0 || took < fastest) {
+                            fastest = took;
+                            faulted = pageFaults;
                         }
-                        if (replays++ == 0 && (!first[way].count(n) || took < first[way][n])) first[way][n] = took;
                     }
                     probe.wait();
                     if (replays != 7) {
                         state.SkipWithError("the probe did not replay the save");
-                        for (std::size_t i = 1; i < replayLengths.size(); ++i)
+                        for (std::size_t j = 1; j < replayLengths.size(); ++j)
                             bench::reportNotMeasured("Restore, engine replay: " +
-                                                         std::to_string(replayLengths[i] / 1000) + "k / " +
-                                                         std::to_string(replayLengths[i - 1] / 1000) + "k",
+                                                         std::to_string(replayLengths[j] / 1000) + "k / " +
+                                                         std::to_string(replayLengths[j - 1] / 1000) + "k",
                                                      2.2, "x", "the probe did not replay the save");
                         return;
                     }
+                    least[way][n].push_back(fastest);
+                    first[way][n].push_back(firstRun);
+                    faults[way][n].push_back(faulted);
+                    if (i == 0) continue;
+                    const std::size_t half = replayLengths[i - 1];
+                    ratio[way][n].push_back(fastest / least[way][half].back());
+                    firstRatio[way][n].push_back(firstRun / first[way][half].back());
                 }
-        state.SetIterationTime(least[0][8000] / 1000);
+            }
+        state.SetIterationTime(median(least[0][8000]) / 1000);
     }
-    reportLinearity("Restore, engine replay", replayLengths, least[0]);
-    reportLinearity("  old mmap/trim thresholds: engine replay", replayLengths, least[1], false);
-    reportLinearity("  first replay of a process: engine replay", replayLengths, first[0], false);
-    reportLinearity("  old mmap/trim thresholds, first replay of a process", replayLengths, first[1], false);
+    const auto medians = [](const std::map<std::size_t, std::vector<double>>& byLength) {
+        std::map<std::size_t, double> out;
+        for (const auto& [n, values] : byLength) out[n] = median(values);
+        return out;
+    };
+    reportLinearity("Restore, engine replay", replayLengths, medians(least[0]), true, medians(ratio[0]));
+    reportLinearity("  old mmap/trim thresholds: engine replay", replayLengths, medians(least[1]), false,
+                    medians(ratio[1]));
+    reportLinearity("  first replay of a process: engine replay", replayLengths, medians(first[0]), false,
+                    medians(firstRatio[0]));
+    reportLinearity("  old mmap/trim thresholds, first replay of a process", replayLengths, medians(first[1]), false,
+                    medians(firstRatio[1]));
     for (const int way : {0, 1})
         bench::reportFigure(std::string(way ? "  old thresholds: " : "Restore, engine replay: ") +
                                 "page faults of the least replay of 8,000 commands",
-                            faults[way][8000], "faults");
+                            median(faults[way][8000]), "faults");
 }
 
 // The screen's part: the replay made ahead on the title and done, the chapter entered, its game

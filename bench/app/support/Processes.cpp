@@ -268,10 +268,34 @@ BusyLoad::~BusyLoad()
 
 int BusyLoad::cores()
 {
+    return std::max<int>(1, int(allowedCores().size()));
+}
+
+std::vector<int> allowedCores()
+{
     cpu_set_t set;
     CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
+    std::vector<int> cores;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &set)) cores.push_back(core);
+    return cores;
+}
+
+OnOneCore::OnOneCore(int core) : before_(allowedCores())
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+OnOneCore::~OnOneCore()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int core : before_) CPU_SET(core, &set);
+    if (!before_.empty()) sched_setaffinity(0, sizeof set, &set);
 }
 
 void BusyLoad::sample()

@@ -98,4 +98,21 @@ private:
     int samples_ = 0;
 };
 
+// The cores this process may run on, by number.
+std::vector<int> allowedCores();
+
+// While it lives, the calling thread runs on one core only, and so does every program it starts
+// meanwhile: work timed on the two sides of a comparison then runs on the same core. On a shared
+// machine one core may do the same work half again as slowly as another, and for a while.
+class OnOneCore {
+public:
+    explicit OnOneCore(int core);
+    ~OnOneCore();
+    OnOneCore(const OnOneCore&) = delete;
+    OnOneCore& operator=(const OnOneCore&) = delete;
+
+private:
+    std::vector<int> before_;
+};
+
 }  // namespace halvane::bench
