@@ -4,24 +4,58 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
+
+#include <fontconfig/fontconfig.h>
 
 namespace halvane {
 
+namespace {
+
+QString bundleFonts()
+{
+    return QString::fromStdString((bundleDirectory() / "fonts").string());
+}
+
+// The game's font files in `folder`, in name order. A missing folder lists nothing: no fonts at all
+// is not an error.
+QStringList fontFiles(const QString& folder)
+{
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        if (name.startsWith(QLatin1String("HalvaneMono")) && name.endsWith(QLatin1String(".ttf"))) files << name;
+    return files;
+}
+
+}  // namespace
+
 void GameFont::registerFonts()
 {
-    const auto folder = bundleDirectory() / "fonts";
-    registerFonts(QString::fromStdString(folder.string()));
+    registerFonts(bundleFonts());
+}
+
+bool GameFont::addToFontConfig()
+{
+    const QString folder = bundleFonts();
+    const QStringList files = fontFiles(folder);
+    bool all = !files.isEmpty();
+    for (const QString& name : files) {
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        all = FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.constData())) && all;
+    }
+    return all;
+}
+
+bool GameFont::known()
+{
+    return QFontDatabase::hasFamily(QString::fromLatin1(family));
 }
 
 QStringList GameFont::registerFonts(const QString& folder)
 {
     QStringList loaded;
-    // A missing folder lists nothing: no fonts at all is not an error.
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        if (!name.startsWith(QLatin1String("HalvaneMono")) || !name.endsWith(QLatin1String(".ttf")))
-            continue;
+    for (const QString& name : fontFiles(folder)) {
         if (QFontDatabase::addApplicationFont(QDir(folder).filePath(name)) < 0) {
             qWarning().noquote() << QStringLiteral("Halvane: fonte não registrada: ") + name;
             continue;

@@ -16,6 +16,13 @@ public:
     // start-up, before any screen exists, from any thread.
     static void registerFonts();
 
+    // Hands the bundle's font files to the system's font configuration for this process, which
+    // needs no application object: the font database finds them among the system's fonts when it
+    // is first filled. False unless every file was taken.
+    static bool addToFontConfig();
+    // Whether the font database knows the family (filling it if it is empty).
+    static bool known();
+
     // Registers, in name order, the files directly in `folder` whose names begin "HalvaneMono"
     // and end ".ttf"; others are skipped. Returns the names of the files that loaded.
     static QStringList registerFonts(const QString& folder);

@@ -13,9 +13,12 @@ Launch::Launch()
 {
     try {
         fonts_ = std::async(std::launch::async, [ready = application_.get_future()]() mutable {
-            // The system's font configuration and font list, which Qt's font database is built on.
+            // The system's font configuration and font list, which Qt's font database is built on,
+            // with the game's files among them while the application object is being made.
             FcInit();
-            if (ready.get()) GameFont::registerFonts();
+            const bool configured = GameFont::addToFontConfig();
+            // The database is filled here; files it didn't find that way are registered with it.
+            if (ready.get() && (!configured || !GameFont::known())) GameFont::registerFonts();
         });
     } catch (const std::system_error&) {
         // No thread to spare: the fonts are registered when the start is collected.

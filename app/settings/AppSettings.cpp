@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace halvane {
 namespace {
@@ -61,7 +62,11 @@ AppSettings::AppSettings(std::shared_ptr<Preferences> store, SystemOptions syste
     language_ = stored ? *stored
                        : language::system(system_.preferredLanguages ? system_.preferredLanguages()
                                                                      : std::vector<std::string>{});
-    strings_ = Strings::load(language_);
+    try {
+        stringsRead_ = std::async(std::launch::async, [language = language_] { return Strings::load(language); });
+    } catch (const std::system_error&) {
+        strings_ = Strings::load(language_);
+    }
     textScale_ = readNumber(s, "textScale", 1.0, minTextScale, maxTextScale);
     lineSpacing_ = readNumber(s, "lineSpacing", 0, 0, maxLineSpacing);
     systemFont_ = readBool(s, "systemFont", false);
@@ -84,6 +89,12 @@ AppSettings::AppSettings(std::shared_ptr<Preferences> store, SystemOptions syste
     sfxVolume_ = readNumber(s, "sfxVolume", 0.8, 0, 1);
 }
 
+const Strings& AppSettings::strings() const
+{
+    if (stringsRead_.valid()) strings_ = stringsRead_.get();
+    return strings_;
+}
+
 template <typename T, typename Signal>
 void AppSettings::assign(T& field, T value, Signal signal)
 {
@@ -98,6 +109,8 @@ void AppSettings::setLanguage(Language value)
     d_->setString("language", std::string(language::rawValue(value)));
     const bool differs = language_ != value;
     language_ = value;
+    // A table still being read is of the language before.
+    stringsRead_ = {};
     strings_ = Strings::load(value);
     if (differs) emit languageChanged();
     emit stringsChanged();
@@ -266,7 +279,7 @@ std::string AppSettings::audioSignature() const
 
 QString AppSettings::uiText(const std::string& key, const std::vector<std::string>& args) const
 {
-    return QString::fromStdString(strings_.t("ui." + key, args));
+    return QString::fromStdString(strings().t("ui." + key, args));
 }
 
 }  // namespace halvane

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,7 +58,9 @@ public:
     double masterVolume() const { return masterVolume_; }
     double musicVolume() const { return musicVolume_; }
     double sfxVolume() const { return sfxVolume_; }
-    const Strings& strings() const { return strings_; }
+    // The string table, read on a thread of its own from the moment the settings are made: the
+    // program starts meanwhile, and the first use waits for it.
+    const Strings& strings() const;
     // One of the window's own texts (a "ui." key) in the current language.
     QString uiText(const std::string& key, const std::vector<std::string>& args = {}) const;
 
@@ -145,7 +148,8 @@ private:
     double masterVolume_ = 0.8;
     double musicVolume_ = 0.7;
     double sfxVolume_ = 0.8;
-    Strings strings_;
+    mutable Strings strings_;
+    mutable std::future<Strings> stringsRead_;
 };
 
 }  // namespace halvane

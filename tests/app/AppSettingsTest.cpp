@@ -316,6 +316,20 @@ private slots:
         QCOMPARE(s->strings().language, Language::ptBR);
     }
 
+    // The table is read on a thread while the program starts: a language chosen before its first
+    // use is the one read, whichever read ends last.
+    void aLanguageSetBeforeTheTableIsUsedIsTheOneRead()
+    {
+        for (int round = 0; round < 20; ++round) {
+            TestStore store;
+            const auto s = store.settings();
+            s->setLanguage(Language::ptBR);
+            QCOMPARE(s->strings().language, Language::ptBR);
+            QCOMPARE(s->strings().t("ui.cfg.header"), std::string("PT configurações"));
+            QCOMPARE(s->uiText("cfg.header"), QString("PT configurações"));
+        }
+    }
+
     void resetLeavesNoneOfTheKeysAndKeepsOnboarded()
     {
         TestStore store;

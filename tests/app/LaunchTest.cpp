@@ -1,6 +1,6 @@
 // The start-up's readers: what they hand the model is what the model would read for itself, the
 // game's fonts are registered by then, and a start-up abandoned before the application is ready
-// (another copy is running) ends without registering anything or hanging.
+// (another copy is running) ends without registering anything with the font database or hanging.
 
 #include "platform/GameFont.h"
 #include "platform/Launch.h"
@@ -42,7 +42,8 @@ private slots:
             Launch launch;
             launch.readCatalogue(*rig.settings);
         }
-        QVERIFY(!QFontDatabase::families().contains(GameFont::family));
+        // The first font this process gives the database is still to come.
+        QVERIFY(QFontDatabase::applicationFontFamilies(0).isEmpty());
     }
 
     void handsTheModelWhatItWouldReadItself()
