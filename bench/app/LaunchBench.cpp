@@ -8,7 +8,9 @@
 // in a real X window too, on the benchmark's own Xvfb; the goal holds the X window, a player's, to
 // its bound, both programs timed to the first frame that reaches the server as they then stay (a
 // watcher process reading the screen, as the player's eye), while the moments the programs flush
-// their frames stand beside. The runs alternate and the medians are compared.
+// their frames stand beside. The runs alternate, and each of the game's is held against the bare
+// window's just before it: the goal is the median of those ratios, so that a stretch of the run
+// where the machine is slower for both counts as it is (the ratio of the medians stands beside).
 //
 // Memory: what the game holds of its own (the anonymous memory of its whole address space, its
 // heap included) after playing the first chapter through at 1280×800 and letting its screen come
@@ -220,7 +222,11 @@ void startUp(benchmark::State& state, const std::string& display, const std::str
     }
     bench::reportFigure("Start-up " + where + ": bare Qt window, exec to first frame on screen", median(bareSeen), "ms");
     bench::reportFigure("Start-up " + where + ": game, exec to title and menu on screen", median(menuSeen), "ms");
-    bench::reportGoal(goal, median(menuSeen) / median(bareSeen), 1.3, "x");
+    bench::reportFigure("Start-up " + where + ": title and menu on screen, median / bare window's median",
+                        median(menuSeen) / median(bareSeen), "x");
+    std::vector<double> pairs;
+    for (std::size_t i = 0; i < menuSeen.size(); ++i) pairs.push_back(menuSeen[i] / bareSeen[i]);
+    bench::reportGoal(goal, median(pairs), 1.3, "x");
 }
 
 void StartToTitle(benchmark::State& state)
