@@ -1,9 +1,10 @@
 #pragma once
 // The program's start-up up to its window, the same for the entry and for the probe that times
 // it. The font library sets itself up on a thread of its own from the first moment and takes the
-// game's font files in, and once the application object exists Qt's font database is filled there,
-// the game's family with the rest (it may be filled from any thread); the chapter catalogue is read from the chapters' headings on another as soon
-// as the language is known (the model checks it against the whole files once the window is up);
+// game's font files in; once the application object exists, Qt's font database is filled there,
+// the game's family with the rest (it may be filled from any thread). The chapter catalogue is
+// read from the chapters' headings on another thread as soon as the language is known (the model
+// checks it against the whole files once the window is up);
 // the saves and the campaign are read once no other copy of the game is running. Everything is
 // in before the first widget is made.
 
