@@ -59,8 +59,10 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_JOBS)
 
-# The key monkey (tests/monkey) for MONKEY_TIME seconds, seed after seed, in the game built under
-# AddressSanitizer and UndefinedBehaviorSanitizer; a crash prints its seed, steps and replay.
+# The key monkey (tests/monkey) for MONKEY_TIME seconds, seed after seed, each from the next of its
+# starts (the title, every chapter's board, the sweep running, the panels about to fade), in the
+# game built under AddressSanitizer and UndefinedBehaviorSanitizer. Each seed prints the screens
+# it spent its steps on; a crash prints its seed, start, steps and replay.
 monkey: setup
 	cmake -S . -B $(MONKEY_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DHALVANE_SANITIZE=ON -DHALVANE_APP=ON -DHALVANE_BENCH=OFF
 	cmake --build $(MONKEY_BUILD) -j $(JOBS) --target halvane_monkey

@@ -12,7 +12,7 @@ packages=(
   fonts-jetbrains-mono python3-fonttools
   gstreamer1.0-plugins-base
   desktop-file-utils appstream
-  xvfb xdotool dbus dbus-bin at-spi2-core python3-pyatspi
+  xvfb xdotool dbus dbus-bin at-spi2-core python3-pyatspi gir1.2-gtk-3.0
 )
 
 missing=()

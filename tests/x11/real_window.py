@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""The game's real X window, driven by keys as a player drives it.
+
+Runs the game on its own X server (Xvfb), with the reader walk's harness (tests/a11y), and:
+- plays rounds of a panel opened and, 20 to 100 ms later while it fades in, a change (Escape, the
+  text size, the window's size, another panel, a setting), then Escape; after every round the
+  program must still be running;
+- plays chapter 1 to its end at the instant text speed, takes a picture of the transcript 2 s
+  after the last command, then has the whole window drawn again (resized away and back) and takes
+  the same area again: the two must match, or the first frame had kept a picture the game no
+  longer shows (a torn or frozen frame).
+
+Usage: real_window.py PATH_TO_GAME [FOLDER_FOR_PICTURES]
+Exits 0 when every check holds, 1 when one fails, 77 (skipped) when the tools are missing.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "a11y"))
+import reader_walk as harness  # noqa: E402
+
+TOTAL_TIMEOUT = 420
+# A pixel differs when one of its channels moves by more than this.
+CHANNEL_TOLERANCE = 48
+# The share of the transcript's pixels that may differ between the two pictures: the glass and the
+# backdrop drift a little from frame to frame; a kept frame differs in whole bands of text.
+DIFFERING_SHARE = 0.01
+
+PANELS = [("skills", ["ctrl+j"]), ("achievements", ["ctrl+k"]), ("settings", ["ctrl+comma"]),
+          ("new-game question", ["ctrl+n"])]
+CHANGES = [
+    ("Escape while it fades in", ["Escape"]),
+    ("the text larger", ["ctrl+equal"]),
+    ("the text smaller", ["ctrl+minus"]),
+    ("the window resized", "resize"),
+    ("another panel on top", ["ctrl+k", "ctrl+j"]),
+    ("a setting moved and back", ["Tab", "Right", "Left"]),
+]
+DELAYS = [0.02, 0.06, 0.1]
+
+
+def xdotool(session, *args):
+    return subprocess.run(["xdotool", *args], env=session.env, capture_output=True, text=True, timeout=10)
+
+
+def press(session, keys, delay=0.0):
+    for name in keys:
+        subprocess.run(["xdotool", "key", name], env=session.env, check=True, timeout=5)
+        time.sleep(delay)
+
+
+def geometry(session, window):
+    values = dict(line.split("=", 1) for line in xdotool(session, "getwindowgeometry", "--shell", window)
+                  .stdout.split() if "=" in line)
+    return int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def resize(session, window, width, height):
+    xdotool(session, "windowsize", "--sync", window, str(width), str(height))
+
+
+def alive(session):
+    return session.processes[-1].poll() is None
+
+
+def panel_rounds(game, session):
+    """Every panel against every change, at delays of 20 to 100 ms."""
+    width, height = geometry(session, game.window)
+    number = 0
+    for panel, opening in PANELS:
+        for change, keys in CHANGES:
+            delay = DELAYS[number % len(DELAYS)]
+            number += 1
+            press(session, opening)
+            time.sleep(delay)
+            if keys == "resize":
+                resize(session, game.window, width - 180, height - 60)
+                time.sleep(delay)
+                resize(session, game.window, width, height)
+            else:
+                press(session, keys, delay)
+            time.sleep(delay)
+            press(session, ["Escape", "Escape"], 0.25)
+            harness.check(alive(session), f"round {number}: the {panel} panel, {change} after "
+                                          f"{int(delay * 1000)} ms: the game is still running")
+    # Back to the text size the rounds started from.
+    press(session, ["ctrl+0"])
+    resize(session, game.window, width, height)
+    time.sleep(0.5)
+
+
+def transcript_area(game):
+    """The part of the screen the transcript shows, in the screen's pixels."""
+    import pyatspi
+    listing = harness.find(game.app, lambda n: n.getRoleName() == "list" and "showing" in harness.states(n))
+    if listing is None:
+        raise harness.Failure("no transcript on screen")
+    area = listing.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The transcript may be taller than the scroll view around it: keep what the view shows.
+    view = listing.parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) if listing.parent else area
+    left, top = max(area.x, view.x), max(area.y, view.y)
+    right = min(area.x + area.width, view.x + view.width)
+    bottom = min(area.y + area.height, view.y + view.height)
+    if right - left < 50 or bottom - top < 50:
+        raise harness.Failure(f"the transcript shows too little to compare: {left},{top} to {right},{bottom}")
+    return left, top, right - left, bottom - top
+
+
+def picture(area):
+    from gi.repository import Gdk
+    root = Gdk.get_default_root_window()
+    shot = Gdk.pixbuf_get_from_window(root, *area)
+    if shot is None:
+        raise harness.Failure(f"no picture of {area}")
+    return shot
+
+
+def differing_share(first, second):
+    a, b = first.get_pixels(), second.get_pixels()
+    stride, channels = first.get_rowstride(), first.get_n_channels()
+    width, height = first.get_width(), first.get_height()
+    differing = 0
+    for y in range(height):
+        row = y * stride
+        for x in range(row, row + width * channels, channels):
+            if (abs(a[x] - b[x]) > CHANNEL_TOLERANCE or abs(a[x + 1] - b[x + 1]) > CHANNEL_TOLERANCE
+                    or abs(a[x + 2] - b[x + 2]) > CHANNEL_TOLERANCE):
+                differing += 1
+    return differing / float(width * height)
+
+
+def chapter_end(game, session, pictures):
+    """Chapter 1 at the instant text speed; its ending against the same area drawn again."""
+    with open(os.path.join(SOURCE, "tests", "walkthroughs", "chapter1.txt")) as script:
+        commands = [line.strip() for line in script if line.strip()]
+    game.play(commands[3:-1])
+    game.type(commands[-1])
+    game.keys("Return")
+    time.sleep(2.0)
+    area = transcript_area(game)
+    before = picture(area)
+    width, height = geometry(session, game.window)
+    resize(session, game.window, width + 120, height)
+    time.sleep(0.5)
+    resize(session, game.window, width, height)
+    time.sleep(1.0)
+    after = picture(area)
+    before.savev(os.path.join(pictures, "chapter1-end-2s.png"), "png", [], [])
+    after.savev(os.path.join(pictures, "chapter1-end-redrawn.png"), "png", [], [])
+    share = differing_share(before, after)
+    harness.check(share <= DIFFERING_SHARE,
+                  f"chapter 1's end 2 s after '{commands[-1]}' shows what the window draws afresh: "
+                  f"{share:.2%} of the transcript's pixels differ (pictures in {pictures})")
+
+
+def run(session, pictures):
+    import pyatspi
+    game = harness.Game(session, pyatspi)
+    harness.LAST_GAME.append(game)
+    game.attach()
+    # The first-run form, then the title's first item: chapter 1's prologue.
+    harness.wait_for("the first-run form", game.dialog)
+    game.keys("End", "Return")
+    harness.wait_for("the title screen", lambda: game.dialog() is None)
+    time.sleep(1.0)
+    game.keys("Return")
+    harness.wait_for("the command field", lambda: harness.find(game.app, lambda n: "editable" in harness.states(n)),
+                     timeout=30)
+    game.wait_ready()
+    game.play(["set speed instant", "1", "2", "1"])
+    panel_rounds(game, session)
+    game.wait_ready()
+    chapter_end(game, session, pictures)
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print(__doc__)
+        return 2
+    game = os.path.abspath(sys.argv[1])
+    if not os.access(game, os.X_OK):
+        harness.skip(f"{game} is not built")
+    for tool in ("Xvfb", "dbus-daemon", "dbus-send", "xdotool"):
+        if harness.shutil.which(tool) is None:
+            harness.skip(f"{tool} is missing (scripts/setup.sh installs it)")
+    try:
+        import gi
+        gi.require_version("Gdk", "3.0")
+        import pyatspi  # noqa: F401
+    except (ImportError, ValueError) as error:
+        harness.skip(f"{error} (scripts/setup.sh installs python3-pyatspi and gir1.2-gtk-3.0)")
+    pictures = sys.argv[2] if len(sys.argv) == 3 else tempfile.mkdtemp(prefix="halvane-window-")
+    os.makedirs(pictures, exist_ok=True)
+
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(harness.Failure("the run took too long")))
+    signal.alarm(TOTAL_TIMEOUT)
+    session = harness.Session(game)
+    try:
+        session.start_x()
+        session.start_buses()
+        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        session.start_game()
+        run(session, pictures)
+        print("PASS: the window comes through every panel round and draws chapter 1's end as it is")
+        return 0
+    except harness.Failure as failure:
+        print(f"FAIL: {failure}")
+        try:
+            with open(os.path.join(session.home, "game.log")) as log:
+                print("--- game.log ---\n" + log.read()[-3000:])
+        except OSError:
+            pass
+        return 1
+    finally:
+        signal.alarm(0)
+        session.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
