@@ -43,10 +43,12 @@ private slots:
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<quint64>("seed");
-        quint64 seed = 1;
-        for (const monkey::Start& start : monkey::starts())
+        quint64 seed = 0;
+        for (const monkey::Start& start : monkey::starts()) {
+            ++seed;
             QTest::addRow("%s, seed %llu", start.name.c_str(), static_cast<unsigned long long>(seed))
-                << QString::fromStdString(start.name) << seed++;
+                << QString::fromStdString(start.name) << seed;
+        }
     }
 
     void theWindowComesThroughEverySeed()

@@ -286,6 +286,9 @@ void Player::take(const Step& step)
         rig_->settle();
         motions_->pass(settleMs);
         settleEvents();
+        // Whatever was left half typed goes first.
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
         type();
         break;
     case Step::Kind::wait:
@@ -316,6 +319,11 @@ QString Player::place() const
     }
     const GameViewModel& vm = rig_->model();
     QString where = QString::fromStdString(game().chapterId) + (vm.showBoard() ? " board" : " prologue");
+    if (!game().faded.empty()) {
+        QStringList gone;
+        for (const std::string& part : game().faded) gone << QString::fromStdString(part);
+        where += ", " + gone.join(" ") + " faded";
+    }
     if (game().phase == Phase::won) where += ", won";
     if (game().phase == Phase::lost) where += ", lost";
     return where;

@@ -52,8 +52,8 @@ struct Step {
     enum class Kind {
         key,     // a key alone, or a shortcut (`key` with `modifiers`)
         type,    // `text` typed into the window, then Return when `enter`
-        play,    // the walkthrough's next line: Escape, the lines and motions let run out, `text`
-                 // typed and Return
+        play,    // the walkthrough's next line: Escape, the lines and motions let run out, the
+                 // command line emptied (Ctrl+A, Backspace), `text` typed and Return
         wait,    // `ms` milliseconds pass, on the game's clock and the window's motions alike
         settle,  // the game's clock runs on until nothing waits: a chapter's lines all out
         resize,  // the window to `width` × `height` (0 × 0: its smallest)
@@ -87,7 +87,8 @@ public:
     AppWindow& window() const { return *window_; }
     Game& game() const;
     // The screen the player is on: "title", "first run", "chapter3 prologue", "chapter3 board",
-    // with ", won" or ", lost" once the chapter has ended.
+    // with the panels the story has faded ("chapter5 board, map status faded"), and ", won" or
+    // ", lost" once the chapter has ended.
     QString place() const;
     // A panel or a question holds the keys.
     bool panelOpen() const;
