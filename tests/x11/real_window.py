@@ -2,13 +2,14 @@
 """The game's real X window, driven by keys as a player drives it.
 
 Runs the game on its own X server (Xvfb), with the reader walk's harness (tests/a11y), and:
-- plays rounds of a panel opened and, 20 to 100 ms later while it fades in, a change (Escape, the
-  text size, the window's size, another panel, a setting), then Escape; after every round the
-  program must still be running;
+- plays rounds of a panel opened, closed by Escape and, 20 to 100 ms later while it fades out, a
+  change (the text size, the window's size, the panel again or another, the look, the contrast);
+  after every round the program must still be running;
 - plays chapter 1 to its end at the instant text speed, takes a picture of the transcript 2 s
-  after the last command, then has the whole window drawn again (resized away and back) and takes
-  the same area again: the two must match, or the first frame had kept a picture the game no
-  longer shows (a torn or frozen frame).
+  after each of its last two commands (the gateway taken, with its glitch, and the answer that
+  ends the chapter), then has the whole window drawn again (resized away and back) and takes the
+  same area again: the two must match, or the first frame had kept a picture the game no longer
+  shows (a torn or frozen frame).
 
 Usage: real_window.py PATH_TO_GAME [FOLDER_FOR_PICTURES]
 Exits 0 when every check holds, 1 when one fails, 77 (skipped) when the tools are missing.
@@ -34,13 +35,16 @@ DIFFERING_SHARE = 0.01
 
 PANELS = [("skills", ["ctrl+j"]), ("achievements", ["ctrl+k"]), ("settings", ["ctrl+comma"]),
           ("new-game question", ["ctrl+n"])]
+# What reaches the window while a panel fades out: keys, "resize", or a command typed into the
+# terminal (with the one that undoes it once the round is over).
 CHANGES = [
-    ("Escape while it fades in", ["Escape"]),
-    ("the text larger", ["ctrl+equal"]),
-    ("the text smaller", ["ctrl+minus"]),
-    ("the window resized", "resize"),
-    ("another panel on top", ["ctrl+k", "ctrl+j"]),
-    ("a setting moved and back", ["Tab", "Right", "Left"]),
+    ("the text larger", ["ctrl+equal"], None),
+    ("the text smaller", ["ctrl+minus"], None),
+    ("the window resized", "resize", None),
+    ("the panel opened again, then the text larger", ["<panel>", "ctrl+equal"], None),
+    ("another panel, then the text smaller", ["ctrl+k", "ctrl+j", "ctrl+minus"], None),
+    ("the light look", "set theme light", "set theme dark"),
+    ("high contrast", "set contrast on", "set contrast off"),
 ]
 DELAYS = [0.02, 0.06, 0.1]
 
@@ -69,26 +73,39 @@ def alive(session):
     return session.processes[-1].poll() is None
 
 
+def command(session, line):
+    subprocess.run(["xdotool", "type", "--delay", "1", line], env=session.env, check=True, timeout=5)
+    press(session, ["Return"])
+
+
 def panel_rounds(game, session):
-    """Every panel against every change, at delays of 20 to 100 ms."""
+    """Every panel against every change, the change 20 to 100 ms after Escape while the panel fades
+    out."""
     width, height = geometry(session, game.window)
     number = 0
     for panel, opening in PANELS:
-        for change, keys in CHANGES:
+        for change, keys, undo in CHANGES:
             delay = DELAYS[number % len(DELAYS)]
             number += 1
             press(session, opening)
+            time.sleep(delay)
+            press(session, ["Escape"])
             time.sleep(delay)
             if keys == "resize":
                 resize(session, game.window, width - 180, height - 60)
                 time.sleep(delay)
                 resize(session, game.window, width, height)
+            elif isinstance(keys, str):
+                command(session, keys)
             else:
-                press(session, keys, delay)
-            time.sleep(delay)
-            press(session, ["Escape", "Escape"], 0.25)
-            harness.check(alive(session), f"round {number}: the {panel} panel, {change} after "
-                                          f"{int(delay * 1000)} ms: the game is still running")
+                press(session, [k for key in keys for k in (opening if key == "<panel>" else [key])], delay)
+            time.sleep(0.4)
+            press(session, ["Escape", "Escape"], 0.3)
+            harness.check(alive(session), f"round {number}: the {panel} panel going out, {change} "
+                                          f"{int(delay * 1000)} ms after Escape: the game is still running")
+            if undo:
+                command(session, undo)
+                time.sleep(0.3)
     # Back to the text size the rounds started from.
     press(session, ["ctrl+0"])
     resize(session, game.window, width, height)
@@ -135,14 +152,8 @@ def differing_share(first, second):
     return differing / float(width * height)
 
 
-def chapter_end(game, session, pictures):
-    """Chapter 1 at the instant text speed; its ending against the same area drawn again."""
-    with open(os.path.join(SOURCE, "tests", "walkthroughs", "chapter1.txt")) as script:
-        commands = [line.strip() for line in script if line.strip()]
-    game.play(commands[3:-1])
-    game.type(commands[-1])
-    game.keys("Return")
-    time.sleep(2.0)
+def drawn_as_it_is(game, session, pictures, name, what):
+    """The transcript on screen against the same area once the whole window is drawn afresh."""
     area = transcript_area(game)
     before = picture(area)
     width, height = geometry(session, game.window)
@@ -151,12 +162,26 @@ def chapter_end(game, session, pictures):
     resize(session, game.window, width, height)
     time.sleep(1.0)
     after = picture(area)
-    before.savev(os.path.join(pictures, "chapter1-end-2s.png"), "png", [], [])
-    after.savev(os.path.join(pictures, "chapter1-end-redrawn.png"), "png", [], [])
+    before.savev(os.path.join(pictures, f"{name}.png"), "png", [], [])
+    after.savev(os.path.join(pictures, f"{name}-redrawn.png"), "png", [], [])
     share = differing_share(before, after)
-    harness.check(share <= DIFFERING_SHARE,
-                  f"chapter 1's end 2 s after '{commands[-1]}' shows what the window draws afresh: "
-                  f"{share:.2%} of the transcript's pixels differ (pictures in {pictures})")
+    harness.check(share <= DIFFERING_SHARE, f"{what} shows what the window draws afresh: {share:.2%} of the "
+                                            f"transcript's pixels differ (pictures {name}*.png in {pictures})")
+
+
+def chapter_end(game, session, pictures):
+    """Chapter 1 at the instant text speed; its last two commands, each against the same area drawn
+    again 2 s later: the gateway taken, whose glitch ends after its lines, and the answer that ends
+    the chapter."""
+    with open(os.path.join(SOURCE, "tests", "walkthroughs", "chapter1.txt")) as script:
+        commands = [line.strip() for line in script if line.strip()]
+    game.play(commands[3:-2])
+    for number, line in enumerate(commands[-2:]):
+        game.wait_ready()
+        command(session, line)
+        time.sleep(2.0)
+        drawn_as_it_is(game, session, pictures, f"chapter1-end-{number + 1}",
+                       f"chapter 1's end, 2 s after '{line}',")
 
 
 def run(session, pictures):
