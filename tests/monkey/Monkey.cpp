@@ -5,8 +5,8 @@
 #include "engine/Game.h"
 #include "model/SaveStore.h"
 #include "platform/AppWindow.h"
-#include "title/SplashView.h"
 #include "progress/SaveSlots.h"
+#include "title/SplashView.h"
 #include "views/RootView.h"
 
 #include <QAbstractAnimation>
@@ -156,7 +156,7 @@ Step draw(std::mt19937_64& next, const std::vector<std::string>& script, std::si
         if (roll < std::uint64_t(k.weight)) return k.step;
         roll -= k.weight;
     }
-    // 58 left.
+    // The 58 left: walkthrough lines, other words, waits, settling and sizes.
     Step s;
     if (roll < 25) {
         s.kind = Step::Kind::play;
