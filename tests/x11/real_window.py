@@ -16,6 +16,7 @@ Exits 0 when every check holds, 1 when one fails, 77 (skipped) when the tools ar
 """
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -29,8 +30,8 @@ import reader_walk as harness  # noqa: E402
 TOTAL_TIMEOUT = 420
 # A pixel differs when one of its channels moves by more than this.
 CHANNEL_TOLERANCE = 48
-# The share of the transcript's pixels that may differ between the two pictures: the glass and the
-# backdrop drift a little from frame to frame; a kept frame differs in whole bands of text.
+# The share of the transcript's pixels that may differ between the two pictures: a little room for
+# the glass and the backdrop behind it; a kept torn frame differs in whole bands of text.
 DIFFERING_SHARE = 0.01
 
 PANELS = [("skills", ["ctrl+j"]), ("achievements", ["ctrl+k"]), ("settings", ["ctrl+comma"]),
@@ -212,7 +213,7 @@ def main():
     if not os.access(game, os.X_OK):
         harness.skip(f"{game} is not built")
     for tool in ("Xvfb", "dbus-daemon", "dbus-send", "xdotool"):
-        if harness.shutil.which(tool) is None:
+        if shutil.which(tool) is None:
             harness.skip(f"{tool} is missing (scripts/setup.sh installs it)")
     try:
         import gi
