@@ -179,8 +179,12 @@ def chapter_end(game, session, pictures):
     game.play(commands[3:-2])
     for number, line in enumerate(commands[-2:]):
         game.wait_ready()
+        sent = time.monotonic()
         command(session, line)
-        time.sleep(2.0)
+        # 2 s on, or once the lines are all out on a machine slow enough to take longer.
+        time.sleep(0.3)
+        game.wait_ready()
+        time.sleep(max(0.0, 2.0 - (time.monotonic() - sent)))
         drawn_as_it_is(game, session, pictures, f"chapter1-end-{number + 1}",
                        f"chapter 1's end, 2 s after '{line}',")
 
