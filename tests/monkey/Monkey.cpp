@@ -5,7 +5,10 @@
 #include "engine/Game.h"
 #include "model/SaveStore.h"
 #include "platform/AppWindow.h"
+#include "progress/Campaign.h"
+#include "progress/SaveGame.h"
 #include "progress/SaveSlots.h"
+#include "progress/Timestamp.h"
 #include "title/SplashView.h"
 #include "views/RootView.h"
 
@@ -105,6 +108,27 @@ std::vector<std::string> script(const Start& start)
         out.insert(out.end(), lines.begin(), lines.end());
     }
     return out;
+}
+
+// What a player who won every chapter before `chapter` along its walkthrough holds: the campaign,
+// with those chapters won and unlocked, and the marks the last of them hands on.
+struct Before {
+    Campaign campaign;
+    Game::Marks marks;
+};
+
+Before wonBefore(const std::string& chapter, Language language)
+{
+    Before before;
+    for (const char* id : chapters) {
+        if (id == chapter) break;
+        Game game = Game::chapter(id, language, before.marks, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const std::string& line : testing::walkthrough(id)) game.execute(line);
+        before.campaign.record(game, *timestamp::parse("2026-01-01T09:00:00Z"));
+        before.marks = game.finalMarks();
+    }
+    return before;
 }
 
 // Every line of every walkthrough.
@@ -239,9 +263,14 @@ Player::Player(const Start& start)
     // Showing the saves folder would start the desktop's file manager.
     SaveStore::setViewer([](const QString&, const QString&) {});
     rig_->settings->setLanguage(start.language);
-    if (!start.chapter.empty())
-        SaveSlots(rig_->savesFolder())
-            .write(testing::saveOf(start.chapter, start.save, "2026-01-01T10:00:00Z", start.language));
+    if (!start.chapter.empty()) {
+        const SaveSlots saves(rig_->savesFolder());
+        const Before before = wonBefore(start.chapter, start.language);
+        saves.writeCampaign(before.campaign);
+        saves.write(SaveGame(start.chapter, start.language, start.save, 0,
+                             before.marks.empty() ? std::nullopt : std::optional(before.marks),
+                             *timestamp::parse("2026-01-01T10:00:00Z")));
+    }
     rig_->model();
     window_ = std::make_unique<AppWindow>(*rig_->settings, rig_->model());
     window_->show();

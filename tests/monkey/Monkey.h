@@ -28,7 +28,7 @@ namespace monkey {
 class MotionClock;
 
 // Where a run starts: the title of a fresh home, or a chapter restored from its save, on the
-// chapter's board.
+// chapter's board, in the campaign of a player who won the chapters before it.
 struct Start {
     std::string name;
     // Empty for the title.
@@ -77,7 +77,7 @@ struct Step {
 std::vector<Step> steps(std::uint64_t seed, int count, const Start& start);
 
 // The game's window on the real content, in a home folder of its own (its settings start fresh,
-// its saves hold only the start's), at the start given, ready to take steps.
+// its saves hold only the start's save and campaign), at the start given, ready to take steps.
 class Player {
 public:
     explicit Player(const Start& start);
