@@ -351,6 +351,7 @@ private slots:
         if (before == "long runtime") {
             const QString runtime = home.path() + "/" + QString(120, 'r');
             QVERIFY(QDir().mkpath(runtime));
+            QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
             env.insert("XDG_RUNTIME_DIR", runtime);
         } else if (before == "lock folder") {
             QVERIFY(QDir().mkpath(lock + "/kept"));
