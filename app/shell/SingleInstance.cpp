@@ -288,7 +288,15 @@ void SingleInstance::keep()
     const QByteArray path = QFile::encodeName(lockPath_);
     if (lock_ >= 0) {
         struct stat own {}, named {};
-        if (::fstat(lock_, &own) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(own, named)) return;
+        const bool same = ::fstat(lock_, &own) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(own, named);
+        if (same && (lockWritable_ || own.st_nlink != 1)) return;
+        if (same) {
+            // Locked for reading only, on a folder or drive that may have become writable: the
+            // lock is taken again on a file this copy can write, so it says who holds it.
+            const int writable = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            if (writable < 0) return;
+            ::close(writable);
+        }
         ::close(lock_);
         lock_ = -1;
     }

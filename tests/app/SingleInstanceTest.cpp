@@ -311,25 +311,29 @@ private slots:
     void aLaterLaunchFindsTheRunningCopy_data()
     {
         // What is done before the first copy starts and once it plays (under its feet, or the
-        // saves folder becoming usable); whether both copies run without the power to override
-        // file permissions; what the first copy logs; whether it takes the lock file (again).
+        // saves folder becoming usable); how both copies run ("any user": without the power to
+        // override file permissions; "own mounts": where the saves folder can be mounted
+        // read-only); what the first copy logs; whether it takes the lock file (again).
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::addColumn<bool>("anyUser");
+        QTest::addColumn<QString>("runAs");
         QTest::addColumn<QString>("says");
         QTest::addColumn<bool>("retakes");
-        QTest::newRow("its lock file removed") << "" << "remove lock" << false << "" << true;
-        QTest::newRow("its saves folder moved aside") << "" << "move saves" << false << "" << true;
-        QTest::newRow("its socket file removed") << "" << "remove socket" << false << "" << true;
-        QTest::newRow("a runtime folder too long for a socket") << "long runtime" << "" << false << "" << true;
-        QTest::newRow("a non-empty folder at the lock's path") << "lock folder" << "" << false << "sem trava" << false;
-        QTest::newRow("the saves path a file, made a folder") << "saves file" << "saves folder" << false << "sem trava" << true;
+        QTest::newRow("its lock file removed") << "" << "remove lock" << "" << "" << true;
+        QTest::newRow("its saves folder moved aside") << "" << "move saves" << "" << "" << true;
+        QTest::newRow("its socket file removed") << "" << "remove socket" << "" << "" << true;
+        QTest::newRow("a runtime folder too long for a socket") << "long runtime" << "" << "" << "" << true;
+        QTest::newRow("a non-empty folder at the lock's path") << "lock folder" << "" << "" << "sem trava" << false;
+        QTest::newRow("the saves path a file, made a folder") << "saves file" << "saves folder" << "" << "sem trava" << true;
         QTest::newRow("a data home linking to nowhere, then there")
-            << "dangling data" << "mount data" << false << "sem trava" << true;
+            << "dangling data" << "mount data" << "" << "sem trava" << true;
         QTest::newRow("a saves folder the user can't write, then can")
-            << "unwritable" << "writable" << true << "Permission denied" << true;
+            << "unwritable" << "writable" << "any user" << "Permission denied" << true;
         QTest::newRow("another user's lock in a folder the user can't write")
-            << "foreign lock" << "" << true << "" << false;
+            << "foreign lock" << "" << "any user" << "" << false;
+        QTest::newRow("a read-only drive, then writable") << "read-only" << "read-write" << "own mounts" << "sem trava" << true;
+        QTest::newRow("a read-only drive with an old lock, then writable")
+            << "read-only with lock" << "read-write" << "own mounts" << "" << true;
     }
 
     // However the first copy lost its lock file or socket, or could never make them, a later
@@ -339,11 +343,12 @@ private slots:
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
-        QFETCH(bool, anyUser);
+        QFETCH(QString, runAs);
         QFETCH(QString, says);
         QFETCH(bool, retakes);
-        if (anyUser && ::geteuid() != 0 && (before == "foreign lock"))
-            QSKIP("another user's file needs root to make");
+        if (before == "foreign lock" && ::geteuid() != 0) QSKIP("another user's file needs root to make");
+        if (runAs == "own mounts" && QProcess::execute("unshare", {"-m", "true"}) != 0)
+            QSKIP("this user can't mount folders of its own");
         PlayerHome home;
         const QString saves = QFile::decodeName(home.saves().c_str());
         const QString lock = home.guard().lockPath();
@@ -362,6 +367,13 @@ private slots:
         } else if (before == "dangling data") {
             QVERIFY(QFile::link(home.path() + "/drive", home.path() + "/linked-data"));
             env.insert("XDG_DATA_HOME", home.path() + "/linked-data");
+        } else if (before.startsWith("read-only")) {
+            QVERIFY(QDir().mkpath(saves));
+            if (before.endsWith("lock")) {
+                QFile file(lock);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("4242\n\n");
+            }
         } else if (before == "unwritable" || before == "foreign lock") {
             QVERIFY(QDir().mkpath(saves));
             if (before == "foreign lock") {
@@ -373,7 +385,14 @@ private slots:
             }
             QVERIFY(QFile::setPermissions(saves, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
-        const auto [program, arguments] = anyUser ? asAnyUser() : std::pair{QString(HALVANE_PROGRAM), QStringList{}};
+        auto [program, arguments] = runAs == "any user" ? asAnyUser() : std::pair{QString(HALVANE_PROGRAM), QStringList{}};
+        if (runAs == "own mounts") {
+            // The first copy in a mount namespace of its own, its saves folder mounted read-only.
+            program = "unshare";
+            arguments = QStringList{"-m", "--propagation", "private", "sh", "-c",
+                                    R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$1")", saves,
+                                    HALVANE_PROGRAM};
+        }
 
         // The guard of the saves folder as the copies name it.
         SingleInstance guard(QFile::encodeName(env.value("XDG_DATA_HOME")).toStdString() + "/Halvane/saves",
@@ -396,10 +415,19 @@ private slots:
             QVERIFY(QDir().mkpath(saves));
         } else if (after == "mount data") {
             QVERIFY(QDir().mkpath(home.path() + "/drive"));
+        } else if (after == "read-write") {
+            QCOMPARE(QProcess::execute("nsenter", {"-t", QString::number(first.pid()), "-m", "mount", "-o",
+                                                   "remount,bind,rw", saves}),
+                     0);
         } else if (after == "writable") {
             QVERIFY(QFile::setPermissions(saves, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         }
 
+        // The later launch sees the saves folder as the first copy does.
+        if (runAs == "own mounts") {
+            program = "nsenter";
+            arguments = QStringList{"-t", QString::number(first.pid()), "-m", HALVANE_PROGRAM};
+        }
         RunningCopy second(program, home, env, arguments);
         QVERIFY2(second.process().waitForFinished(startTimeout), qPrintable(second.log()));
         QCOMPARE(second.process().exitCode(), 0);
