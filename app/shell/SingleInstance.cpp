@@ -717,6 +717,13 @@ void SingleInstance::accept(int server)
     for (;;) {
         const int client = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0) return;
+        // The name can be reached by every user of the machine: only this user's launches call.
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid()) {
+            ::close(client);
+            continue;
+        }
         Caller& caller = callers_[client];
         caller.readable = std::make_unique<QSocketNotifier>(client, QSocketNotifier::Read);
         connect(caller.readable.get(), &QSocketNotifier::activated, this, [this, client] { answer(client); });
