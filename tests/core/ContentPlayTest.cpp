@@ -52,6 +52,28 @@ Game::Marks pathMarks(const std::vector<std::string>& lines)
     return out;
 }
 
+// The command lists in `folder` whose file name passes `wanted`, in name order: each file's
+// "# marks:" lines give the marks it starts with, its other comments are left out.
+template <typename Wanted>
+std::vector<Play> listed(const std::filesystem::path& folder, Wanted wanted)
+{
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".txt" && wanted(entry.path().filename().string()))
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<Play> out;
+    for (const auto& file : files) {
+        const auto lines = contentplay::lines(file.string());
+        Play play{file.stem().string(), pathMarks(lines), {}};
+        for (const auto& line : lines)
+            if (!text::startsWith(line, "#")) play.commands.push_back(line);
+        out.push_back(play);
+    }
+    return out;
+}
+
 // The chapter's walkthrough (starting from what the walkthroughs before it hand on) and every
 // path listed for it.
 std::vector<Play> plays(const std::string& chapter)
@@ -69,57 +91,12 @@ std::vector<Play> plays(const std::string& chapter)
         for (const auto& command : commands) game.execute(command);
         marks = game.finalMarks();
     }
-    std::vector<std::filesystem::path> files;
-    const auto folder = std::filesystem::path(source("paths"));
-    if (std::filesystem::is_directory(folder))
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".txt" && text::startsWith(entry.path().filename().string(), chapter + "."))
-                files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        const auto lines = contentplay::lines(file.string());
-        Play play{file.stem().string(), pathMarks(lines), {}};
-        for (const auto& line : lines)
-            if (!text::startsWith(line, "#")) play.commands.push_back(line);
-        out.push_back(play);
-    }
+    for (auto& path : listed(source("paths"), [&](const std::string& name) { return text::startsWith(name, chapter + "."); }))
+        out.push_back(std::move(path));
     return out;
 }
 
 class EveryChapter : public ::testing::TestWithParam<std::string> {};
-
-// A play kept as a fixture (tests/fixtures/hint-steps): commands typed in one language, as a
-// player of that language wrote them, each reaching a state where a line the game printed misled.
-struct KeptPlay {
-    std::string name;
-    Language language;
-    Game::Marks marks;
-    std::vector<std::string> commands;
-};
-
-// The kept plays of the chapter; a file's name gives its chapter ("r1-ch1-...") and language
-// (".en.txt", ".pt-BR.txt").
-std::vector<KeptPlay> keptPlays(const std::string& chapter)
-{
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(HALVANE_FIXTURES_DIR) + "/hint-steps"))
-        if (entry.path().extension() == ".txt" &&
-            entry.path().filename().string().find("-ch" + chapter.substr(7) + "-") != std::string::npos)
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::vector<KeptPlay> out;
-    for (const auto& file : files) {
-        const auto stem = file.stem().string();
-        const auto dot = stem.rfind('.');
-        KeptPlay play{stem, *language::fromRaw(stem.substr(dot + 1)), {}, {}};
-        const auto lines = contentplay::lines(file.string());
-        play.marks = pathMarks(lines);
-        for (const auto& line : lines)
-            if (!text::startsWith(line, "#")) play.commands.push_back(line);
-        out.push_back(play);
-    }
-    return out;
-}
 
 // One way through the chapter as a player of one language types it.
 struct Way {
@@ -129,6 +106,20 @@ struct Way {
     std::vector<std::string> commands;
 };
 
+// The plays kept as fixtures (tests/fixtures/hint-steps) for the chapter, each typed in one
+// language by a player of that language and reaching a state where a line the game printed
+// misled; a file's name gives its chapter ("r1-ch1-...") and language (".en.txt", ".pt-BR.txt").
+std::vector<Way> keptPlays(const std::string& chapter)
+{
+    const auto tag = "-ch" + chapter.substr(std::string("chapter").size()) + "-";
+    std::vector<Way> out;
+    for (const auto& play : listed(std::string(HALVANE_FIXTURES_DIR) + "/hint-steps",
+                                   [&](const std::string& name) { return name.find(tag) != std::string::npos; }))
+        out.push_back({play.name, *language::fromRaw(play.name.substr(play.name.rfind('.') + 1)), play.marks,
+                       play.commands});
+    return out;
+}
+
 // Every way through the chapter in both languages, then its kept plays.
 std::vector<Way> ways(const std::string& chapter)
 {
@@ -137,7 +128,7 @@ std::vector<Way> ways(const std::string& chapter)
         for (const auto language : {Language::ptBR, Language::en})
             out.push_back({play.name, language, play.marks,
                            contentplay::carried(chapter, play.marks, play.commands, language)});
-    for (const auto& kept : keptPlays(chapter)) out.push_back({kept.name, kept.language, kept.marks, kept.commands});
+    for (auto& kept : keptPlays(chapter)) out.push_back(std::move(kept));
     return out;
 }
 
@@ -201,7 +192,8 @@ std::vector<std::string> placeOf(const Game& game, const std::string& note)
 // What a hint's "try" line asks the player to type: its commands in order, cut at " · ", up to
 // an "or ..." that starts the alternatives, those with a placeholder ("forget <name>") left out;
 // the node(s) a note in brackets names for them; and whether the commands are to be repeated
-// until an hour ("scan (until 22:00)"), a step that never ends.
+// until something happens ("scan (until 22:00)", "watch (until she types)"), a step that never
+// ends.
 struct Steps {
     std::vector<std::string> commands;
     std::vector<std::string> place;
@@ -249,29 +241,13 @@ std::vector<Event> typed(Game& game, const std::string& command, const std::stri
     return events;
 }
 
-// The commands a hint tells the player to try, in order, as typed: its "try" text cut at each
-// " · ", each without the note in brackets that follows it; a command with a placeholder
-// ("forget <name>") is left out, and from an "or ..." on the rest are alternatives. A command to
-// repeat until an hour ("scan (until 22:00)") is no step that ends: the hint has none.
-std::vector<std::string> hintSteps(const HintData& hint)
+// The commands of a hint's "try" line to follow as typed (see steps); none for a hint whose
+// commands are to be repeated until an hour, a step that never ends.
+std::vector<std::string> hintSteps(const Game& game, const HintData& hint)
 {
-    std::vector<std::string> steps;
-    if (!hint.tryCommands) return steps;
-    std::string rest = *hint.tryCommands;
-    const std::string dot = " \u00B7 ";
-    while (!rest.empty()) {
-        const auto cut = rest.find(dot);
-        auto piece = text::trim(rest.substr(0, cut));
-        rest = cut == std::string::npos ? "" : rest.substr(cut + dot.size());
-        if (text::startsWith(piece, "or ") || text::startsWith(piece, "ou ")) break;
-        if (const auto note = piece.find(" ("); note != std::string::npos) {
-            const auto said = piece.substr(note + 2);
-            if (text::startsWith(said, "until ") || text::startsWith(said, "até ")) return {};
-            piece = piece.substr(0, note);
-        }
-        if (piece.find('<') == std::string::npos && !piece.empty()) steps.push_back(piece);
-    }
-    return steps;
+    if (!hint.tryCommands) return {};
+    auto shown = steps(game, *hint.tryCommands);
+    return shown.endless ? std::vector<std::string>{} : shown.commands;
 }
 
 // Every way through the chapter, in both languages: a game just past its intro and the commands
@@ -309,7 +285,7 @@ TEST_P(EveryChapter, AHintsStepDoneBringsADifferentHint)
             if (const auto* hint = game.phase == Phase::playing ? game.currentHint() : nullptr) {
                 const bool known = std::any_of(following.begin(), following.end(),
                                                [&](const Followed& f) { return f.hint == hint->ravi; });
-                const auto steps = hintSteps(*hint);
+                const auto steps = hintSteps(game, *hint);
                 if (!known && !steps.empty()) following.push_back({hint->ravi, steps});
             }
             game.execute(command);
@@ -342,7 +318,7 @@ std::tuple<std::int64_t, std::size_t, std::size_t, bool> timetable(const Game& g
 // From every state a player reaches, in both languages and on the kept plays: the hint the
 // player pays for, typed as its "try" line shows it (first a link to the node its note names,
 // when the player stands elsewhere), is taken command by command, each on the node the note
-// names, and once done brings another hint, unless it is one to repeat until an hour. A link to
+// names, and once done brings another hint, unless it is one to repeat until something happens. A link to
 // the node the player already stands on is a step already taken. Should the timetable move
 // meanwhile, what follows is no longer the hint's state and goes unchecked.
 TEST_P(EveryChapter, AHintsCommandsAreTakenWhereItIsShownAndDoTheStep)
