@@ -362,6 +362,14 @@ private slots:
         QAccessibleInterface* card = reader(panel);
         QCOMPARE(card->role(), QAccessible::Dialog);
         QVERIFY(card->state().modal);
+        // The question and what it means are one text to a reader, read as the dialog comes: a
+        // reader leaves out a dialog's texts of fewer than three words, and the question is short.
+        QStringList texts;
+        for (QLabel* label : panel->content()->findChildren<QLabel*>())
+            if (QAccessibleInterface* text = reader(label); text && text->isValid() && !text->state().invisible &&
+                                                            !text->text(QAccessible::Name).isEmpty())
+                texts << text->text(QAccessible::Name);
+        QCOMPARE(texts, QStringList{"New game? Progress will be lost."});
 
         QAccessibleInterface* cancel = reader(panel->cancelButton());
         QAccessibleInterface* ok = reader(panel->okButton());
