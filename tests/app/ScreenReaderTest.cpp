@@ -24,6 +24,7 @@
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsView.h"
 #include "title/MenuButton.h"
+#include "title/TitleWord.h"
 #include "views/CommandField.h"
 #include "views/GameView.h"
 #include "views/ModalLayer.h"
@@ -329,6 +330,10 @@ private slots:
         MenuButton* main = view.button("main");
         QVERIFY(reader(main)->state().focused);
         QCOMPARE(reader(main)->role(), QAccessible::Button);
+        // Above the menu, the game's name is the screen's heading.
+        QAccessibleInterface* name = reader(&view.word());
+        QCOMPARE(name->role(), QAccessible::Heading);
+        QCOMPARE(name->text(QAccessible::Name), QString("Halvane"));
 
         heard().clear();
         bench.key(Qt::Key_Up);  // wraps to "quit"
@@ -724,8 +729,9 @@ private slots:
 
         for (Language language : {Language::en, Language::ptBR}) {
             bench.rig.settings->setLanguage(language);
-            const QString close = QString::fromStdString(bench.t("ui.a11y.close"));
-            QVERIFY(close != "ui.a11y.close");
+            // Every card's close symbol is labelled by its tooltip, for the eye and the ear alike.
+            const QString close = QString::fromStdString(bench.t("ui.settings.done"));
+            QVERIFY(close != "ui.settings.done");
             // Settings and the first-run form: their keys in words, the symbols left out.
             for (bool onboarding : {false, true}) {
                 SettingsView view(bench.model(), onboarding, 1.0, [] {});
@@ -736,6 +742,7 @@ private slots:
                     if (label->text() == view.frame().trailing()) QVERIFY(reader(label)->state().invisible);
                 QAccessibleInterface* symbol = reader(view.frame().accessoryButton());
                 QCOMPARE(symbol->text(QAccessible::Name), close);
+                QCOMPARE(view.frame().accessoryButton()->toolTip(), close);
                 QCOMPARE(symbol->text(QAccessible::Description), QString());
             }
             // The question: the Cancel button, the close symbol labelled as the Cancel button is,
@@ -754,12 +761,15 @@ private slots:
             QCOMPARE(symbol->text(QAccessible::Description), QString());
             bench.model().setConfirm(std::nullopt);
             // The cards of skills and achievements.
-            bench.model().setShowingAchievements(true);
-            auto* card = qobject_cast<OverlayPanel*>(bench.panel(RootView::Layer::sheet));
-            QVERIFY(card);
-            QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Name), close);
-            QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Description), QString());
-            bench.model().setShowingAchievements(false);
+            for (auto show : {&GameViewModel::setShowingAchievements, &GameViewModel::setShowingSkills}) {
+                (bench.model().*show)(true);
+                auto* card = qobject_cast<OverlayPanel*>(bench.panel(RootView::Layer::sheet));
+                QVERIFY(card);
+                QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Name), close);
+                QCOMPARE(card->frame().accessoryButton()->toolTip(), close);
+                QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Description), QString());
+                (bench.model().*show)(false);
+            }
         }
     }
 
