@@ -1018,6 +1018,27 @@ private slots:
         QCOMPARE(heardBy(QAccessible::NameChanged).count(next), 1);
     }
 
+    // A chapter's screen comes up with the keys on the command line, and the reader is told so
+    // before anything else of the line: a reader that meets the line through its caret first
+    // takes it for where it already was, and says nothing of it.
+    void enteringAChapterTellsWhereTheKeysAre()
+    {
+        MenuBench bench(false);
+        heard().clear();
+        bench.key(Qt::Key_Return);
+        bench.rig.settle();
+        QCoreApplication::processEvents();
+        QVERIFY(bench.window->root().gameView());
+        CommandField* field = &bench.window->root().gameView()->terminal()->field();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QList<QAccessible::Event> line;
+        for (const Heard& h : heard())
+            if (h.object == field && (h.type == QAccessible::Focus || h.type == QAccessible::TextCaretMoved))
+                line << h.type;
+        QVERIFY(!line.isEmpty());
+        QCOMPARE(line.first(), QAccessible::Focus);
+    }
+
     // A pointer resting over the form does not take the keys; one that moved does.
     void aRestingPointerDoesNotTakeTheKeys()
     {
