@@ -606,6 +606,28 @@ private slots:
         QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{main});
     }
 
+    // Another window takes the keys (another program's, or the window of a second copy of the
+    // game) and gives them back: the game's window tells the reader where they are again, on the
+    // title's item or the command line, though the keys rest where they were.
+    void takingTheKeysBackTellsTheReader()
+    {
+        for (bool started : {false, true}) {
+            MenuBench bench(started);
+            QWidget other;
+            other.resize(300, 200);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            heard().clear();
+            other.close();
+            bench.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(bench.window.get()));
+            QTRY_VERIFY2(heardBy(QAccessible::Focus).contains(bench.gameFocus()),
+                         qPrintable(describe(heardBy(QAccessible::Focus))));
+            QCOMPARE(heardBy(QAccessible::Focus).last(), bench.gameFocus());
+        }
+    }
+
     // Tab and Shift+Tab take the keyboard's row to the next tab, and the reader with it.
     void switchingTabsMovesTheReader()
     {
