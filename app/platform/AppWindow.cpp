@@ -65,7 +65,6 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
     connect(openMenus, &QAction::triggered, this, &AppWindow::openMenuBar);
     connect(commands_, &GameCommands::aboutClosed, this, [this] {
         // The window takes the keys back from the box as soon as it is the active one again.
-        focusBackPending_ = true;
         activateWindow();
         QTimer::singleShot(0, this, &AppWindow::giveFocusBack);
     });
@@ -197,7 +196,10 @@ void AppWindow::leaveMenuBar()
 void AppWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && focusBackPending_ && isActiveWindow())
+    // Taking the keys back (from the about box, another program, or a copy of the game that asked
+    // for this window), the window tells the reader where they are: the object under the keys may
+    // not have changed, and then nothing else tells it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         QTimer::singleShot(0, this, &AppWindow::giveFocusBack);
 }
 
@@ -205,7 +207,6 @@ void AppWindow::giveFocusBack()
 {
     const QMessageBox* about = commands_->aboutBox();
     if (QApplication::activePopupWidget() || !isActiveWindow() || (about && about->isVisible())) return;
-    focusBackPending_ = false;
     QWidget* before = QApplication::focusWidget();
     if (before == menuBar()) menuBar()->clearFocus();
     // The widget that last held the keys takes them again; a screen that drives itself through

@@ -59,8 +59,6 @@ private:
     QPointer<QWidget> keyboardOwner_;
     // A menu of the bar has just closed, in the event being handled now.
     bool menuClosing_ = false;
-    // The about box has closed; the focus goes back once the window is active again.
-    bool focusBackPending_ = false;
 };
 
 }  // namespace halvane
