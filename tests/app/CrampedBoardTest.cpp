@@ -27,14 +27,18 @@
 using namespace halvane;
 using namespace halvane::testing;
 
+Q_DECLARE_METATYPE(halvane::Language)
+
 namespace {
 
 using Slot = GameView::Slot;
 
 // The game's window on the real content, a chapter entered and on its board.
 struct Board {
-    Board(const std::string& chapter, double scale, QSize content) : rig(HALVANE_CONTENT_DIR)
+    Board(const std::string& chapter, double scale, QSize content, Language language = Language::en)
+        : rig(HALVANE_CONTENT_DIR)
     {
+        rig.settings->setLanguage(language);
         rig.settings->setReduceEffects(true);
         rig.settings->setTextSpeed(TextSpeed::instant);
         rig.settings->setTextScale(scale);
@@ -241,22 +245,29 @@ private slots:
 
     void mapLabelsKeepClear_data()
     {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("text 1.0") << 1.0 << QSize(1280, 800);
-        QTest::newRow("text 1.45") << 1.45 << QSize(1280, 800);
-        QTest::newRow("smallest window") << 1.0 << QSize(1000, 640);
-        QTest::newRow("smallest window, text 1.45") << 1.45 << QSize(1000, 640);
+        // Chapter 3's archive, every shelf known, with an objective of four lines: shelf-e's node
+        // stands just under shelf-c's address, and the entrance, the airlock and the exit crowd
+        // the left edge. Chapter 1's lab in Portuguese: the printer's longer name beside the
+        // workstations.
+        for (const auto& [chapter, language] : {std::pair{"chapter3", Language::en}, std::pair{"chapter1", Language::ptBR}})
+            for (const double scale : {1.0, 1.45})
+                for (const QSize size : {AppWindow::defaultSize, AppWindow::minimumContentSize})
+                    QTest::addRow("%s %s, text %.2f, %d wide", chapter, language == Language::en ? "en" : "pt-BR", scale,
+                                  size.width())
+                        << QString(chapter) << language << scale << size;
     }
 
-    // Chapter 3's archive, every shelf known, with an objective of four lines: shelf-e's node
-    // stands just under shelf-c's address, and the entrance, the airlock and the exit crowd the
-    // left edge.
     void mapLabelsKeepClear()
     {
+        QFETCH(QString, chapter);
+        QFETCH(Language, language);
         QFETCH(double, scale);
         QFETCH(QSize, size);
-        Board board("chapter3", scale, size);
+        Board board(chapter.toStdString(), scale, size, language);
         Game& game = board.game();
         game.story.stageFloor = 2;
         for (auto& [id, node] : game.nodes) node.discovered = true;
@@ -268,6 +279,7 @@ private slots:
         QVERIFY(frame);
         auto* map = qobject_cast<MapView*>(frame->content());
         QVERIFY(map && map->seeing());
+        QVERIFY(keepPicture(map->grab(), QString("%1-map-%2-%3.png").arg(chapter).arg(scale).arg(size.width())));
         // The map keeps its least height, whatever the objective and the text ask of the column.
         QVERIFY2(frame->height() >= GameView::mapLeast(scale),
                  qPrintable(QString("the map panel is %1 high").arg(frame->height())));
@@ -290,13 +302,11 @@ private slots:
                 QVERIFY2(!box.intersects(MapView::nodeBounds(nodes[i], QSizeF(map->size()))),
                          qPrintable(who + "'s label lies under " + QString::fromStdString(nodes[i].name)));
         }
-        // Every address is written; in the default window, every name as well.
+        // Every known node's name and address are written.
         for (const MapView::LabelPlace& place : places) {
             QVERIFY2(place.id, qPrintable(QString::fromStdString(nodes[place.node].name) + "'s address is left out"));
-            if (size == AppWindow::defaultSize)
-                QVERIFY2(place.name, qPrintable(QString::fromStdString(nodes[place.node].name) + " is left out"));
+            QVERIFY2(place.name, qPrintable(QString::fromStdString(nodes[place.node].name) + " is left out"));
         }
-        QVERIFY(keepPicture(map->grab(), QString("chapter3-map-%1-%2.png").arg(scale).arg(size.width())));
     }
 };
 
