@@ -2,6 +2,7 @@
 
 #include "model/GameViewModel.h"
 #include "platform/GameCommands.h"
+#include "platform/KeyRouter.h"
 #include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "settings/Palette.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -57,6 +59,14 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
             });
         });
     }
+    // Alt and a letter that no menu has open nothing, and type nothing either: the command line
+    // would take the letter as typed. (A menu's own letter never gets here: its shortcut takes it.)
+    altLetters_ = KeyRouter::shared().push(
+        [](const QKeyEvent& key, QWidget*) {
+            const Qt::KeyboardModifiers held = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+            return held == Qt::AltModifier && !key.text().isEmpty() && key.text().front().isPrint();
+        },
+        this);
     // F10 opens the first menu on its first item, as Alt and a menu's letter open the others.
     auto* openMenus = new QAction(this);
     openMenus->setShortcut(QKeySequence(Qt::Key_F10));
@@ -239,6 +249,9 @@ void AppWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-AppWindow::~AppWindow() = default;
+AppWindow::~AppWindow()
+{
+    KeyRouter::shared().remove(altLetters_);
+}
 
 }  // namespace halvane

@@ -3,6 +3,7 @@
 // 1000 × 640, with the game's menu bar and the whole game inside it. Closing it saves the chapter
 // in play.
 
+#include "platform/KeyRouter.h"
 #include "views/RootView.h"
 
 #include <QMainWindow>
@@ -61,6 +62,7 @@ private:
     bool menuClosing_ = false;
     // The about box has closed; the focus goes back once the window is active again.
     bool focusBackPending_ = false;
+    KeyRouter::Handle altLetters_;
 };
 
 }  // namespace halvane

@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QtTest>
 
 using namespace halvane;
@@ -614,6 +615,32 @@ private slots:
         QCOMPARE(settings.textScale(), scale);
         QVERIFY(has(bench.rig.texts(), model.game().prompt() + " set appearance dark"));
         QVERIFY(bar->activeAction() == nullptr);
+    }
+
+    // Alt with a letter that no menu has opens nothing and types nothing: the line typed next is
+    // the player's own.
+    void altWithALetterNoMenuHasTypesNothing()
+    {
+        Bench bench;
+        bench.rig.settings->setTextSpeed(TextSpeed::instant);
+        bench.start();
+        bench.type("skip");
+        QSet<QChar> letters;
+        for (QMenu* menu : bench.window->commands().menus()) {
+            const QString title = menu->title();
+            const qsizetype at = title.indexOf(QLatin1Char('&'));
+            if (at >= 0) letters.insert(title[at + 1].toLower());
+        }
+        QVERIFY(!letters.contains(QLatin1Char('a')) && !letters.contains(QLatin1Char('q')));
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_A, Qt::KeyboardModifiers(Qt::AltModifier)},
+                                             std::pair{Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier}})
+            QTest::keyClick(bench.window->windowHandle(), key, modifiers);
+        QApplication::processEvents();
+        QVERIFY(!QApplication::activePopupWidget());
+        bench.type("set suggestions full");
+        const std::string echo = bench.model().game().prompt() + " set suggestions full";
+        QVERIFY2(has(bench.rig.texts(), echo), qPrintable(QString::fromStdString(bench.rig.texts().back())));
+        QCOMPARE(bench.rig.settings->suggestionMode(), SuggestionMode::full);
     }
 
     void aSaveDeletedDuringPlayStaysDeleted()
