@@ -17,6 +17,7 @@
 #include "platform/GameCommands.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "platform/WindowStyle.h"
 #include "progress/SaveSlots.h"
 #include "settings/PanelFrame.h"
 #include "settings/SettingsView.h"
@@ -191,6 +192,8 @@ class AppWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // The program's own style and router, as it starts them.
+        WindowStyle::install();
         GameFont::registerFonts(HALVANE_FONT_DIR);
         KeyRouter::shared();
     }
@@ -736,6 +739,44 @@ private slots:
         for (QMenu* menu : bench.window->commands().menus()) titles << plain(menu->title());
         QVERIFY(titles.contains(label("menu.reading")));
         QVERIFY(titles.contains(label("menu.fileMenu")));
+    }
+
+    // Each menu's letter is underlined where the player sees the line: clear of the letter's own
+    // ink, descenders included (Portuguese "Ajuda" by its j).
+    void menuLettersShowTheirLine()
+    {
+        Bench bench;
+        QMenuBar* bar = bench.window->menuBar();
+        for (const Language language : {Language::ptBR, Language::en}) {
+            bench.rig.settings->setLanguage(language);
+            QApplication::processEvents();
+            for (QMenu* menu : bench.window->commands().menus()) {
+                const QString title = menu->title();
+                const QRect item = bar->actionGeometry(menu->menuAction());
+                const QImage marked = bar->grab(item).toImage();
+                menu->menuAction()->setText(plain(title));
+                const QImage bare = bar->grab(item).toImage();
+                menu->menuAction()->setText(title);
+                QCOMPARE(marked.size(), bare.size());
+                // The background is the colour of the item's corner; ink is anything else.
+                const QRgb ground = bare.pixel(0, 0);
+                bool shown = false;
+                for (int y = 0; y < bare.height() && !shown; ++y) {
+                    int from = bare.width(), to = -1;
+                    for (int x = 0; x < bare.width(); ++x)
+                        if (marked.pixel(x, y) != bare.pixel(x, y)) {
+                            from = std::min(from, x);
+                            to = std::max(to, x);
+                        }
+                    if (to - from < 1) continue;
+                    bool clear = true;
+                    for (int x = std::max(0, from - 1); x <= std::min(bare.width() - 1, to + 1); ++x)
+                        clear = clear && bare.pixel(x, y) == ground;
+                    shown = clear;
+                }
+                QVERIFY2(shown, qPrintable(QString("the letter of \"%1\" shows no line of its own").arg(title)));
+            }
+        }
     }
 
     void sideColumnStaysInsideTheWindow_data()
