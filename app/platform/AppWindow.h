@@ -63,6 +63,8 @@ private:
     // The about box has closed; the focus goes back once the window is active again.
     bool focusBackPending_ = false;
     KeyRouter::Handle altLetters_;
+    // A menu was opened by Alt and its letter, and that Alt has not been released since.
+    bool chordAltHeld_ = false;
 };
 
 }  // namespace halvane

@@ -39,6 +39,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QWindow>
 #include <QtTest>
 
 using namespace halvane;
@@ -644,6 +645,50 @@ private slots:
         const std::string echo = bench.model().game().prompt() + " set suggestions full";
         QVERIFY2(has(bench.rig.texts(), echo), qPrintable(QString::fromStdString(bench.rig.texts().back())));
         QCOMPARE(bench.rig.settings->suggestionMode(), SuggestionMode::full);
+    }
+
+    // Alt and a menu's letter sent as one instant chord, handed on the way a screen reader's bridge
+    // hands keys on: the letter's shortcut opens the menu at once, and the chord's own Alt press
+    // and releases reach the open menu afterwards. The menu stays open and takes the next key; a
+    // later Alt press, after the release, still closes it.
+    void aMenuOpenedByAChordStaysOpen()
+    {
+        Bench bench;
+        bench.rig.settings->setTextSpeed(TextSpeed::instant);
+        bench.start();
+        bench.type("skip");
+        QWindow* window = bench.window->windowHandle();
+        QMenu* app = bench.window->commands().menus().front();
+        const QString title = app->title();
+        const QChar letter = title[title.indexOf(QLatin1Char('&')) + 1].toLower();
+        const auto send = [&](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+            QKeyEvent event(type, key, modifiers, text);
+            QCoreApplication::sendEvent(window, &event);
+            QApplication::processEvents();
+        };
+        const auto chord = [&] {
+            qt_sendShortcutOverrideEvent(window, 0, Qt::Key_Alt, Qt::AltModifier);
+            QVERIFY(qt_sendShortcutOverrideEvent(window, 0, Qt::Key(letter.toUpper().unicode()), Qt::AltModifier, letter));
+            QTRY_VERIFY(app->isVisible());
+            send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+            send(QEvent::KeyRelease, Qt::Key(letter.toUpper().unicode()), Qt::AltModifier, letter);
+            send(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+            QVERIFY2(app->isVisible(), "the menu closed on its own chord");
+        };
+        chord();
+        if (QTest::currentTestFailed()) return;
+        // The menu's own letter for the settings runs that item, not a letter in the command line.
+        QAction* settings = bench.action("menu.settings");
+        const QString label = settings->text();
+        QTest::keyClick(window, Qt::Key(label[label.indexOf(QLatin1Char('&')) + 1].toUpper().unicode()));
+        QTRY_VERIFY(bench.model().showingSettings());
+        QVERIFY(bench.model().input().empty());
+        bench.model().setShowingSettings(false);
+        bench.rig.settle();
+
+        chord();
+        send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QTRY_VERIFY(!app->isVisible());
     }
 
     void aSaveDeletedDuringPlayStaysDeleted()
