@@ -31,6 +31,8 @@ void GameViewModel::enter(const std::string& chapter, bool fresh, const std::opt
     const auto screenUp = qScopeGuard([this, fromTitle = !started_] {
         if (fromTitle) emit startedChanged();
     });
+    // What saving came to since the last command is said once the chapter is in place.
+    const auto saving = qScopeGuard([this] { saySavingNotice(); });
     clearScreen();
     bool restoreFailed = false;
     if (!fresh && canContinue(chapter)) {
@@ -278,6 +280,13 @@ void GameViewModel::writePending()
         for (auto it = undeletedSaves_.begin(); it != undeletedSaves_.end();)
             it = done(SaveStore::remove(*it)) ? undeletedSaves_.erase(it) : std::next(it);
     noteSaving(failure);
+}
+
+void GameViewModel::saySavingNotice()
+{
+    if (!savingNotice_) return;
+    appendLine(LineStyle::sys, *savingNotice_);
+    savingNotice_.reset();
 }
 
 void GameViewModel::noteSaving(const std::optional<std::string>& failure)

@@ -336,6 +336,8 @@ private:
     // after good writes, and the first time nothing is left after failures, each leave a line
     // for the player.
     void noteSaving(const std::optional<std::string>& failure);
+    // Shows that line now, when there is one to show.
+    void saySavingNotice();
     void setCampaign(Campaign campaign);
 
     // ---- Playback (Playback.cpp) ----

@@ -538,6 +538,10 @@ private slots:
         for (const QString& line : after) type(line.toStdString());
         QCOMPARE(said("ui.saving.resumed"), 1);
         QCOMPARE(said("ui.saving.failed"), 1);
+        // Still on screen, also when the command that wrote it all left the chapter.
+        const std::string resumed = strings.t("ui.saving.resumed");
+        QVERIFY(std::any_of(model.lines().begin(), model.lines().end(),
+                            [&](const DisplayLine& line) { return line.text == resumed; }));
 
         const GameViewModel::Start next = GameViewModel::readStart(strings, model.settings().hintMode());
         QVERIFY(next.campaign.achievements.count(earned.toStdString()));
