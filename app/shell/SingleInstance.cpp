@@ -1,21 +1,19 @@
 #include "shell/SingleInstance.h"
 
+#include "platform/AccessibleAnnouncer.h"
+#include "shell/BusyCopyWindow.h"
+
 #include "text/Strings.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDeadlineTimer>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cerrno>
@@ -595,24 +593,8 @@ SingleInstance::Start SingleInstance::waitForHolder(const Strings& strings)
     qWarning().noquote() << "Halvane: o jogo já está aberto (processo " + QString::fromStdString(pid) +
                                 ") mas não responde; esta cópia não abre o jogo enquanto aquela não fechar";
 
-    QDialog window;
-    window.setWindowTitle(QString::fromStdString(strings.t("ui.busyCopy.title")));
-    auto* layout = new QVBoxLayout(&window);
-    auto* text = new QLabel(QString::fromStdString(strings.t("ui.busyCopy.text", {pid})));
-    text->setWordWrap(true);
-    text->setMinimumWidth(360);
-    layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* wait = buttons->addButton(QString::fromStdString(strings.t("ui.busyCopy.wait")), QDialogButtonBox::ActionRole);
-    QPushButton* quit = buttons->addButton(QString::fromStdString(strings.t("ui.busyCopy.quit")), QDialogButtonBox::RejectRole);
-    wait->setDefault(true);
-    layout->addWidget(buttons);
-    QObject::connect(wait, &QPushButton::clicked, &window, [&] {
-        text->setText(QString::fromStdString(strings.t("ui.busyCopy.waiting", {pid})));
-        wait->setEnabled(false);
-        quit->setDefault(true);
-    });
-    QObject::connect(quit, &QPushButton::clicked, &window, &QDialog::reject);
+    AccessibleAnnouncer announcer;
+    BusyCopyWindow window(strings, pid, announcer);
 
     enum : int { gone = 2, answered = 3 };
     std::unique_ptr<QSocketNotifier> hearing;
