@@ -79,9 +79,13 @@ private:
             held_.push_back({type, context.category ? context.category : "", text});
             return;
         }
-        // Qt gives up on its window system: name what it could not reach.
+        // Qt gives up on its window system: name what it could not reach, or that no display was
+        // named at all.
         for (const Held& said : held_)
-            if (said.text.contains(QLatin1String("could not connect to display"))) noDisplay(said.text.toStdString());
+            if (said.text.contains(QLatin1String("could not connect to display"))) {
+                const QString text = said.text.trimmed();
+                noDisplay(text.toStdString() + (text.endsWith(QLatin1String("display")) ? " (DISPLAY is empty or not set)" : ""));
+            }
         const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
         noDisplay("the window system could not be reached" +
                   (platform.isEmpty() ? std::string() : " (platform \"" + platform.toStdString() + "\")"));
@@ -96,20 +100,19 @@ private:
 int main(int argc, char** argv)
 {
     allocator::tune();
-    // Answered without a screen, and while another copy runs.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Halvane %s (%s)\n", HALVANE_VERSION, HALVANE_BUILD);
-            return 0;
+    // Answered without a screen, and while another copy runs. An option the program doesn't know
+    // is reported whatever stands beside it; otherwise the first of help and version answers.
+    const auto isVersion = [](const char* option) { return std::strcmp(option, "--version") == 0; };
+    const auto isHelp = [](const char* option) { return std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0; };
+    for (int i = 1; i < argc; ++i)
+        if (!isVersion(argv[i]) && !isHelp(argv[i])) {
+            std::fprintf(stderr, "halvane: unknown option %s\n\n%s", argv[i], usage);
+            return 2;
         }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(usage, stdout);
-            return 0;
-        }
-    }
     if (argc > 1) {
-        std::fprintf(stderr, "halvane: unknown option %s\n\n%s", argv[1], usage);
-        return 2;
+        if (isVersion(argv[1])) std::printf("Halvane %s (%s)\n", HALVANE_VERSION, HALVANE_BUILD);
+        else std::fputs(usage, stdout);
+        return 0;
     }
     // Without a window system there is no game to show: said before anything starts.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

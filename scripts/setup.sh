@@ -13,6 +13,7 @@ packages=(
   gstreamer1.0-plugins-base
   desktop-file-utils appstream
   xvfb xdotool dbus dbus-bin at-spi2-core python3-pyatspi gir1.2-gtk-3.0
+  orca
 )
 
 missing=()

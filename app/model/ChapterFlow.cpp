@@ -2,7 +2,8 @@
 // replaying its command log and its transcript is shown at once (the title screen's continue is
 // replayed ahead, while the title is up); otherwise it starts from its beginning and its opening
 // plays. After every command the game is saved; a won chapter is recorded in the campaign once
-// per entry, and new achievements wait to be announced.
+// per entry, and new achievements wait to be announced. What a write failed to put on disk is
+// written again at every save until it is there.
 
 #include "model/GameViewModel.h"
 
@@ -30,6 +31,8 @@ void GameViewModel::enter(const std::string& chapter, bool fresh, const std::opt
     const auto screenUp = qScopeGuard([this, fromTitle = !started_] {
         if (fromTitle) emit startedChanged();
     });
+    // What saving came to since the last command is said once the chapter is in place.
+    const auto saving = qScopeGuard([this] { saySavingNotice(); });
     clearScreen();
     bool restoreFailed = false;
     if (!fresh && canContinue(chapter)) {
@@ -81,8 +84,8 @@ bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::s
     const std::optional<SaveGame>& translated = restored.translated;
     const SaveGame& use = translated ? *translated : basis.save;
     if (translated && *translated != basis.save) {
-        noteSaving(SaveStore::write(*translated));
-        putSave(*translated);
+        keepSave(*translated);
+        writePending();
     }
     if (!restored.game) return false;
     install(std::move(restored.game));
@@ -216,22 +219,13 @@ void GameViewModel::confirmNewGame()
 
 void GameViewModel::persist()
 {
-    // The command's writes, taken together: one that failed is saving that fails.
-    bool wrote = false;
-    std::optional<std::string> failure;
-    const auto written = [&](std::optional<std::string> result) {
-        wrote = true;
-        if (!failure) failure = std::move(result);
-    };
     if (const auto save = game_->saveGame()) {
-        written(SaveStore::write(*save));
-        putSave(*save);
+        keepSave(*save);
     } else if (const auto checkpoint = game_->phase == Phase::lost ? game_->checkpointSave() : std::nullopt) {
         // A lost chapter goes back to its last checkpoint.
-        written(SaveStore::write(*checkpoint));
-        putSave(*checkpoint);
+        keepSave(*checkpoint);
     } else if (game_->phase == Phase::won || game_->phase == Phase::lost) {
-        deleteSave(game_->chapterId);
+        dropSave(game_->chapterId);
     }
 
     Campaign campaign = campaign_;
@@ -246,9 +240,53 @@ void GameViewModel::persist()
         changed = true;
         pendingAchievements_.insert(pendingAchievements_.end(), newly.begin(), newly.end());
     }
-    if (changed) written(SaveStore::writeCampaign(campaign));
+    if (changed) unwrittenCampaign_ = true;
     setCampaign(std::move(campaign));
-    if (wrote) noteSaving(failure);
+    writePending();
+}
+
+void GameViewModel::keepSave(const SaveGame& save)
+{
+    putSave(save);
+    undeletedSaves_.erase(save.chapter);
+    unwrittenSaves_.insert(save.chapter);
+}
+
+void GameViewModel::dropSave(const std::string& chapter)
+{
+    unwrittenSaves_.erase(chapter);
+    undeletedSaves_.insert(chapter);
+    if (saves_.erase(chapter) != 0) emit savesChanged();
+    prepareContinue();
+}
+
+void GameViewModel::writePending()
+{
+    if (unwrittenSaves_.empty() && !unwrittenCampaign_ && undeletedSaves_.empty()) return;
+    // Everything pending is tried, each time: one write that failed is saving that fails.
+    std::optional<std::string> failure;
+    const auto done = [&](std::optional<std::string> result) {
+        if (result && !failure) failure = std::move(result);
+        return !result;
+    };
+    for (auto it = unwrittenSaves_.begin(); it != unwrittenSaves_.end();) {
+        const auto save = saves_.find(*it);
+        it = save == saves_.end() || done(SaveStore::write(save->second)) ? unwrittenSaves_.erase(it) : std::next(it);
+    }
+    if (unwrittenCampaign_ && done(SaveStore::writeCampaign(campaign_))) unwrittenCampaign_ = false;
+    // A save goes only once the campaign is on disk: a won chapter's save is all that holds the
+    // chapter until its win does.
+    if (!unwrittenCampaign_)
+        for (auto it = undeletedSaves_.begin(); it != undeletedSaves_.end();)
+            it = done(SaveStore::remove(*it)) ? undeletedSaves_.erase(it) : std::next(it);
+    noteSaving(failure);
+}
+
+void GameViewModel::saySavingNotice()
+{
+    if (!savingNotice_) return;
+    appendLine(LineStyle::sys, *savingNotice_);
+    savingNotice_.reset();
 }
 
 void GameViewModel::noteSaving(const std::optional<std::string>& failure)
@@ -286,9 +324,8 @@ void GameViewModel::eraseSave(const std::string& chapter)
 
 void GameViewModel::deleteSave(const std::string& chapter)
 {
-    SaveStore::remove(chapter);
-    if (saves_.erase(chapter) != 0) emit savesChanged();
-    prepareContinue();
+    dropSave(chapter);
+    writePending();
 }
 
 }  // namespace halvane

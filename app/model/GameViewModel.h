@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -218,8 +219,10 @@ public:
     // The menu's new game: asks first when progress would be lost.
     void requestNewGame();
     void confirmNewGame();
-    // Saves the game and records a win and new achievements in the campaign.
+    // Saves the game and records a win and new achievements in the campaign; whatever earlier
+    // writes left off the disk is written with it.
     void persist();
+    // Drops the chapter's save; its file goes once nothing of the campaign waits to be written.
     void deleteSave(const std::string& chapter);
     // The player deletes a chapter's save (the settings' data tab). It stays deleted: when the
     // chapter is the one in hand, its game is dropped, and if it is on screen the title comes back.
@@ -324,9 +327,17 @@ private:
     void appendFeed(FeedItem item);
     void clearFeed();
     void putSave(const SaveGame& save);
-    // Takes what a write of the saves gave (none when it was written): the first failure after
-    // good writes, and the first good write after failures, each leave a line for the player.
+    // The chapter's save as it now stands, to be written; and its save gone, to be deleted.
+    void keepSave(const SaveGame& save);
+    void dropSave(const std::string& chapter);
+    // Writes and deletes whatever the saves folder still lacks, and notes how that went.
+    void writePending();
+    // Takes what writing the saves gave (none when nothing is left to write): the first failure
+    // after good writes, and the first time nothing is left after failures, each leave a line
+    // for the player.
     void noteSaving(const std::optional<std::string>& failure);
+    // Shows that line now, when there is one to show.
+    void saySavingNotice();
     void setCampaign(Campaign campaign);
 
     // ---- Playback (Playback.cpp) ----
@@ -430,6 +441,11 @@ private:
     std::vector<std::string> pendingAchievements_;
     // The last write of the saves failed, and the player has been told (or is about to be).
     bool savingFails_ = false;
+    // What the saves folder lacks after writes that failed: the chapters whose save in `saves_`
+    // is not on disk, the campaign, and the saves still to be deleted once the campaign is there.
+    std::set<std::string> unwrittenSaves_;
+    bool unwrittenCampaign_ = false;
+    std::set<std::string> undeletedSaves_;
     // The line the next command shows about saving: that progress is not being saved, or that
     // it is again.
     std::optional<std::string> savingNotice_;

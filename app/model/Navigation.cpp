@@ -141,6 +141,7 @@ void GameViewModel::retryFromCheckpoint()
     setShowBoard(true);
     setBusy(false);
     persist();
+    saySavingNotice();
     bumpVersion();
     updateAmbient();
     platform_.sound->play(Sfx::stageUp, std::nullopt, 0);

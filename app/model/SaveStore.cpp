@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <mutex>
 #include <system_error>
 
 namespace halvane {
@@ -72,6 +73,16 @@ std::string reasonOf(const std::exception& e)
     return e.what();
 }
 
+// The saves this program wrote in this run: one still as it was written is overwritten without
+// being read back first.
+SaveSlots::Written& written()
+{
+    static SaveSlots::Written files;
+    return files;
+}
+
+std::mutex writing;
+
 SaveStore::Viewer& viewer()
 {
     static SaveStore::Viewer v = desktopViewer;
@@ -100,7 +111,8 @@ std::map<std::string, SaveGame> SaveStore::loadAll()
 std::optional<std::string> SaveStore::write(const SaveGame& save)
 {
     try {
-        logKept(SaveSlots(folder()).write(save));
+        const std::lock_guard lock(writing);
+        logKept(SaveSlots(folder()).write(save, &written()));
         return std::nullopt;
     } catch (const std::exception& e) {
         log("Halvane: falha ao salvar: " + QString::fromUtf8(e.what()));
@@ -111,7 +123,8 @@ std::optional<std::string> SaveStore::write(const SaveGame& save)
 std::optional<std::string> SaveStore::writeCampaign(const Campaign& campaign)
 {
     try {
-        logKept(SaveSlots(folder()).writeCampaign(campaign));
+        const std::lock_guard lock(writing);
+        logKept(SaveSlots(folder()).writeCampaign(campaign, &written()));
         return std::nullopt;
     } catch (const std::exception& e) {
         log("Halvane: falha ao salvar o progresso: " + QString::fromUtf8(e.what()));
@@ -119,9 +132,15 @@ std::optional<std::string> SaveStore::writeCampaign(const Campaign& campaign)
     }
 }
 
-void SaveStore::remove(const std::string& chapter)
+std::optional<std::string> SaveStore::remove(const std::string& chapter)
 {
-    logKept(SaveSlots(folder()).remove(chapter));
+    try {
+        logKept(SaveSlots(folder()).remove(chapter));
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        log("Halvane: falha ao apagar o save: " + QString::fromUtf8(e.what()));
+        return reasonOf(e);
+    }
 }
 
 void SaveStore::reveal(const std::optional<std::string>& slot)

@@ -30,12 +30,13 @@ public:
 
     // Write the chapter's slot or "campaign.sav"; a failure is logged and its reason given back,
     // none when the file was written. A file that reading refused is kept as a backup, and why
-    // it was refused is logged.
+    // it was refused is logged; a file this run wrote and nothing changed since is not read.
     static std::optional<std::string> write(const SaveGame& save);
     static std::optional<std::string> writeCampaign(const Campaign& campaign);
 
     // Deletes the chapter's slot; a file reading refused is kept as a backup instead, and logged.
-    static void remove(const std::string& chapter);
+    // A file that stays is logged and the reason given back.
+    static std::optional<std::string> remove(const std::string& chapter);
 
     // Shows the chapter's slot file selected in the file manager, or the saves folder when
     // there is no such file (creating the folder first).

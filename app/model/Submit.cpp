@@ -123,8 +123,14 @@ void GameViewModel::submit(const std::optional<std::string>& text)
     else if (stageAfter < stageBefore) sound.play(Sfx::stageDown, std::nullopt, 0);
     if (!wasAwake && game_->sentinelAwake) sound.play(Sfx::alarm, std::nullopt, 0);
     persist();
-    // What saving came to is said before the command's own output, which may leave the screen.
-    if (savingNotice_) {
+    // What saving came to is said before the command's own output; a command that leaves the
+    // chapter has it said on the screen of the chapter it enters instead.
+    const bool leaves = std::any_of(events.begin(), events.end(), [](const Event& event) {
+        const auto kind = event.kind();
+        return kind == Event::Kind::nextChapter || kind == Event::Kind::openChapter ||
+               kind == Event::Kind::restart || kind == Event::Kind::retry;
+    });
+    if (savingNotice_ && !leaves) {
         events.insert(events.begin(), Event::line(LineStyle::sys, std::move(*savingNotice_)));
         savingNotice_.reset();
     }

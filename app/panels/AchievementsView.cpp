@@ -152,7 +152,6 @@ AchievementsView::AchievementsView(GameViewModel& vm, const Theme& theme, std::f
         return true;
     }();
     (void)accessible;
-    setCloseName(vm_.settings().uiText("a11y.close"));
     scroll_ = static_cast<QScrollArea*>(content());
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -184,7 +183,6 @@ AchievementsView::AchievementsView(GameViewModel& vm, const Theme& theme, std::f
     connect(&vm_.settings(), &AppSettings::stringsChanged, this, [this] {
         setTitle(vm_.settings().uiText("panel.achievements"));
         setCloseLabel(vm_.settings().uiText("settings.done"));
-        setCloseName(vm_.settings().uiText("a11y.close"));
         refresh();
     });
     refresh();

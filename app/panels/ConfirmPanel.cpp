@@ -126,8 +126,17 @@ ConfirmPanel::ConfirmPanel(const Theme& theme, Confirmation confirm, const QStri
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(14);
 
-    title_ = new QLabel(QString::fromStdString(confirm_.title), box);
-    body_ = new QLabel(QString::fromStdString(confirm_.body), box);
+    // A reader hears the question and what it means as one text: read alone, a short question is
+    // one of the dialog's texts that readers leave out (Orca reads none of fewer than three words).
+    const QString question = QString::fromStdString(confirm_.title);
+    const QString meaning = QString::fromStdString(confirm_.body);
+    title_ = new QLabel(box);
+    screenReader::hide(*title_);
+    title_->setText(question);
+    body_ = new QLabel(meaning, box);
+    QStringList said{question, meaning};
+    said.removeAll(QString());
+    screenReader::setName(*body_, said.join(QLatin1Char(' ')));
     for (QLabel* label : {title_, body_}) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);

@@ -432,8 +432,9 @@ std::vector<MapView::LabelPlace> MapView::labelPlaces(const QSizeF& size, const 
     for (const NodeView& node : nodes)
         if (node.discovered) shapes.push_back(nodeBounds(node, size));
 
-    // Each known node's choices, best first: its whole label in one of four places, then its
-    // address alone in one of them. A choice that leaves the map or meets a node is no choice.
+    // Each known node's choices, best first: its whole label in one of four places (or, when
+    // `nudged`, in the free places near them), then its address alone in one of the four. A
+    // choice that leaves the map or meets a node is no choice.
     struct Choice {
         std::optional<QRectF> name, id;
     };
@@ -443,47 +444,66 @@ std::vector<MapView::LabelPlace> MapView::labelPlaces(const QSizeF& size, const 
         return inside.contains(at) &&
                std::none_of(shapes.begin(), shapes.end(), [&](const QRectF& shape) { return shape.intersects(at); });
     };
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const NodeView& node = nodes[i];
-        if (!node.discovered) continue;
-        const QPointF c = centre(node, size);
-        const double r = radius(node);
-        const QSizeF nameSize(nameMetrics.horizontalAdvance(QString::fromStdString(node.name)) + 4, nameMetrics.height());
-        const QSizeF idSize(idMetrics.horizontalAdvance(QString::fromStdString(node.id)) + 4, idMetrics.height());
-        // A line's box: centred on x, or starting or ending there; centred on y.
-        const auto box = [](QSizeF of, double x, double y, int align) {
-            const double left = align == 0 ? x - of.width() / 2 : align > 0 ? x : x - of.width();
-            return QRectF(left, y - of.height() / 2, of.width(), of.height());
-        };
-        // Where the name's line goes; the address follows a step below it, or, written alone,
-        // takes the line nearest the node.
-        struct Spot {
-            double x, y;
-            int align;
-            double alone;
-        };
-        const double overTop = c.y() - r - 9 - idSize.height() / 2 - step;
-        const Spot spots[] = {{c.x(), c.y() + r + step, 0, c.y() + r + step},
-                              {c.x(), overTop, 0, overTop + step},
-                              {c.x() + r + 6, c.y() - step / 2, 1, c.y()},
-                              {c.x() - r - 6, c.y() - step / 2, -1, c.y()}};
-        std::vector<Choice> options;
-        for (const Spot& spot : spots) {
-            const QRectF name = box(nameSize, spot.x, spot.y, spot.align);
-            const QRectF id = box(idSize, spot.x, spot.y + step, spot.align);
-            if (clear(name) && clear(id)) options.push_back({name, id});
+    const auto gather = [&](bool nudged) {
+        known.clear();
+        choices.clear();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const NodeView& node = nodes[i];
+            if (!node.discovered) continue;
+            const QPointF c = centre(node, size);
+            const double r = radius(node);
+            const QSizeF nameSize(nameMetrics.horizontalAdvance(QString::fromStdString(node.name)) + 4, nameMetrics.height());
+            const QSizeF idSize(idMetrics.horizontalAdvance(QString::fromStdString(node.id)) + 4, idMetrics.height());
+            // A line's box: centred on x, or starting or ending there; centred on y.
+            const auto box = [](QSizeF of, double x, double y, int align) {
+                const double left = align == 0 ? x - of.width() / 2 : align > 0 ? x : x - of.width();
+                return QRectF(left, y - of.height() / 2, of.width(), of.height());
+            };
+            // Where the name's line goes; the address follows a step below it, or, written alone,
+            // takes the line nearest the node.
+            struct Spot {
+                double x, y;
+                int align;
+                double alone;
+            };
+            const double overTop = c.y() - r - 9 - idSize.height() / 2 - step;
+            const Spot spots[] = {{c.x(), c.y() + r + step, 0, c.y() + r + step},
+                                  {c.x(), overTop, 0, overTop + step},
+                                  {c.x() + r + 6, c.y() - step / 2, 1, c.y()},
+                                  {c.x() - r - 6, c.y() - step / 2, -1, c.y()}};
+            std::vector<Choice> options;
+            const auto whole = [&](double x, double y, int align) {
+                const QRectF name = box(nameSize, x, y, align);
+                const QRectF id = box(idSize, x, y + step, align);
+                if (clear(name) && clear(id)) options.push_back({name, id});
+            };
+            for (const Spot& spot : spots) whole(spot.x, spot.y, spot.align);
+            // Where those leave a label out (a long name by the map's edge, a neighbour close by),
+            // the whole label moves off them in small steps, nearest first, as far as its own width.
+            if (nudged) {
+                const double reachX = std::max(nameSize.width(), idSize.width()) / 2 + r + 6;
+                const double reachY = 2 * step + r;
+                std::vector<QPointF> nudges;
+                for (double dx = -reachX; dx <= reachX; dx += labelNudge)
+                    for (double dy = -reachY; dy <= reachY; dy += labelNudge) nudges.emplace_back(dx, dy);
+                std::stable_sort(nudges.begin(), nudges.end(), [](const QPointF& a, const QPointF& b) {
+                    return std::hypot(a.x(), a.y()) < std::hypot(b.x(), b.y());
+                });
+                for (const QPointF& nudge : nudges) whole(c.x() + nudge.x(), c.y() + r + step + nudge.y(), 0);
+            }
+            for (const Spot& spot : spots)
+                if (const QRectF id = box(idSize, spot.x, spot.alone, spot.align); clear(id)) options.push_back({std::nullopt, id});
+            options.push_back({});
+            known.push_back(i);
+            choices.push_back(std::move(options));
         }
-        for (const Spot& spot : spots)
-            if (const QRectF id = box(idSize, spot.x, spot.alone, spot.align); clear(id)) options.push_back({std::nullopt, id});
-        options.push_back({});
-        known.push_back(i);
-        choices.push_back(std::move(options));
-    }
+    };
 
     // The labels are chosen node by node in list order, each taking its best choice that meets
     // no label chosen before it; when a later node is left without its whole label, the earlier
     // ones try their other places first. The search is bounded: past the bound, the best found
-    // so far stands.
+    // so far stands. The four places are tried alone first; only when they leave a part out
+    // does the search run again with the nudged places.
     const auto meets = [](const Choice& a, const Choice& b) {
         for (const auto& x : {a.name, a.id})
             for (const auto& y : {b.name, b.id})
@@ -491,13 +511,12 @@ std::vector<MapView::LabelPlace> MapView::labelPlaces(const QSizeF& size, const 
         return false;
     };
     const auto worth = [](const Choice& choice) { return (choice.name ? 2 : 0) + (choice.id ? 3 : 0); };
-    const std::size_t count = known.size();
-    std::vector<std::size_t> picked(count, 0), best;
+    std::size_t count = 0;
+    std::vector<std::size_t> picked, best;
     int bestWorth = -1;
-    int budget = 20000;
+    int budget = 0;
     int worthSoFar = 0;
     int worthLeft = 0;
-    for (const auto& options : choices) worthLeft += worth(options.front());
     std::function<void(std::size_t)> search = [&](std::size_t at) {
         if (bestWorth == 5 * int(count) || budget <= 0) return;
         if (at == count) {
@@ -524,7 +543,19 @@ std::vector<MapView::LabelPlace> MapView::labelPlaces(const QSizeF& size, const 
         }
         worthLeft += most;
     };
-    search(0);
+    for (const bool nudged : {false, true}) {
+        gather(nudged);
+        count = known.size();
+        picked.assign(count, 0);
+        best.clear();
+        bestWorth = -1;
+        budget = 20000;
+        worthSoFar = 0;
+        worthLeft = 0;
+        for (const auto& options : choices) worthLeft += worth(options.front());
+        search(0);
+        if (bestWorth == 5 * int(count)) break;
+    }
 
     std::vector<LabelPlace> places;
     for (std::size_t n = 0; n < count; ++n) {

@@ -91,8 +91,10 @@ public:
     };
     // The labels of the known nodes in list order. Each goes under its node where that keeps it
     // inside the map and clear of every node and of the labels placed before it; otherwise above
-    // the node, then to its right, then to its left.
+    // the node, then to its right, then to its left, and failing those, in the free place
+    // nearest the one under the node, in steps of labelNudge.
     std::vector<LabelPlace> labelPlaces(const QSizeF& size, const std::vector<NodeView>& nodes) const;
+    static constexpr double labelNudge = 4;
     // The room a node's shape takes, its status dot included.
     static QRectF nodeBounds(const NodeView& node, const QSizeF& size);
     // The halos breathe a few pixels over seconds: they move on this many times a second.

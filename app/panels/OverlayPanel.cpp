@@ -114,14 +114,7 @@ void OverlayPanel::setCloseLabel(const QString& label)
     // and with it the button that is still in its click.
     frame_->setAccessory(PanelAccessory{"xmark", label, [this] {
         QTimer::singleShot(0, this, [this] { dismiss(); });
-    }, closeName_});
-}
-
-void OverlayPanel::setCloseName(const QString& name)
-{
-    if (name == closeName_) return;
-    closeName_ = name;
-    setCloseLabel(closeLabel_);
+    }});
 }
 
 QWidget* OverlayPanel::readerFocus() const

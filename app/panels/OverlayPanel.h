@@ -48,9 +48,8 @@ public:
     virtual void setTheme(const Theme& theme);
     void setTitle(const QString& title);
     void setTrailing(const std::optional<QString>& trailing);
+    // The close symbol's tooltip, which screen readers read as its name too.
     void setCloseLabel(const QString& label);
-    // What screen readers call the close symbol ("Close" in the player's language).
-    void setCloseName(const QString& name);
 
     PanelFrame& frame() const { return *frame_; }
     QWidget* content() const;
@@ -86,7 +85,6 @@ private:
     Arrow onArrow_;
     std::function<void()> onClose_;
     QString closeLabel_;
-    QString closeName_;
     PanelFrame* frame_ = nullptr;
     // The shadow as last drawn, kept while the card's size and look stay the same.
     QImage shadow_;

@@ -124,7 +124,6 @@ SkillsView::SkillsView(GameViewModel& vm, const Theme& theme, std::function<void
         return true;
     }();
     (void)accessible;
-    setCloseName(vm_.settings().uiText("a11y.close"));
     auto* column = new QVBoxLayout(content());
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
@@ -134,7 +133,6 @@ SkillsView::SkillsView(GameViewModel& vm, const Theme& theme, std::function<void
     connect(&vm_.settings(), &AppSettings::stringsChanged, this, [this] {
         setTitle(vm_.settings().uiText("panel.skills"));
         setCloseLabel(vm_.settings().uiText("settings.done"));
-        setCloseName(vm_.settings().uiText("a11y.close"));
         restyle();
     });
     refresh();

@@ -17,8 +17,9 @@ private:
     QString text_;
 };
 
-// The alert as assistive technology sees it: a message with the announced text as its name,
-// hanging off the application object.
+// The alert as assistive technology sees it: a notification with the announced text as its name,
+// hanging off the application object. Screen readers speak a notification as it shows, wherever
+// their focus is; an alert message that shows away from the focus goes unheard (Orca drops it).
 class AlertInterface final : public QAccessibleInterface {
 public:
     explicit AlertInterface(Alert* alert) : alert_(alert) {}
@@ -40,7 +41,7 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return {}; }
-    QAccessible::Role role() const override { return QAccessible::AlertMessage; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -79,10 +80,8 @@ void AccessibleAnnouncer::announce(const QString& text)
     QAccessible::registerAccessibleInterface(iface);
     alerts_.append(alert);
     while (alerts_.size() > kept) delete alerts_.takeFirst().data();
-    // Named, then showing: screen readers speak an alert as it appears. (Qt's bridge passes no
-    // plain "alert" event on to the bus.)
-    QAccessibleEvent named(iface, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
+    // Shown once, already named: the reader speaks it as it appears, and only then. (Qt's bridge
+    // passes no plain "alert" event on to the bus; a name change would be a second telling.)
     QAccessibleEvent shown(iface, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

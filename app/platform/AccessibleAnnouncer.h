@@ -1,6 +1,6 @@
 #pragma once
 // Announcements through the desktop's accessibility bus. Qt offers no announcement event here,
-// so each text is published as a short alert message of its own that screen readers speak when it
+// so each text is published as a short notification of its own that screen readers speak when it
 // shows: announcements given together each keep their own words, and are heard in order.
 
 #include "platform/Announcer.h"

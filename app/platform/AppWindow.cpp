@@ -2,6 +2,7 @@
 
 #include "model/GameViewModel.h"
 #include "platform/GameCommands.h"
+#include "platform/KeyRouter.h"
 #include "platform/ScreenReader.h"
 #include "settings/AppSettings.h"
 #include "settings/Palette.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -43,6 +45,7 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
     });
     menuBar()->installEventFilter(this);
     for (QMenu* menu : commands_->menus()) {
+        menu->installEventFilter(this);
         // An open menu holds the keys: the game's own object beneath lets go of them, so that it no
         // longer reads as focused beside the menu. (The bar takes them without telling a reader.)
         connect(menu, &QMenu::aboutToShow, this, [this] {
@@ -53,10 +56,19 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
             menuClosing_ = true;
             QTimer::singleShot(0, this, [this] {
                 menuClosing_ = false;
+                if (!QApplication::activePopupWidget()) chordAltHeld_ = false;
                 leaveMenuBar();
             });
         });
     }
+    // Alt and a letter that no menu has open nothing, and type nothing either: the command line
+    // would take the letter as typed. (A menu's own letter never gets here: its shortcut takes it.)
+    altLetters_ = KeyRouter::shared().push(
+        [](const QKeyEvent& key, QWidget*) {
+            const Qt::KeyboardModifiers held = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+            return held == Qt::AltModifier && !key.text().isEmpty() && key.text().front().isPrint();
+        },
+        this);
     // F10 opens the first menu on its first item, as Alt and a menu's letter open the others.
     auto* openMenus = new QAction(this);
     openMenus->setShortcut(QKeySequence(Qt::Key_F10));
@@ -65,7 +77,6 @@ AppWindow::AppWindow(AppSettings& settings, GameViewModel& vm, QWidget* parent, 
     connect(openMenus, &QAction::triggered, this, &AppWindow::openMenuBar);
     connect(commands_, &GameCommands::aboutClosed, this, [this] {
         // The window takes the keys back from the box as soon as it is the active one again.
-        focusBackPending_ = true;
         activateWindow();
         QTimer::singleShot(0, this, &AppWindow::giveFocusBack);
     });
@@ -93,6 +104,16 @@ void AppWindow::showEvent(QShowEvent* event)
 
 bool AppWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Alt and a menu's letter open the menu by the bar's shortcut. Their Alt press may reach the
+    // open menu afterwards (a screen reader's bridge holds each key until the reader has seen it),
+    // where it would close the menu again: until that Alt is released, its press is the chord's.
+    if (watched == menuBar() && event->type() == QEvent::Shortcut) chordAltHeld_ = true;
+    if (chordAltHeld_ && qobject_cast<QMenu*>(watched) &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+        if (event->type() == QEvent::KeyPress) return true;
+        chordAltHeld_ = false;
+    }
     // A menu closed with Escape hands the keyboard to the bar, which would open a menu at the next
     // letter and run its item at Return. Once the menus are closed, the keys go back to the game;
     // the bar keeps the keyboard only when the player asked for it with no menu open (Alt alone).
@@ -197,7 +218,10 @@ void AppWindow::leaveMenuBar()
 void AppWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && focusBackPending_ && isActiveWindow())
+    // Taking the keys back (from the about box, another program, or a copy of the game that asked
+    // for this window), the window tells the reader where they are: the object under the keys may
+    // not have changed, and then nothing else tells it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         QTimer::singleShot(0, this, &AppWindow::giveFocusBack);
 }
 
@@ -205,7 +229,6 @@ void AppWindow::giveFocusBack()
 {
     const QMessageBox* about = commands_->aboutBox();
     if (QApplication::activePopupWidget() || !isActiveWindow() || (about && about->isVisible())) return;
-    focusBackPending_ = false;
     QWidget* before = QApplication::focusWidget();
     if (before == menuBar()) menuBar()->clearFocus();
     // The widget that last held the keys takes them again; a screen that drives itself through
@@ -239,6 +262,9 @@ void AppWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-AppWindow::~AppWindow() = default;
+AppWindow::~AppWindow()
+{
+    KeyRouter::shared().remove(altLetters_);
+}
 
 }  // namespace halvane

@@ -3,6 +3,7 @@
 // 1000 × 640, with the game's menu bar and the whole game inside it. Closing it saves the chapter
 // in play.
 
+#include "platform/KeyRouter.h"
 #include "views/RootView.h"
 
 #include <QMainWindow>
@@ -59,8 +60,9 @@ private:
     QPointer<QWidget> keyboardOwner_;
     // A menu of the bar has just closed, in the event being handled now.
     bool menuClosing_ = false;
-    // The about box has closed; the focus goes back once the window is active again.
-    bool focusBackPending_ = false;
+    KeyRouter::Handle altLetters_;
+    // A menu was opened by Alt and its letter, and that Alt has not been released since.
+    bool chordAltHeld_ = false;
 };
 
 }  // namespace halvane

@@ -237,7 +237,7 @@ void PanelFrame::setAccessory(std::optional<PanelAccessory> accessory)
     }
     action_ = std::move(accessory->action);
     accessory_->setToolTip(accessory->label);
-    screenReader::setName(*accessory_, accessory->spokenName.isEmpty() ? accessory->label : accessory->spokenName);
+    screenReader::setName(*accessory_, accessory->label);
     accessory_->setSymbol(accessory->icon, iconSize * theme_.textScale, headerColor(theme_));
     accessory_->show();
 }

@@ -16,14 +16,12 @@ class QLabel;
 
 namespace halvane {
 
-// The icon button at the right end of a panel's header: a symbol name (see Symbols.h), its
-// tooltip and accessible name, what pressing it does, and the name screen readers hear when it is
-// not the label (a close symbol is read as "Close" whatever its tooltip says).
+// The icon button at the right end of a panel's header: a symbol name (see Symbols.h), its label,
+// which is both its tooltip and the name screen readers hear, and what pressing it does.
 struct PanelAccessory {
     QString icon;
     QString label;
     std::function<void()> action;
-    QString spokenName = {};
 };
 
 class PanelFrame final : public QWidget {

@@ -190,10 +190,8 @@ void SettingsView::render()
         const QString done = QString::fromStdString(s.t("ui.settings.done"));
         // Replaced only when its label changes: closing redraws the screen while the button's own
         // action is still running.
-        const QString closeName = QString::fromStdString(s.t("ui.a11y.close"));
-        if (!frame_->accessoryButton() || frame_->accessoryButton()->toolTip() != done ||
-            frame_->accessoryButton()->accessibleName() != closeName)
-            frame_->setAccessory(PanelAccessory{QStringLiteral("xmark"), done, [this] { closeScreen(); }, closeName});
+        if (!frame_->accessoryButton() || frame_->accessoryButton()->toolTip() != done)
+            frame_->setAccessory(PanelAccessory{QStringLiteral("xmark"), done, [this] { closeScreen(); }});
         screenReader::setName(*this, frame_->title());
         screenReader::setDescription(
             *this, QString::fromStdString(s.t(onboarding_ ? "ui.a11y.keys.onboarding" : "ui.a11y.keys.settings")));

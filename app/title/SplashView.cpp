@@ -61,8 +61,21 @@ public:
     bool isValid() const override { return QAccessibleWidget::isValid() && widget()->isVisible(); }
 };
 
+// The game's name over the menu: one heading named "Halvane", however its letters look now.
+class TitleWordAccessible final : public QAccessibleWidget {
+public:
+    explicit TitleWordAccessible(TitleWord* word) : QAccessibleWidget(word, QAccessible::Heading) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(t);
+    }
+    bool isValid() const override { return QAccessibleWidget::isValid() && widget()->isVisible(); }
+};
+
 QAccessibleInterface* titleText(const QString&, QObject* object)
 {
+    if (auto* word = qobject_cast<TitleWord*>(object)) return new TitleWordAccessible(word);
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget || screenReader::isHidden(*widget)) return nullptr;
     auto* label = qobject_cast<QLabel*>(widget);

@@ -6,12 +6,15 @@
 
 namespace halvane {
 
-CommandField::CommandField(GameViewModel& vm, QWidget* parent) : QLineEdit(parent), vm_(vm)
+// The line starts with its text rather than getting it: setting it would move the caret before the
+// field ever had the keys, and a screen reader that hears of the caret first takes the field for
+// where it already is, and says nothing when the keys come to it.
+CommandField::CommandField(GameViewModel& vm, QWidget* parent)
+    : QLineEdit(QString::fromStdString(vm.input()), parent), vm_(vm)
 {
     setFrame(false);
     setPlaceholderText({});
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    setText(QString::fromStdString(vm_.input()));
     connect(this, &QLineEdit::textEdited, this, &CommandField::edited);
     connect(this, &QLineEdit::returnPressed, this, [this] {
         vm_.submit();

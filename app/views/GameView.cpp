@@ -194,7 +194,7 @@ std::map<GameView::Slot, QRect> GameView::place(const Plan& plan, QSize size)
     // The column shares its height the way a stack does: the status keeps its own height, the feed
     // takes its share within its limits, and the top panel and the spacer split what is left. A
     // desktop or a map below its least height takes it back from the feed, down to the feed's
-    // least, then from the status, whose rows give way whole. Nothing is ever placed past the
+    // least, then from the status, whose rows then scroll. Nothing is ever placed past the
     // column's foot: when even the least heights don't fit, the status is cut first, then the top
     // panel, and the feed, with the newest message, goes last.
     const bool top = plan.desktop || plan.map;

@@ -8,9 +8,10 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
-#include <map>
 
 namespace halvane {
 
@@ -45,14 +46,28 @@ StatusView::Colors StatusView::colors(const Theme& theme)
 
 StatusView::StatusView(GameViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm)
 {
-    clock_ = new StatusLine(this);
-    attention_ = new AttentionMeter(this);
-    consciousness_ = new StatusLine(this);
-    space_ = new StatusLine(this);
-    hunt_ = new HuntRow(this);
-    hints_ = new StatusLine(this);
-    skills_ = new SkillsButton(this);
-    objective_ = new QLabel(this);
+    // The rows sit on a sheet that scrolls by the wheel or the bar; the keyboard stays in the
+    // terminal.
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->viewport()->setAutoFillBackground(false);
+    sheet_ = new QWidget;
+    sheet_->setAutoFillBackground(false);
+    scroll_->setWidget(sheet_);
+    sheet_->installEventFilter(this);
+
+    clock_ = new StatusLine(sheet_);
+    attention_ = new AttentionMeter(sheet_);
+    consciousness_ = new StatusLine(sheet_);
+    space_ = new StatusLine(sheet_);
+    hunt_ = new HuntRow(sheet_);
+    hints_ = new StatusLine(sheet_);
+    skills_ = new SkillsButton(sheet_);
+    objective_ = new QLabel(sheet_);
     objective_->setWordWrap(true);
     objective_->setTextFormat(Qt::PlainText);
     objective_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -111,53 +126,39 @@ QSize StatusView::minimumSizeHint() const
 
 void StatusView::arrange()
 {
-    const int inner = std::max(0, width() - 2 * padding);
-    std::vector<QWidget*> kept = present();
-    std::map<QWidget*, int> heights;
-    for (QWidget* row : kept) heights[row] = rowHeight(row, inner);
-    const auto needed = [&] {
-        int total = 2 * padding;
-        for (std::size_t i = 0; i < kept.size(); ++i) total += heights[kept[i]] + (i ? gapAfter(kept[i - 1]) : 0);
-        return total;
-    };
-    // The least needed give way first; the attention meter and the objective stay the longest.
-    const std::vector<QWidget*> order = {skills_, consciousness_, hints_, space_, hunt_, clock_, attention_, objective_};
-    std::vector<QWidget*> gone;
-    for (QWidget* row : order) {
-        if (needed() <= height()) break;
-        if (std::erase(kept, row)) gone.push_back(row);
-    }
-    // The room left goes to the rows that gave way and fit in it, the most needed first.
-    const auto place = [&](QWidget* row) {
-        return std::find(rows_.begin(), rows_.end(), row) - rows_.begin();
-    };
-    for (auto row = gone.rbegin(); row != gone.rend(); ++row) {
-        const auto at = std::find_if(kept.begin(), kept.end(), [&](QWidget* k) { return place(k) > place(*row); });
-        const auto put = kept.insert(at, *row);
-        if (needed() > height()) kept.erase(put);
-    }
+    scroll_->setGeometry(rect());
+    // The bar shows only while the rows need more height than the panel has; the rows then
+    // share the width with it.
+    const bool fits = heightForWidth(width()) <= height();
+    scroll_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    const int sheetWidth = scroll_->viewport()->width();
+    const int inner = std::max(0, sheetWidth - 2 * padding);
+    const std::vector<QWidget*> shown = present();
     int y = padding;
     QWidget* above = nullptr;
     for (QWidget* row : rows_) {
-        const bool shown = std::find(kept.begin(), kept.end(), row) != kept.end();
-        if (shown) {
+        const bool in = std::find(shown.begin(), shown.end(), row) != shown.end();
+        if (in) {
             if (above) y += gapAfter(above);
-            row->setGeometry(padding, y, inner, heights[row]);
-            y += heights[row];
+            const int height = rowHeight(row, inner);
+            row->setGeometry(padding, y, inner, height);
+            y += height;
             above = row;
         }
-        if (row->isHidden() == shown) row->setVisible(shown);
+        if (row->isHidden() == in) row->setVisible(in);
     }
+    sheet_->resize(sheetWidth, y + padding);
 }
 
-bool StatusView::event(QEvent* event)
+bool StatusView::eventFilter(QObject* watched, QEvent* event)
 {
-    // A row whose size changed (a longer objective, a hunt that began) asks for a new layout.
-    if (event->type() == QEvent::LayoutRequest) {
+    // A row whose size changed (a longer objective, a hunt that began) asks its sheet for a new
+    // layout.
+    if (watched == sheet_ && event->type() == QEvent::LayoutRequest) {
         arrange();
         updateGeometry();
     }
-    return QWidget::event(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatusView::resizeEvent(QResizeEvent* event)
@@ -314,6 +315,8 @@ void StatusView::refresh()
     QPalette palette = objective_->palette();
     palette.setColor(QPalette::WindowText, c.voice);
     objective_->setPalette(palette);
+    if (const QString sheet = theme_.scrollStyle(); scroll_->verticalScrollBar()->styleSheet() != sheet)
+        scroll_->verticalScrollBar()->setStyleSheet(sheet);
 
     arrange();
     updateGeometry();

@@ -3,8 +3,7 @@
 // The clock and the time left, VORAVEVI's attention, RAVI's consciousness and memories, the
 // memory space with carried echoes, the hunter, the hints left, the way into the skills panel and
 // the current objective. Its only write is opening the skills panel. When the panel is given less
-// height than its rows need, whole rows give way, the least needed first, and a row that fits
-// in the room left stays; a row is never squeezed.
+// height than its rows need, its content scrolls: every row stays, whole, and none is squeezed.
 
 #include "settings/Theme.h"
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QScrollArea;
 
 namespace halvane {
 
@@ -56,13 +56,14 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Reads the game and the settings again; values that changed blend in when effects are on.
     void refresh();
-    // Places the rows that fit in the panel's height, one under the other, and hides the rest.
+    // Places the chapter's rows one under the other, with a scroll bar when they need more
+    // height than the panel has, and hides the rows the chapter lacks.
     void arrange();
     // The rows the chapter has, in order: the space and the hunt only when the game holds them.
     std::vector<QWidget*> present() const;
@@ -72,6 +73,9 @@ private:
 
     GameViewModel& vm_;
     Theme theme_;
+    QScrollArea* scroll_ = nullptr;
+    // The rows' sheet, as high as the rows are, inside the scroll view.
+    QWidget* sheet_ = nullptr;
     StatusLine* clock_ = nullptr;
     AttentionMeter* attention_ = nullptr;
     StatusLine* consciousness_ = nullptr;

@@ -32,6 +32,7 @@
 namespace halvane {
 
 struct SaveGame;
+class SaveNames;
 
 class Game {
 public:
@@ -538,10 +539,11 @@ public:
     bool readHidden() const;
     // A file of the first node at `ip` that is not hidden is among the memories held now.
     bool readOpen(const std::string& ip) const;
-    // The line to type into the other language's game for `line` typed into this one, with
-    // story names swapped through `names` (lower-cased text here → text there) and a prologue
-    // answer given by its number. Asked before this game runs the line.
-    std::string translate(const std::string& line, const std::map<std::string, std::string>& names) const;
+    // The line to type into the other language's game for `line` typed into this one: the name
+    // its verb is given looked up as the verb compares names and swapped through `names` (a
+    // name this game would refuse stays one the other refuses), and a prologue answer given by
+    // its number. Asked before this game runs the line.
+    std::string translate(const std::string& line, const SaveNames& names) const;
     // What two games of one chapter in different languages agree on while they are in step:
     // phase, clock, node, attention, VORAVEVI awake, stage, marks, knowledge, memories held,
     // hints used, commands logged and persona, joined by "|".

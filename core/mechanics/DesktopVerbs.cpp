@@ -118,7 +118,6 @@ Game::Outcome Game::handleDesktop(const std::string& verb, const std::string& re
             std::vector<std::string> clickable;
             for (const auto& e : window->elements)
                 if (e.kind == ElementKind::button || e.kind == ElementKind::list) clickable.push_back(e.id);
-            if (clickable.empty()) return refusal(LineStyle::err, L("desk.noClickable", {window->name}));
             return refusal(LineStyle::err,
                            L("desk.noElement", {orNone(name), window->name, text::join(clickable, ", ")}));
         }

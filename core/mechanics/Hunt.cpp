@@ -75,8 +75,9 @@ std::vector<Event> Game::huntTick()
         target->second.owned = false;
         events.push_back(Event::line(LineStyle::err, L("hunt.closed", {name})));
         if (id == current) {
-            // Thrown back to the start, or, when the start itself is closed, to a node still held
-            // and open; with none left, to the start all the same. A catch never ends the chapter.
+            // Thrown back to the start, held or not, unless the start itself is closed: then to a
+            // node still held and open, and with none left to the start all the same. A catch
+            // never ends the chapter.
             current = huntRefuge().value_or(story.start);
             events.push_back(Event::glitch(0.8));
             events.push_back(Event::haptic(Haptic::heavy));
@@ -93,7 +94,7 @@ std::optional<std::string> Game::huntRefuge() const
         const auto it = nodes.find(id);
         return it != nodes.end() && it->second.owned && !closed.count(id);
     };
-    if (open(story.start)) return story.start;
+    if (!closed.count(story.start)) return story.start;
     for (const auto& node : story.nodes)
         if (open(node.ip)) return node.ip;
     return std::nullopt;

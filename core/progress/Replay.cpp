@@ -36,8 +36,10 @@ std::pair<Game, std::vector<Event>> Game::restore(const SaveGame& save, bool aut
     const auto former = save.typedWithFormerNames()
                             ? SaveTranslation::formerNames(save.chapter, save.language, bundle)
                             : std::optional(SaveTranslation::Names{});
+    std::optional<SaveNames> formerly;
+    if (former) formerly.emplace(*former, SaveNames::Kind::formerNames);
     for (const auto& logged : save.commands) {
-        const auto command = !former || game.phase == Phase::prologue ? logged : game.translate(logged, *former);
+        const auto command = !formerly || game.phase == Phase::prologue ? logged : game.translate(logged, *formerly);
         transcript.push_back(Event::line(LineStyle::cmd, game.prompt() + " " + command));
         append(game.execute(command));
     }

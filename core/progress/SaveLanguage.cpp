@@ -6,6 +6,7 @@
 #include "story/StoryLoader.h"
 #include "text/Text.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -18,32 +19,46 @@ namespace {
 
 using Names = SaveTranslation::Names;
 
-// Lower-cased and composed, as name-map keys are written and looked up.
+using Compare = SaveNames::Compare;
+
+// Composed, as name-map keys are written and typed lines are read.
 std::string key(std::string_view text)
 {
-    return text::lower(text::nfc(text));
+    return text::nfc(text);
 }
+
+// Carried after a name this game refuses where the other game would take the name as typed:
+// there it names nothing either.
+constexpr std::string_view refusedMark = "~";
+
+// What a verb's words name: one name (the whole argument), a window of the owner's screen, or a
+// window (the first word) and an element in it or a text typed into it.
+enum class Argument { name, window, windowThenElement, windowThenText };
+
+struct Takes {
+    Argument argument;
+    // How the verb compares a name with the story's (windows and elements as the desktop finds them).
+    Compare compare = Compare::folded;
+};
+
+// The verbs given a story name, each taking it as the verb itself does; any other verb's line is
+// carried as typed.
+const std::map<std::string, Takes> verbsTakingNames{
+    {"read", {Argument::name, Compare::exact}},    {"inspect", {Argument::name, Compare::exact}},
+    {"link", {Argument::name, Compare::exact}},    {"ask", {Argument::name, Compare::exact}},
+    {"carry", {Argument::name, Compare::lower}},   {"reply", {Argument::name, Compare::lower}},
+    {"impersonate", {Argument::name}},             {"show", {Argument::name}},
+    {"forget", {Argument::name}},                  {"send", {Argument::name}},
+    {"look", {Argument::window}},                  {"open", {Argument::window}},
+    {"focus", {Argument::window}},                 {"close", {Argument::window}},
+    {"click", {Argument::windowThenElement}},      {"type", {Argument::windowThenText}},
+};
 
 // A prologue answer as the interview compares replies with it: lower-cased, without the
 // punctuation and white space around it.
 std::string answerForm(std::string_view s)
 {
     return text::trimPunctuation(text::lower(text::nfc(s)));
-}
-
-// Pieces between single spaces, empty ones kept, so joining with single spaces gives `s` back.
-std::vector<std::string> splitAtSpaces(const std::string& s)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        const auto space = s.find(' ', start);
-        if (space == std::string::npos) break;
-        out.push_back(s.substr(start, space - start));
-        start = space + 1;
-    }
-    out.push_back(s.substr(start));
-    return out;
 }
 
 std::string phaseName(Phase phase)
@@ -82,7 +97,7 @@ void typedNames(const nlohmann::json& j, std::set<std::string>& out)
         for (auto member = j.begin(); member != j.end(); ++member) {
             const auto& name = member.key();
             if ((name == "name" || name == "id" || name == "expects") && member->is_string())
-                out.insert(key(member->get_ref<const std::string&>()));
+                out.insert(text::lower(key(member->get_ref<const std::string&>())));
             else
                 typedNames(*member, out);
         }
@@ -148,7 +163,8 @@ std::optional<Names> SaveTranslation::formerNames(const std::string& chapter, La
     auto out = names(*source, *target);
     std::set<std::string> current;
     typedNames(*target, current);
-    for (auto it = out.begin(); it != out.end();) it = current.count(it->first) ? out.erase(it) : std::next(it);
+    for (auto it = out.begin(); it != out.end();)
+        it = current.count(text::lower(it->first)) ? out.erase(it) : std::next(it);
     return out;
 }
 
@@ -159,7 +175,53 @@ Names SaveTranslation::names(const nlohmann::json& from, const nlohmann::json& t
     return out;
 }
 
-std::string Game::translate(const std::string& line, const std::map<std::string, std::string>& names) const
+SaveNames::SaveNames(const SaveTranslation::Names& names, Kind kind) : kind_(kind)
+{
+    for (const auto& [here, there] : names) {
+        for (const Compare compare : {Compare::exact, Compare::lower, Compare::folded}) {
+            const auto c = static_cast<std::size_t>(compare);
+            here_[c].emplace(form(here, compare), there);
+            there_[c].push_back(form(there, compare));
+        }
+    }
+}
+
+std::string SaveNames::form(const std::string& text, Compare compare)
+{
+    switch (compare) {
+    case Compare::exact: return text::nfc(text);
+    case Compare::lower: return text::lower(text::nfc(text));
+    case Compare::folded: return text::normalized(text);
+    }
+    return text;
+}
+
+const std::string* SaveNames::there(const std::string& typed, Compare compare) const
+{
+    for (const Compare closest : {Compare::exact, Compare::lower, Compare::folded}) {
+        const auto& here = here_[static_cast<std::size_t>(closest)];
+        if (const auto found = here.find(form(typed, closest)); found != here.end()) return &found->second;
+        if (closest == compare) break;
+    }
+    return nullptr;
+}
+
+bool SaveNames::namesThere(const std::string& typed, Compare compare, bool prefix) const
+{
+    const std::string wanted = form(typed, compare);
+    if (wanted.empty()) return false;
+    const auto& there = there_[static_cast<std::size_t>(compare)];
+    return std::any_of(there.begin(), there.end(), [&](const std::string& name) {
+        return name == wanted || (prefix && text::startsWith(name, wanted));
+    });
+}
+
+const std::string* SaveNames::exactly(const std::string& name) const
+{
+    return there(name, Compare::exact);
+}
+
+std::string Game::translate(const std::string& line, const SaveNames& names) const
 {
     // Names are looked up in the line as the command cycle will read it: invalid bytes
     // replaced, NULs dropped, accents composed, trimmed.
@@ -176,26 +238,82 @@ std::string Game::translate(const std::string& line, const std::map<std::string,
         return typed;
     }
 
-    const auto words = splitAtSpaces(typed);
+    // The words as the command cycle splits them.
+    const auto words = text::words(typed);
     if (words.size() < 2) return typed;
     std::string verb = text::lower(words[0]);
     if (const auto alias = aliases.find(verb); alias != aliases.end()) verb = alias->second;
-    if (verb == "talk" || verb == "set") return typed;
-
-    const auto swapped = [&](const std::string& word) {
-        const auto found = names.find(key(word));
-        return found == names.end() ? word : found->second;
+    const auto takes = verbsTakingNames.find(verb);
+    if (takes == verbsTakingNames.end()) return typed;
+    const auto from = [&](std::size_t first) {
+        return text::join(std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(first), words.end()), " ");
     };
-    if (verb == "type") {
-        // The text to type is one phrase.
-        std::string out = words[0] + " " + swapped(words[1]);
-        if (words.size() > 2)
-            out += " " + swapped(text::join(std::vector<std::string>(words.begin() + 2, words.end()), " "));
-        return out;
+
+    // A name that names nothing here must name nothing there either.
+    const auto unnamed = [&](const std::string& name, Compare compare, bool prefix) {
+        const bool takenThere = names.kind() == SaveNames::Kind::otherLanguage && names.namesThere(name, compare, prefix);
+        return takenThere ? name + std::string(refusedMark) : name;
+    };
+    const auto swapped = [&](const std::string& name, Compare compare, bool prefix = false) {
+        const std::string* there = names.there(name, compare);
+        return there ? *there : unnamed(name, compare, prefix);
+    };
+    // A story id found here, written as the other file writes it.
+    const auto idThere = [&](const std::string& id) {
+        const std::string* there = names.exactly(id);
+        return there ? *there : id;
+    };
+    // Windows and their elements are found as the desktop finds them (by place in the list, name,
+    // id or process, or the start of a name); one the other file names differently is carried by
+    // the id that file gives it. What the desktop doesn't find may still be a name of the map
+    // (a log typed with former names).
+    const auto window = [&](const std::string& query, bool openOnly) -> std::pair<std::string, const AppData*> {
+        const AppData* app = findApp(query, openOnly);
+        if (!app) return {swapped(query, Compare::folded, true), nullptr};
+        const bool same = !names.exactly(app->id) && !names.exactly(app->name) && !names.exactly(app->process);
+        if (same || text::parseInt(query)) return {query, app};
+        return {idThere(app->id), app};
+    };
+    const auto element = [&](const AppData* app, const std::string& name) {
+        const ElementData* found = app ? findElement(*app, name) : nullptr;
+        if (!found) return swapped(name, Compare::folded, true);
+        return names.exactly(found->id) ? idThere(found->id) : name;
+    };
+
+    // Where the k-th word starts in the line, so the blanks between words stay as typed.
+    const auto start = [&](std::size_t k) {
+        std::size_t at = 0;
+        for (std::size_t word = 0;; ++word) {
+            at = typed.find_first_not_of(' ', at);
+            if (word == k || at == std::string::npos) return at;
+            at = typed.find(' ', at);
+        }
+    };
+    const std::string argument = from(1);
+    std::string carried;
+    switch (takes->second.argument) {
+    case Argument::name:
+        carried = swapped(argument, takes->second.compare);
+        break;
+    case Argument::window:
+        carried = window(argument, verb != "open").first;
+        break;
+    case Argument::windowThenElement:
+    case Argument::windowThenText: {
+        const auto [there, app] = window(words[1], true);
+        carried = there;
+        if (words.size() < 3) break;
+        const std::string rest = from(2);
+        const auto end = start(1) + words[1].size();
+        carried += typed.substr(end, start(2) - end) + (takes->second.argument == Argument::windowThenText
+                                                            ? swapped(rest, Compare::folded)
+                                                            : element(app, rest));
+        break;
     }
-    std::string out = words[0];
-    for (std::size_t i = 1; i < words.size(); ++i) out += " " + swapped(words[i]);
-    return out;
+    }
+    // Nothing swapped: the line stays as it was typed.
+    if (carried == argument) return typed;
+    return typed.substr(0, start(1)) + carried;
 }
 
 std::string Game::languageFreeState() const
@@ -230,12 +348,14 @@ std::optional<SaveGame> SaveGame::translated(Language target, const std::filesys
         const auto former = typedWithFormerNames() ? SaveTranslation::formerNames(chapter, language, bundle)
                                                    : std::optional(Names{});
         if (!names || !former) return std::nullopt;
+        const SaveNames there(*names);
+        const SaveNames formerly(*former, SaveNames::Kind::formerNames);
 
         std::vector<std::string> rewritten;
         rewritten.reserve(commands.size());
         for (const auto& logged : commands) {
-            const std::string command = source.phase == Phase::prologue ? logged : source.translate(logged, *former);
-            std::string carried = source.translate(command, *names);
+            const std::string command = source.phase == Phase::prologue ? logged : source.translate(logged, formerly);
+            std::string carried = source.translate(command, there);
             source.execute(command);
             other.execute(carried);
             if (source.languageFreeState() != other.languageFreeState()) return std::nullopt;

@@ -228,15 +228,49 @@ void SaveSlots::put(std::string_view plain, const fs::path& file) const
     writeAtomically(file, sealed);
 }
 
-std::optional<SaveSlots::Kept> SaveSlots::write(const SaveGame& save) const
+std::optional<SaveSlots::Kept> SaveSlots::write(const SaveGame& save, Written* written) const
 {
     if (!isSlotName(save.chapter)) throw SaveError("not a slot name: \"" + save.chapter + "\"");
-    const std::string plain = save.encoded();
     const auto target = url(save.chapter);
     // Only a file is a save reading could refuse; anything else in the way fails the write.
-    auto kept = isFile(target) ? keepUnreadable(target, save.chapter, readsAsSave) : std::nullopt;
+    return replace(save.encoded(), target, save.chapter, isFile(target) ? readsAsSave : nullptr, written);
+}
+
+std::optional<SaveSlots::Kept> SaveSlots::replace(std::string_view plain, const fs::path& target,
+                                                  const std::string& base,
+                                                  bool (*reads)(const fs::path&, std::string*), Written* written) const
+{
+    const bool known = written && written->unchanged(target);
+    auto kept = reads && !known ? keepUnreadable(target, base, reads) : std::nullopt;
+    if (written) written->forget(target);
     put(plain, target);
+    if (written) written->note(target);
     return kept;
+}
+
+std::optional<SaveSlots::Written::Stamp> SaveSlots::Written::stampOf(const fs::path& file)
+{
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return Stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                 static_cast<std::int64_t>(info.st_size),
+                 static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+bool SaveSlots::Written::unchanged(const fs::path& file) const
+{
+    const auto it = stamps_.find(file);
+    return it != stamps_.end() && stampOf(file) == it->second;
+}
+
+void SaveSlots::Written::note(const fs::path& file)
+{
+    if (const auto stamp = stampOf(file)) stamps_.insert_or_assign(file, *stamp);
+}
+
+void SaveSlots::Written::forget(const fs::path& file)
+{
+    stamps_.erase(file);
 }
 
 std::optional<SaveSlots::Kept> SaveSlots::keepUnreadable(const fs::path& target, const std::string& base,
@@ -279,6 +313,8 @@ std::optional<SaveSlots::Kept> SaveSlots::remove(const std::string& slot) const
     }
     std::error_code ec;
     fs::remove(url(slot), ec);
+    // A folder that can't be reached holds no save either.
+    if (ec && occupied(url(slot))) throw fs::filesystem_error("cannot delete", url(slot), ec);
     return std::nullopt;
 }
 
@@ -287,13 +323,9 @@ Campaign SaveSlots::loadCampaign() const
     return openCampaign(campaignURL()).value_or(Campaign{});
 }
 
-std::optional<SaveSlots::Kept> SaveSlots::writeCampaign(const Campaign& campaign) const
+std::optional<SaveSlots::Kept> SaveSlots::writeCampaign(const Campaign& campaign, Written* written) const
 {
-    const std::string plain = campaign.encoded();
-    const auto target = campaignURL();
-    auto kept = keepUnreadable(target, "campaign", readsAsCampaign);
-    put(plain, target);
-    return kept;
+    return replace(campaign.encoded(), campaignURL(), "campaign", readsAsCampaign, written);
 }
 
 int SaveSlots::removeStaleTemporaryFiles(fs::file_time_type before) const

@@ -7,6 +7,7 @@
 #include "progress/Campaign.h"
 #include "progress/SaveGame.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -54,10 +55,31 @@ struct SaveSlots {
         std::string why;
     };
 
+    // The files a session wrote, each as it left it: a file still the same is a save, and is
+    // written over without being read back first. Kept by the writer for as long as it runs.
+    class Written {
+    public:
+        bool unchanged(const std::filesystem::path& file) const;
+        void note(const std::filesystem::path& file);
+        void forget(const std::filesystem::path& file);
+
+    private:
+        struct Stamp {
+            std::uint64_t device = 0;
+            std::uint64_t inode = 0;
+            std::int64_t size = 0;
+            std::int64_t modified = 0;
+            bool operator==(const Stamp&) const = default;
+        };
+        static std::optional<Stamp> stampOf(const std::filesystem::path& file);
+        std::map<std::filesystem::path, Stamp> stamps_;
+    };
+
     // Writes the record into the slot of its chapter; an existing file that can't be read back
     // is moved to the next free <chapter>.<n>.bak first, so a save is never overwritten unseen.
+    // With `written`, a file it holds unchanged is not read back, and the new file is noted.
     // Throws SaveError for a chapter that is not a slot name, or the error of encoding or `put`.
-    std::optional<Kept> write(const SaveGame& save) const;
+    std::optional<Kept> write(const SaveGame& save, Written* written = nullptr) const;
 
     // The slot's record, or none for anything missing, damaged or foreign.
     std::optional<SaveGame> load(const std::string& slot) const;
@@ -65,16 +87,17 @@ struct SaveSlots {
     // Every readable slot, keyed by file name (not by the record's chapter).
     std::map<std::string, SaveGame> loadAll() const;
 
-    // Deletes the slot's file; errors are ignored. A file reading refuses is no save the player
-    // could see: it is kept as the next free <slot>.<n>.bak instead.
+    // Deletes the slot's file, throwing the error that left it in place. A file reading refuses
+    // is no save the player could see: it is kept as the next free <slot>.<n>.bak instead (and
+    // where it can't be moved aside, it stays).
     std::optional<Kept> remove(const std::string& slot) const;
 
     // The stored campaign, or a new one when it is missing or unreadable.
     Campaign loadCampaign() const;
 
     // Writes "campaign.sav". An existing file that can't be read back is moved to the next
-    // free campaign.<n>.bak first, so progress is never overwritten unseen.
-    std::optional<Kept> writeCampaign(const Campaign& campaign) const;
+    // free campaign.<n>.bak first, so progress is never overwritten unseen; `written` as above.
+    std::optional<Kept> writeCampaign(const Campaign& campaign, Written* written = nullptr) const;
 
     // Seals leftover plain .json records, only while the folder holds no .sav file at all;
     // each converted file is kept as a numbered backup. Returns how many were converted.
@@ -98,6 +121,10 @@ private:
     // Moves `target` to the next free backup of `base` when it exists and `reads` refuses it.
     std::optional<Kept> keepUnreadable(const std::filesystem::path& target, const std::string& base,
                                        bool (*reads)(const std::filesystem::path&, std::string*)) const;
+    // Puts `plain` into `target`, first keeping what is there when `reads` refuses it, unless
+    // `written` holds it unchanged; with no `reads`, nothing is kept.
+    std::optional<Kept> replace(std::string_view plain, const std::filesystem::path& target, const std::string& base,
+                                bool (*reads)(const std::filesystem::path&, std::string*), Written* written) const;
 };
 
 }  // namespace halvane

@@ -17,6 +17,7 @@ inline constexpr std::array<std::string_view, 0> caseNames{};
 template <typename E>
 constexpr std::string_view rawValue(E value)
 {
+    static_assert(caseNames<E>.size() > 0, "this enum lists no raw values: use its own rawValue");
     return caseNames<E>[static_cast<std::size_t>(value)];
 }
 
@@ -24,6 +25,7 @@ constexpr std::string_view rawValue(E value)
 template <typename E>
 constexpr std::optional<E> fromRaw(std::string_view raw)
 {
+    static_assert(caseNames<E>.size() > 0, "this enum lists no raw values: use its own fromRaw");
     for (std::size_t i = 0; i < caseNames<E>.size(); ++i)
         if (caseNames<E>[i] == raw) return static_cast<E>(i);
     return std::nullopt;

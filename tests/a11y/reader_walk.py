@@ -116,7 +116,8 @@ class Session:
                         "string:IsEnabled", "variant:boolean:true"],
                        env=self.env, capture_output=True, timeout=5)
 
-    def start_game(self):
+    def start_game(self, overrides=None):
+        """Starts the game with a fresh home; `overrides` changes its environment (None removes)."""
         env = dict(self.env)
         env.update({
             "QT_QPA_PLATFORM": "xcb",
@@ -130,9 +131,38 @@ class Session:
             "LANG": "C.UTF-8",
             "LANGUAGE": "pt_BR",
         })
+        for key, value in (overrides or {}).items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
+        shutil.rmtree(env["HOME"] + "/config", ignore_errors=True)
+        shutil.rmtree(env["HOME"] + "/data", ignore_errors=True)
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-        self.log = open(os.path.join(self.home, "game.log"), "w")
-        self.start([self.game], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.log = open(os.path.join(self.home, "game.log"), "a")
+        self.game_env = env
+        self.game_process = self.start([self.game], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def start_copy(self):
+        """Starts another copy of the game beside the one running, on the same saves."""
+        return self.start([self.game], env=self.game_env, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def stop_game(self):
+        """Ends the game started last, as its window's close would."""
+        process = self.game_process
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGTERM)
+        process.wait(timeout=10)
+        self.processes.remove(process)
+
+    def print_logs(self, *names):
+        """The end of each log named, as far as it was written."""
+        for name in names:
+            try:
+                with open(os.path.join(self.home, name), errors="replace") as log:
+                    print(f"--- {name} ---\n" + log.read()[-3000:])
+            except OSError:
+                pass
 
     def stop(self):
         for process in reversed(self.processes):
@@ -202,23 +232,32 @@ def focused(node):
 
 
 class Ears:
-    """The events a screen reader listens to: focus moves and name changes, kept in order."""
+    """The events a screen reader listens to: focus moves, name changes and objects shown, kept in
+    order."""
 
     def __init__(self, pyatspi):
         from gi.repository import GLib
         self.context = GLib.MainContext.default()
         self.events = []
         pyatspi.Registry.registerEventListener(self.hear, "focus:", "object:state-changed:focused",
+                                               "object:state-changed:showing",
                                                "object:property-change:accessible-name")
 
     def hear(self, event):
-        if event.type.startswith("object:state-changed:focused") and event.detail1 != 1:
+        if event.type.startswith("object:state-changed:") and event.detail1 != 1:
             return
-        kind = "name" if "accessible-name" in event.type else "focus"
+        if "accessible-name" in event.type:
+            kind = "name"
+        elif "showing" in event.type:
+            kind = "shown"
+        else:
+            kind = "focus"
         try:
             role, name = event.source.getRoleName(), event.source.name
         except Exception:
             role, name = None, None
+        if kind == "shown" and role != "notification":
+            return  # of everything that shows, only what is announced
         self.events.append((kind, role, name, event.source))
 
     def pump(self):
@@ -265,7 +304,7 @@ class Game:
 
     def attach(self):
         self.app = wait_for("the game on the accessibility bus", self.find_app)
-        pid = self.session.processes[-1].pid
+        pid = self.session.game_process.pid
         found = wait_for("the game's window", lambda: subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=self.session.env,
             capture_output=True, text=True, timeout=5).stdout.split())
@@ -502,7 +541,7 @@ def run(session):
 
     def achievements():
         game.ears.pump()
-        heard = [e[2] for e in game.ears.events[since:] if e[0] == "name" and e[1] == "alert" and e[2]
+        heard = [e[2] for e in game.ears.events[since:] if e[0] == "shown" and e[1] == "notification" and e[2]
                  and any(e[2].startswith(p) for p in prefixes)]
         return heard if len(heard) >= 3 else None
     wait_for("three achievements announced", achievements)
@@ -513,11 +552,8 @@ def run(session):
           f"the ending's three achievements are each heard once: {heard}")
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    game = os.path.abspath(sys.argv[1])
+def require_tools(game):
+    """Skips unless `game` is built and the X server, the buses, xdotool and pyatspi are here."""
     if not os.access(game, os.X_OK):
         skip(f"{game} is not built")
     for tool in ("Xvfb", "dbus-daemon", "dbus-send", "xdotool"):
@@ -532,6 +568,14 @@ def main():
             raise ImportError("pyatspi")
     except ImportError:
         skip("python3-pyatspi is missing (scripts/setup.sh installs it)")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    game = os.path.abspath(sys.argv[1])
+    require_tools(game)
 
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("the walk took too long")))
     signal.alarm(TOTAL_TIMEOUT)
@@ -553,12 +597,7 @@ def main():
                 dump(LAST_GAME[0].app, "the game when it failed")
             except Exception as error:
                 print(f"(no dump: {error})")
-        try:
-            for name in ("x.log", "game.log"):
-                with open(os.path.join(session.home, name)) as log:
-                    print(f"--- {name} ---\n" + log.read()[-3000:])
-        except OSError:
-            pass
+        session.print_logs("x.log", "game.log")
         return 1
     finally:
         signal.alarm(0)

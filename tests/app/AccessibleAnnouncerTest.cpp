@@ -1,6 +1,6 @@
-// Announcements on the accessibility bus: each text goes out as an alert message of its own whose
-// name is the text, so announcements given in one instant are each read whole, once, in order,
-// however late the reader asks for the names. The screen-reader question follows Qt's bridge,
+// Announcements on the accessibility bus: each text goes out as a notification of its own whose
+// name is the text, shown once, so announcements given in one instant are each read whole, once,
+// in order, however late the reader asks for the names. The screen-reader question follows Qt's bridge,
 // which the offscreen test platform never starts.
 
 #include "support/ScreenReaderOn.h"
@@ -15,16 +15,25 @@ using namespace halvane;
 
 namespace {
 
-// The alerts shown, in the order the reader heard them.
-QList<QPointer<QObject>>& shown()
+// Every event the reader got, in order.
+QList<std::pair<QAccessible::Event, QPointer<QObject>>>& heard()
 {
-    static QList<QPointer<QObject>> list;
+    static QList<std::pair<QAccessible::Event, QPointer<QObject>>> list;
     return list;
+}
+
+// The alerts shown, in the order the reader heard them.
+QList<QPointer<QObject>> shown()
+{
+    QList<QPointer<QObject>> out;
+    for (const auto& [type, object] : heard())
+        if (type == QAccessible::ObjectShow) out << object;
+    return out;
 }
 
 void record(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::ObjectShow) shown().append(event->object());
+    heard().append({event->type(), event->object()});
 }
 
 }  // namespace
@@ -34,7 +43,7 @@ class AccessibleAnnouncerTest : public QObject {
 
 private slots:
     void initTestCase() { QAccessible::installUpdateHandler(record); }
-    void init() { shown().clear(); }
+    void init() { heard().clear(); }
 
     // Runs first: a reader coming on switches the bridge on.
     void screenReaderFollowsTheBridge()
@@ -46,23 +55,27 @@ private slots:
         QVERIFY(announcer.screenReaderRunning());
     }
 
-    // Three announcements in one instant; the reader fetches the names only afterwards.
+    // Three announcements in one instant; the reader fetches the names only afterwards. Screen
+    // readers speak a notification that shows wherever their focus is, and each is told only that
+    // once: a name change of an object away from the focus is not spoken, and would be a second
+    // telling to a reader that speaks it.
     void announcementsGivenTogetherAreEachHeard()
     {
         const QStringList texts{"Achievement unlocked: Awakening.", "Achievement unlocked: Together.",
                                 "Achievement unlocked: Unassisted."};
         AccessibleAnnouncer announcer;
         for (const QString& text : texts) announcer.announce(text);
-        QStringList heard;
+        QCOMPARE(heard().size(), texts.size());
+        QStringList spoken;
         for (const QPointer<QObject>& alert : shown()) {
             QVERIFY(alert);
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(alert);
             QVERIFY(iface);
-            QCOMPARE(iface->role(), QAccessible::AlertMessage);
+            QCOMPARE(iface->role(), QAccessible::Notification);
             QCOMPARE(iface->parent(), QAccessible::queryAccessibleInterface(qApp));
-            heard << iface->text(QAccessible::Name);
+            spoken << iface->text(QAccessible::Name);
         }
-        QCOMPARE(heard, texts);
+        QCOMPARE(spoken, texts);
     }
 
     // The latest alerts stay readable; older ones, and all of them with the announcer, go.

@@ -102,22 +102,26 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("screenless");
-        QTest::newRow("--bogus") << QStringList{"--bogus"} << false;
-        QTest::newRow("--bogus without a screen") << QStringList{"--bogus"} << true;
-        QTest::newRow("-x") << QStringList{"-x"} << true;
-        QTest::newRow("a word") << QStringList{"play"} << false;
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("--bogus") << QStringList{"--bogus"} << false << "--bogus";
+        QTest::newRow("--bogus without a screen") << QStringList{"--bogus"} << true << "--bogus";
+        QTest::newRow("-x") << QStringList{"-x"} << true << "-x";
+        QTest::newRow("a word") << QStringList{"play"} << false << "play";
+        QTest::newRow("before --help") << QStringList{"--bogus", "--help"} << true << "--bogus";
+        QTest::newRow("after --version") << QStringList{"--version", "--bogus"} << true << "--bogus";
     }
 
     void unknownOptionsAnswerWithTheUsage()
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, screenless);
+        QFETCH(QString, unknown);
         int code = -1;
         QString errors;
         const QString text = output(HALVANE_PROGRAM, arguments, &code, &errors, screenless);
         QCOMPARE(code, 2);
         QVERIFY2(text.isEmpty(), qPrintable(text));
-        QVERIFY2(errors.startsWith("halvane: unknown option " + arguments.first()), qPrintable(errors));
+        QVERIFY2(errors.startsWith("halvane: unknown option " + unknown + "\n"), qPrintable(errors));
         QVERIFY2(errors.contains("Usage: halvane") && errors.contains("--version"), qPrintable(errors));
     }
 
@@ -127,15 +131,19 @@ private slots:
     {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("platform");
-        QTest::newRow("nothing set") << QString() << QString();
-        QTest::newRow("a display nobody answers") << QString(":1999") << QString();
-        QTest::newRow("a platform that is not there") << QString() << QString("wayland");
+        // What the line names of what could not be reached.
+        QTest::addColumn<QString>("named");
+        QTest::newRow("nothing set") << QString() << QString() << "DISPLAY";
+        QTest::newRow("a display nobody answers") << QString(":1999") << QString() << ":1999";
+        QTest::newRow("a platform that is not there") << QString() << QString("wayland") << "wayland";
+        QTest::newRow("X asked for with no display named") << QString() << QString("xcb") << "DISPLAY";
     }
 
     void startingWithoutADisplaySaysSoInOneLine()
     {
         QFETCH(QString, display);
         QFETCH(QString, platform);
+        QFETCH(QString, named);
         QTemporaryDir home;
         QProcessEnvironment extra;
         extra.insert("XDG_CONFIG_HOME", home.filePath("config"));
@@ -147,6 +155,7 @@ private slots:
         output(HALVANE_PROGRAM, {}, &code, &errors, true, extra);
         QVERIFY2(code > 0, qPrintable(QString::number(code) + " / " + errors));
         QVERIFY2(errors.startsWith("no display: ") && !errors.contains('\n'), qPrintable(errors));
+        QVERIFY2(errors.contains(named), qPrintable(errors));
     }
 
     void aboutBoxShowsVersionAndBuild()

@@ -17,6 +17,7 @@
 #include "platform/GameCommands.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "platform/WindowStyle.h"
 #include "progress/SaveSlots.h"
 #include "settings/PanelFrame.h"
 #include "settings/SettingsView.h"
@@ -37,6 +38,8 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QWindow>
 #include <QtTest>
 
 using namespace halvane;
@@ -190,6 +193,8 @@ class AppWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // The program's own style and router, as it starts them.
+        WindowStyle::install();
         GameFont::registerFonts(HALVANE_FONT_DIR);
         KeyRouter::shared();
     }
@@ -616,6 +621,76 @@ private slots:
         QVERIFY(bar->activeAction() == nullptr);
     }
 
+    // Alt with a letter that no menu has opens nothing and types nothing: the line typed next is
+    // the player's own.
+    void altWithALetterNoMenuHasTypesNothing()
+    {
+        Bench bench;
+        bench.rig.settings->setTextSpeed(TextSpeed::instant);
+        bench.start();
+        bench.type("skip");
+        QSet<QChar> letters;
+        for (QMenu* menu : bench.window->commands().menus()) {
+            const QString title = menu->title();
+            const qsizetype at = title.indexOf(QLatin1Char('&'));
+            if (at >= 0) letters.insert(title[at + 1].toLower());
+        }
+        QVERIFY(!letters.contains(QLatin1Char('a')) && !letters.contains(QLatin1Char('q')));
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_A, Qt::KeyboardModifiers(Qt::AltModifier)},
+                                             std::pair{Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier}})
+            QTest::keyClick(bench.window->windowHandle(), key, modifiers);
+        QApplication::processEvents();
+        QVERIFY(!QApplication::activePopupWidget());
+        bench.type("set suggestions full");
+        const std::string echo = bench.model().game().prompt() + " set suggestions full";
+        QVERIFY2(has(bench.rig.texts(), echo), qPrintable(QString::fromStdString(bench.rig.texts().back())));
+        QCOMPARE(bench.rig.settings->suggestionMode(), SuggestionMode::full);
+    }
+
+    // Alt and a menu's letter sent as one instant chord, handed on the way a screen reader's bridge
+    // hands keys on: the letter's shortcut opens the menu at once, and the chord's own Alt press
+    // and releases reach the open menu afterwards. The menu stays open and takes the next key; a
+    // later Alt press, after the release, still closes it.
+    void aMenuOpenedByAChordStaysOpen()
+    {
+        Bench bench;
+        bench.rig.settings->setTextSpeed(TextSpeed::instant);
+        bench.start();
+        bench.type("skip");
+        QWindow* window = bench.window->windowHandle();
+        QMenu* app = bench.window->commands().menus().front();
+        const QString title = app->title();
+        const QChar letter = title[title.indexOf(QLatin1Char('&')) + 1].toLower();
+        const auto send = [&](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+            QKeyEvent event(type, key, modifiers, text);
+            QCoreApplication::sendEvent(window, &event);
+            QApplication::processEvents();
+        };
+        const auto chord = [&] {
+            qt_sendShortcutOverrideEvent(window, 0, Qt::Key_Alt, Qt::AltModifier);
+            QVERIFY(qt_sendShortcutOverrideEvent(window, 0, Qt::Key(letter.toUpper().unicode()), Qt::AltModifier, letter));
+            QTRY_VERIFY(app->isVisible());
+            send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+            send(QEvent::KeyRelease, Qt::Key(letter.toUpper().unicode()), Qt::AltModifier, letter);
+            send(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+            QVERIFY2(app->isVisible(), "the menu closed on its own chord");
+        };
+        chord();
+        if (QTest::currentTestFailed()) return;
+        // The menu's own letter for the settings runs that item, not a letter in the command line.
+        QAction* settings = bench.action("menu.settings");
+        const QString label = settings->text();
+        QTest::keyClick(window, Qt::Key(label[label.indexOf(QLatin1Char('&')) + 1].toUpper().unicode()));
+        QTRY_VERIFY(bench.model().showingSettings());
+        QVERIFY(bench.model().input().empty());
+        bench.model().setShowingSettings(false);
+        bench.rig.settle();
+
+        chord();
+        send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QTRY_VERIFY(!app->isVisible());
+    }
+
     void aSaveDeletedDuringPlayStaysDeleted()
     {
         Bench bench;
@@ -709,6 +784,44 @@ private slots:
         for (QMenu* menu : bench.window->commands().menus()) titles << plain(menu->title());
         QVERIFY(titles.contains(label("menu.reading")));
         QVERIFY(titles.contains(label("menu.fileMenu")));
+    }
+
+    // Each menu's letter is underlined where the player sees the line: clear of the letter's own
+    // ink, descenders included (Portuguese "Ajuda" by its j).
+    void menuLettersShowTheirLine()
+    {
+        Bench bench;
+        QMenuBar* bar = bench.window->menuBar();
+        for (const Language language : {Language::ptBR, Language::en}) {
+            bench.rig.settings->setLanguage(language);
+            QApplication::processEvents();
+            for (QMenu* menu : bench.window->commands().menus()) {
+                const QString title = menu->title();
+                const QRect item = bar->actionGeometry(menu->menuAction());
+                const QImage marked = bar->grab(item).toImage();
+                menu->menuAction()->setText(plain(title));
+                const QImage bare = bar->grab(item).toImage();
+                menu->menuAction()->setText(title);
+                QCOMPARE(marked.size(), bare.size());
+                // The background is the colour of the item's corner; ink is anything else.
+                const QRgb ground = bare.pixel(0, 0);
+                bool shown = false;
+                for (int y = 0; y < bare.height() && !shown; ++y) {
+                    int from = bare.width(), to = -1;
+                    for (int x = 0; x < bare.width(); ++x)
+                        if (marked.pixel(x, y) != bare.pixel(x, y)) {
+                            from = std::min(from, x);
+                            to = std::max(to, x);
+                        }
+                    if (to - from < 1) continue;
+                    bool clear = true;
+                    for (int x = std::max(0, from - 1); x <= std::min(bare.width() - 1, to + 1); ++x)
+                        clear = clear && bare.pixel(x, y) == ground;
+                    shown = clear;
+                }
+                QVERIFY2(shown, qPrintable(QString("the letter of \"%1\" shows no line of its own").arg(title)));
+            }
+        }
     }
 
     void sideColumnStaysInsideTheWindow_data()

@@ -1,6 +1,7 @@
 // The board in the smallest window and with large text, on the game's own chapters: the status
-// rows never run into each other and each one shown is whole, a suggestion chip is never
-// narrower than its word, and the map's labels keep clear of each other and of the other nodes.
+// keeps every row the chapter has, whole and apart, scrolling where the panel is too low, a
+// suggestion chip is never narrower than its word, and the map writes every known node's name and
+// address clear of each other and of the other nodes.
 
 #include "support/Animations.h"
 #include "support/Pictures.h"
@@ -26,14 +27,18 @@
 using namespace halvane;
 using namespace halvane::testing;
 
+Q_DECLARE_METATYPE(halvane::Language)
+
 namespace {
 
 using Slot = GameView::Slot;
 
 // The game's window on the real content, a chapter entered and on its board.
 struct Board {
-    Board(const std::string& chapter, double scale, QSize content) : rig(HALVANE_CONTENT_DIR)
+    Board(const std::string& chapter, double scale, QSize content, Language language = Language::en)
+        : rig(HALVANE_CONTENT_DIR)
     {
+        rig.settings->setLanguage(language);
         rig.settings->setReduceEffects(true);
         rig.settings->setTextSpeed(TextSpeed::instant);
         rig.settings->setTextScale(scale);
@@ -135,39 +140,39 @@ private slots:
         if (!frame) QSKIP("this chapter shows no status");
         auto* status = qobject_cast<StatusView*>(frame->content());
         QVERIFY(status);
-        const QRect inFrame(status->mapTo(frame, QPoint()), status->size());
-        const QRect seen = inFrame & frame->rect();
-        const std::vector<QWidget*> rows = {&status->clockRow(),  &status->attentionMeter(), &status->consciousnessRow(),
-                                            &status->spaceRow(),  &status->huntRow(),        &status->hintsRow(),
-                                            &status->skillsButton(), &status->objectiveLabel()};
-        std::vector<QRect> shown;
+        const QRect seen = QRect(status->mapTo(frame, QPoint()), status->size()) & frame->rect();
+        // Every row the chapter has stays, whatever the room: the clock, attention, consciousness,
+        // hints, skills and objective always, the space and the hunt while the game holds them.
+        std::vector<QWidget*> rows = {&status->clockRow(), &status->attentionMeter(), &status->consciousnessRow()};
+        if (board.game().space()) rows.push_back(&status->spaceRow());
+        if (board.game().hunt()) rows.push_back(&status->huntRow());
+        for (QWidget* row : std::initializer_list<QWidget*>{&status->hintsRow(), &status->skillsButton(),
+                                                            &status->objectiveLabel()})
+            rows.push_back(row);
+        std::vector<QRect> placed;
         for (QWidget* row : rows) {
-            if (!row->isVisible()) continue;
-            const QRect at(row->mapTo(frame, QPoint()), row->size());
+            const QString name = row->metaObject()->className();
+            QVERIFY2(row->isVisible(), qPrintable(name + " gave way"));
             QVERIFY2(row->height() >= neededHeight(*row),
-                     qPrintable(QString("%1 is %2 high, needs %3").arg(row->metaObject()->className())
-                                    .arg(row->height()).arg(neededHeight(*row))));
-            QVERIFY2(seen.contains(at), qPrintable(QString("%1 at %2 runs past the panel's %3")
-                                                        .arg(row->metaObject()->className(), describe(at), describe(seen))));
-            for (const QRect& other : shown)
-                QVERIFY2(!other.intersects(at), qPrintable(QString("%1 at %2 meets a row at %3")
-                                                               .arg(row->metaObject()->className(), describe(at), describe(other))));
-            shown.push_back(at);
+                     qPrintable(QString("%1 is %2 high, needs %3").arg(name).arg(row->height()).arg(neededHeight(*row))));
+            for (const QRect& other : placed)
+                QVERIFY2(!other.intersects(row->geometry()), qPrintable(QString("%1 at %2 meets a row at %3")
+                                                                            .arg(name, describe(row->geometry()), describe(other))));
+            placed.push_back(row->geometry());
         }
-        QVERIFY2(status->objectiveLabel().isVisible(), "the objective is the last row to give way");
-        // The attention meter stays with it: only the objective alone outlasts it.
-        QVERIFY2(status->attentionMeter().isVisible() || shown.size() == 1, "the attention meter gave way before another row");
-        // The room left below the rows holds none of the rows that gave way.
-        int foot = 0;
-        for (const QRect& at : shown) foot = std::max(foot, at.bottom() + 1);
-        const int room = seen.bottom() + 1 - 14 - foot - 12;
+        // Each row shows whole inside the panel, scrolled to where the panel is too low.
+        auto* scroll = status->findChild<QScrollArea*>();
         for (QWidget* row : rows) {
-            const bool present = (row != &status->spaceRow() || board.game().space()) &&
-                                 (row != &status->huntRow() || board.game().hunt());
-            if (!present || row->isVisible()) continue;
-            QVERIFY2(neededHeight(*row) > room, qPrintable(QString("%1 gave way, needing %2, with %3 left")
-                                                                .arg(row->metaObject()->className()).arg(neededHeight(*row)).arg(room)));
+            QRect at(row->mapTo(frame, QPoint()), row->size());
+            if (!seen.contains(at)) {
+                QVERIFY2(scroll, "the status rows don't scroll");
+                scroll->ensureWidgetVisible(row, 0, 0);
+                at = QRect(row->mapTo(frame, QPoint()), row->size());
+            }
+            QVERIFY2(seen.contains(at), qPrintable(QString("%1 at %2 cannot be brought into the panel's %3")
+                                                       .arg(row->metaObject()->className(), describe(at), describe(seen))));
         }
+        if (scroll) scroll->verticalScrollBar()->setValue(0);
 
         // The chips stand in a row that scrolls sideways, without scroll bars: every suggestion
         // has its chip, none hidden, each holding its whole word, and scrolling brings each one
@@ -221,40 +226,48 @@ private slots:
         QCOMPARE(bar->horizontalScrollBar()->value(), 0);
     }
 
-    // Rows that gave way come back as soon as the panel has room for them again.
-    void statusRowsComeBackWithRoom()
+    // The status scrolls only while the panel is too low for its rows.
+    void statusScrollsOnlyWithoutRoom()
     {
         Board board("chapter2", 1.45, QSize(1000, 640));
         auto* status = qobject_cast<StatusView*>(board.view().panel(Slot::status)->content());
         QVERIFY(status);
-        QVERIFY(!status->skillsButton().isVisible());
+        auto* scroll = status->findChild<QScrollArea*>();
+        QVERIFY2(scroll, "the status rows don't scroll");
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QVERIFY(bar->isVisible() && bar->maximum() > 0);
         board.rig.settings->setTextScale(1.0);
         board.fit(AppWindow::defaultSize);
-        for (QWidget* row : std::initializer_list<QWidget*>{&status->clockRow(), &status->attentionMeter(),
-                                                            &status->consciousnessRow(), &status->hintsRow(),
-                                                            &status->skillsButton(), &status->objectiveLabel()})
-            QVERIFY2(row->isVisible(), row->metaObject()->className());
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(bar->maximum(), 0);
         QCOMPARE(status->height(), status->heightForWidth(status->width()));
     }
 
     void mapLabelsKeepClear_data()
     {
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("text 1.0") << 1.0 << QSize(1280, 800);
-        QTest::newRow("text 1.45") << 1.45 << QSize(1280, 800);
-        QTest::newRow("smallest window") << 1.0 << QSize(1000, 640);
-        QTest::newRow("smallest window, text 1.45") << 1.45 << QSize(1000, 640);
+        // Chapter 3's archive, every shelf known, with an objective of four lines: shelf-e's node
+        // stands just under shelf-c's address, and the entrance, the airlock and the exit crowd
+        // the left edge. Chapter 1's lab in Portuguese: the printer's longer name beside the
+        // workstations.
+        for (const auto& [chapter, language] : {std::pair{"chapter3", Language::en}, std::pair{"chapter1", Language::ptBR}})
+            for (const double scale : {1.0, 1.45})
+                for (const QSize size : {AppWindow::defaultSize, AppWindow::minimumContentSize})
+                    QTest::addRow("%s %s, text %.2f, %d wide", chapter, language == Language::en ? "en" : "pt-BR", scale,
+                                  size.width())
+                        << QString(chapter) << language << scale << size;
     }
 
-    // Chapter 3's archive, every shelf known, with an objective of four lines: shelf-e's node
-    // stands just under shelf-c's address, and the entrance, the airlock and the exit crowd the
-    // left edge.
     void mapLabelsKeepClear()
     {
+        QFETCH(QString, chapter);
+        QFETCH(Language, language);
         QFETCH(double, scale);
         QFETCH(QSize, size);
-        Board board("chapter3", scale, size);
+        Board board(chapter.toStdString(), scale, size, language);
         Game& game = board.game();
         game.story.stageFloor = 2;
         for (auto& [id, node] : game.nodes) node.discovered = true;
@@ -266,6 +279,7 @@ private slots:
         QVERIFY(frame);
         auto* map = qobject_cast<MapView*>(frame->content());
         QVERIFY(map && map->seeing());
+        QVERIFY(keepPicture(map->grab(), QString("%1-map-%2-%3.png").arg(chapter).arg(scale).arg(size.width())));
         // The map keeps its least height, whatever the objective and the text ask of the column.
         QVERIFY2(frame->height() >= GameView::mapLeast(scale),
                  qPrintable(QString("the map panel is %1 high").arg(frame->height())));
@@ -288,13 +302,11 @@ private slots:
                 QVERIFY2(!box.intersects(MapView::nodeBounds(nodes[i], QSizeF(map->size()))),
                          qPrintable(who + "'s label lies under " + QString::fromStdString(nodes[i].name)));
         }
-        // Every address is written; in the default window, every name as well.
+        // Every known node's name and address are written.
         for (const MapView::LabelPlace& place : places) {
             QVERIFY2(place.id, qPrintable(QString::fromStdString(nodes[place.node].name) + "'s address is left out"));
-            if (size == AppWindow::defaultSize)
-                QVERIFY2(place.name, qPrintable(QString::fromStdString(nodes[place.node].name) + " is left out"));
+            QVERIFY2(place.name, qPrintable(QString::fromStdString(nodes[place.node].name) + " is left out"));
         }
-        QVERIFY(keepPicture(map->grab(), QString("chapter3-map-%1-%2.png").arg(scale).arg(size.width())));
     }
 };
 

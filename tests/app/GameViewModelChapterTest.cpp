@@ -9,7 +9,14 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 using namespace halvane;
 using namespace halvane::testing;
@@ -24,6 +31,80 @@ QStringList shown(const std::vector<std::string>& texts)
     for (const auto& text : texts) out << QString::fromStdString(text);
     return out;
 }
+
+// A file or folder nothing may change, root included, until this goes: the immutable attribute
+// where this process may set it, and for a folder also its write bits taken away (which stop
+// every other user).
+class Unchangeable {
+public:
+    explicit Unchangeable(fs::path path) : path_(std::move(path))
+    {
+        fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        immutable_ = setFlag(true);
+    }
+    ~Unchangeable()
+    {
+        if (immutable_) setFlag(false);
+        fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    }
+    bool holds() const { return immutable_ || (fs::is_directory(path_) && ::geteuid() != 0); }
+
+private:
+    bool setFlag(bool on) const
+    {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+
+    fs::path path_;
+    bool immutable_ = false;
+};
+
+// The ways a saves folder stops taking writes for a while.
+enum class Blocked { folderReadOnly, folderIsAFile, campaignUnchangeable };
+
+// Keeps the saves folder from taking writes in the given way until it goes.
+class Blockage {
+public:
+    Blockage(Blocked how, const fs::path& folder) : how_(how), folder_(folder)
+    {
+        switch (how) {
+        case Blocked::folderReadOnly:
+            lock_.emplace(folder);
+            break;
+        case Blocked::folderIsAFile:
+            fs::rename(folder, away());
+            std::ofstream(folder) << "in the way";
+            break;
+        case Blocked::campaignUnchangeable:
+            lock_.emplace(folder / "campaign.sav");
+            break;
+        }
+    }
+    ~Blockage()
+    {
+        lock_.reset();
+        if (how_ == Blocked::folderIsAFile) {
+            fs::remove(folder_);
+            fs::rename(away(), folder_);
+        }
+    }
+    bool holds() const { return !lock_ || lock_->holds(); }
+
+private:
+    fs::path away() const { return folder_.string() + ".away"; }
+
+    Blocked how_;
+    fs::path folder_;
+    std::optional<Unchangeable> lock_;
+};
 
 }  // namespace
 
@@ -387,6 +468,94 @@ private slots:
         const auto written = SaveSlots(home / "drive" / "Halvane" / "saves").load("chapter1");
         QVERIFY(written);
         QCOMPARE(written->commands.size(), std::size_t(5));
+    }
+
+    void aWriteFailureThatPassesLosesNoWinNorAchievement_data()
+    {
+        QTest::addColumn<Blocked>("blocked");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("earned");
+        const std::pair<Blocked, const char*> ways[] = {{Blocked::folderReadOnly, "read-only folder"},
+                                                        {Blocked::folderIsAFile, "saves path a file"},
+                                                        {Blocked::campaignUnchangeable, "campaign unchangeable"}};
+        for (const auto& [how, name] : ways) {
+            QTest::addRow("winning command, %s", name) << how << "reply junto" << QStringList{"next", "ls", "ls"} << "c1";
+            QTest::addRow("achievement, %s", name) << how << "read .marina" << QStringList{"scan", "ls"} << "ls-a";
+        }
+    }
+
+    // Chapter 1 of the story played to one command, which is typed while the saves folder takes
+    // no writes; then the folder takes them again. Saving is said to work again only once all of
+    // it is on disk, and the next start has the win or the achievement. A won chapter's save
+    // stays until the win is on disk.
+    void aWriteFailureThatPassesLosesNoWinNorAchievement()
+    {
+        QFETCH(Blocked, blocked);
+        QFETCH(QString, command);
+        QFETCH(QStringList, after);
+        QFETCH(QString, earned);
+        const bool wins = earned == "c1";
+        ViewModelRig rig(HALVANE_CONTENT_DIR);
+        rig.settings->setTextSpeed(TextSpeed::instant);
+        const fs::path folder = rig.savesFolder();
+        SaveSlots(folder).writeCampaign(Campaign{});
+        auto& model = rig.model();
+        model.enter("chapter1", true, std::nullopt);
+        rig.settle();
+        const Strings& strings = model.settings().strings();
+        // Every line shown, also those of a chapter the screen has left since.
+        std::vector<std::string> shownLines;
+        connect(&model, &GameViewModel::lineAppended, &model, [&](int i) { shownLines.push_back(model.lines()[i].text); });
+        connect(&model, &GameViewModel::linesReset, &model, [&] {
+            for (const DisplayLine& line : model.lines()) shownLines.push_back(line.text);
+        });
+        const auto said = [&](const std::string& key) {
+            const std::string text = strings.t(key, {""});
+            return int(std::count_if(shownLines.begin(), shownLines.end(),
+                                     [&](const std::string& line) { return line.starts_with(text); }));
+        };
+        const auto type = [&](const std::string& line) {
+            model.submit(line);
+            rig.settle();
+        };
+
+        const auto commands = walkthrough("chapter1");
+        const auto at = std::find(commands.begin(), commands.end(), command.toStdString());
+        QVERIFY(at != commands.end());
+        std::for_each(commands.begin(), at, type);
+        {
+            const Blockage blockage(blocked, folder);
+            if (!blockage.holds()) QSKIP("this process can't make a file unchangeable");
+            type(*at);
+            QCOMPARE(said("ui.saving.failed"), 1);
+            QCOMPARE(model.game().phase, wins ? Phase::won : Phase::playing);
+            QVERIFY(model.campaign().achievements.count(earned.toStdString()));
+        }
+        // The win is not on disk yet: the chapter's save is still there to come back to.
+        QVERIFY(fs::exists(folder / "chapter1.sav"));
+
+        for (const QString& line : after) type(line.toStdString());
+        QCOMPARE(said("ui.saving.resumed"), 1);
+        QCOMPARE(said("ui.saving.failed"), 1);
+        // Still on screen, also when the command that wrote it all left the chapter.
+        const std::string resumed = strings.t("ui.saving.resumed");
+        QVERIFY(std::any_of(model.lines().begin(), model.lines().end(),
+                            [&](const DisplayLine& line) { return line.text == resumed; }));
+
+        const GameViewModel::Start next = GameViewModel::readStart(strings, model.settings().hintMode());
+        QVERIFY(next.campaign.achievements.count(earned.toStdString()));
+        QCOMPARE(next.campaign.isCompleted("chapter1"), wins);
+        QCOMPARE(next.saves.count("chapter1"), std::size_t(wins ? 0 : 1));
+        if (wins) {
+            QCOMPARE(next.campaign.achievements, model.campaign().achievements);
+            // What `chapters` shows: chapter 1 won.
+            const auto listed = next.campaign.listLines(next.catalog, {}, std::nullopt, strings);
+            QVERIFY(listed.size() > 2);
+            QVERIFY2(listed[1].text.find(strings.t("chapters.done")) != std::string::npos, listed[1].text.c_str());
+        } else {
+            QCOMPARE(next.saves.at("chapter1").commands.size(), std::size_t(at - commands.begin()) + 1 + after.size());
+        }
     }
 
 private:

@@ -24,6 +24,7 @@
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsView.h"
 #include "title/MenuButton.h"
+#include "title/TitleWord.h"
 #include "views/CommandField.h"
 #include "views/GameView.h"
 #include "views/ModalLayer.h"
@@ -329,6 +330,10 @@ private slots:
         MenuButton* main = view.button("main");
         QVERIFY(reader(main)->state().focused);
         QCOMPARE(reader(main)->role(), QAccessible::Button);
+        // Above the menu, the game's name is the screen's heading.
+        QAccessibleInterface* name = reader(&view.word());
+        QCOMPARE(name->role(), QAccessible::Heading);
+        QCOMPARE(name->text(QAccessible::Name), QString("Halvane"));
 
         heard().clear();
         bench.key(Qt::Key_Up);  // wraps to "quit"
@@ -362,6 +367,14 @@ private slots:
         QAccessibleInterface* card = reader(panel);
         QCOMPARE(card->role(), QAccessible::Dialog);
         QVERIFY(card->state().modal);
+        // The question and what it means are one text to a reader, read as the dialog comes: a
+        // reader leaves out a dialog's texts of fewer than three words, and the question is short.
+        QStringList texts;
+        for (QLabel* label : panel->content()->findChildren<QLabel*>())
+            if (QAccessibleInterface* text = reader(label); text && text->isValid() && !text->state().invisible &&
+                                                            !text->text(QAccessible::Name).isEmpty())
+                texts << text->text(QAccessible::Name);
+        QCOMPARE(texts, QStringList{"New game? Progress will be lost."});
 
         QAccessibleInterface* cancel = reader(panel->cancelButton());
         QAccessibleInterface* ok = reader(panel->okButton());
@@ -593,6 +606,28 @@ private slots:
         QCOMPARE(focusedUnder(bench.root.get()), QList<QObject*>{main});
     }
 
+    // Another window takes the keys (another program's, or the window of a second copy of the
+    // game) and gives them back: the game's window tells the reader where they are again, on the
+    // title's item or the command line, though the keys rest where they were.
+    void takingTheKeysBackTellsTheReader()
+    {
+        for (bool started : {false, true}) {
+            MenuBench bench(started);
+            QWidget other;
+            other.resize(300, 200);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            heard().clear();
+            other.close();
+            bench.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(bench.window.get()));
+            QTRY_VERIFY2(heardBy(QAccessible::Focus).contains(bench.gameFocus()),
+                         qPrintable(describe(heardBy(QAccessible::Focus))));
+            QCOMPARE(heardBy(QAccessible::Focus).last(), bench.gameFocus());
+        }
+    }
+
     // Tab and Shift+Tab take the keyboard's row to the next tab, and the reader with it.
     void switchingTabsMovesTheReader()
     {
@@ -716,8 +751,9 @@ private slots:
 
         for (Language language : {Language::en, Language::ptBR}) {
             bench.rig.settings->setLanguage(language);
-            const QString close = QString::fromStdString(bench.t("ui.a11y.close"));
-            QVERIFY(close != "ui.a11y.close");
+            // Every card's close symbol is labelled by its tooltip, for the eye and the ear alike.
+            const QString close = QString::fromStdString(bench.t("ui.settings.done"));
+            QVERIFY(close != "ui.settings.done");
             // Settings and the first-run form: their keys in words, the symbols left out.
             for (bool onboarding : {false, true}) {
                 SettingsView view(bench.model(), onboarding, 1.0, [] {});
@@ -728,6 +764,7 @@ private slots:
                     if (label->text() == view.frame().trailing()) QVERIFY(reader(label)->state().invisible);
                 QAccessibleInterface* symbol = reader(view.frame().accessoryButton());
                 QCOMPARE(symbol->text(QAccessible::Name), close);
+                QCOMPARE(view.frame().accessoryButton()->toolTip(), close);
                 QCOMPARE(symbol->text(QAccessible::Description), QString());
             }
             // The question: the Cancel button, the close symbol labelled as the Cancel button is,
@@ -746,12 +783,15 @@ private slots:
             QCOMPARE(symbol->text(QAccessible::Description), QString());
             bench.model().setConfirm(std::nullopt);
             // The cards of skills and achievements.
-            bench.model().setShowingAchievements(true);
-            auto* card = qobject_cast<OverlayPanel*>(bench.panel(RootView::Layer::sheet));
-            QVERIFY(card);
-            QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Name), close);
-            QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Description), QString());
-            bench.model().setShowingAchievements(false);
+            for (auto show : {&GameViewModel::setShowingAchievements, &GameViewModel::setShowingSkills}) {
+                (bench.model().*show)(true);
+                auto* card = qobject_cast<OverlayPanel*>(bench.panel(RootView::Layer::sheet));
+                QVERIFY(card);
+                QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Name), close);
+                QCOMPARE(card->frame().accessoryButton()->toolTip(), close);
+                QCOMPARE(reader(card->frame().accessoryButton())->text(QAccessible::Description), QString());
+                (bench.model().*show)(false);
+            }
         }
     }
 
@@ -998,6 +1038,27 @@ private slots:
         QVERIFY(next);
         QVERIFY(reader(next)->text(QAccessible::Name).contains(QString::fromStdString(bench.model().nextInfo()->title)));
         QCOMPARE(heardBy(QAccessible::NameChanged).count(next), 1);
+    }
+
+    // A chapter's screen comes up with the keys on the command line, and the reader is told so
+    // before anything else of the line: a reader that meets the line through its caret first
+    // takes it for where it already was, and says nothing of it.
+    void enteringAChapterTellsWhereTheKeysAre()
+    {
+        MenuBench bench(false);
+        heard().clear();
+        bench.key(Qt::Key_Return);
+        bench.rig.settle();
+        QCoreApplication::processEvents();
+        QVERIFY(bench.window->root().gameView());
+        CommandField* field = &bench.window->root().gameView()->terminal()->field();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QList<QAccessible::Event> line;
+        for (const Heard& h : heard())
+            if (h.object == field && (h.type == QAccessible::Focus || h.type == QAccessible::TextCaretMoved))
+                line << h.type;
+        QVERIFY(!line.isEmpty());
+        QCOMPARE(line.first(), QAccessible::Focus);
     }
 
     // A pointer resting over the form does not take the keys; one that moved does.

@@ -2,9 +2,12 @@
 // copy's window forward and leaves without writing a byte, also when it reaches the saves
 // through a link or runs with another runtime folder; a copy that holds the lock but doesn't
 // answer (frozen) keeps every later launch out, each showing its window at once and none
-// blocking, until it is gone; two launches racing for a broken lock start one game; and a lock
-// no live copy holds (left by a copy that was killed, empty, damaged, unreadable, a link, a
-// folder) never stops the next start. The guard itself, in one process: a held lock refuses a
+// blocking, even with the frozen copy's queue full, until it is gone or comes back (and then it
+// is called once per launch); two launches racing for a broken lock start one game; a later
+// launch finds the running copy however its lock and socket were lost or could never be made;
+// the window names the process that really holds the lock; and a lock no live copy holds (left
+// by a copy that was killed, empty, damaged, unreadable, a link, a folder, another name of a
+// save) never stops the next start. The guard itself, in one process: a held lock refuses a
 // second claim and a wake reaches the holder.
 
 #include "support/RunningCopy.h"
@@ -13,7 +16,10 @@
 #include "progress/Campaign.h"
 #include "progress/SaveSlots.h"
 #include "shell/SingleInstance.h"
+#include "text/Strings.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -22,7 +28,11 @@
 #include <future>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace halvane;
@@ -42,6 +52,39 @@ constexpr qint64 windowWithin = 5000;
 bool finished(RunningCopy& copy)
 {
     return copy.process().state() == QProcess::NotRunning;
+}
+
+// Calls `where` (a socket file, or an abstract name led by a zero byte) without a word until its
+// listener's queue is full; the calls stay open for as long as the sockets are kept.
+std::vector<int> fillQueue(const QByteArray& where)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, where.constData(), std::size_t(where.size()));
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + std::size_t(where.size()) + (where.front() ? 1 : 0));
+    std::vector<int> calls;
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+            ::close(fd);
+            return calls;
+        }
+        calls.push_back(fd);
+    }
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the program as root without the power to override file permissions, like any other
+// user, when the test runs as root: the program and its arguments.
+std::pair<QString, QStringList> asAnyUser()
+{
+    if (::geteuid() != 0) return {HALVANE_PROGRAM, {}};
+    return {"setpriv", {"--bounding-set=-dac_override,-dac_read_search", HALVANE_PROGRAM}};
 }
 
 }  // namespace
@@ -109,16 +152,25 @@ private slots:
     void aFrozenCopyKeepsEveryLaunchOutUntilItIsGone_data()
     {
         QTest::addColumn<int>("launches");
-        QTest::newRow("one launch") << 1;
-        QTest::newRow("six launches a second apart") << 6;
+        // The frozen copy's queue of calls is full before the launches call.
+        QTest::addColumn<bool>("queueFull");
+        // It is killed, or it comes back.
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("one launch, then the copy is killed") << 1 << false << true;
+        QTest::newRow("one launch, then the copy comes back") << 1 << false << false;
+        QTest::newRow("six launches at a full queue, then the copy is killed") << 6 << true << true;
     }
 
     // A copy stopped in a debugger or on a dead mount holds its lock and answers nobody. Each
-    // later launch opens no game but its window, naming the frozen copy, and none blocks; once
-    // the frozen copy is killed exactly one of them plays, and it raises the others' calls.
+    // later launch opens no game but its window, naming the frozen copy, and none blocks, not
+    // even when the frozen copy's queue of calls is full; once the frozen copy is killed exactly
+    // one of them plays, and it raises the others' calls; a copy that comes back is called once
+    // by each launch that waited, however long it waited.
     void aFrozenCopyKeepsEveryLaunchOutUntilItIsGone()
     {
         QFETCH(int, launches);
+        QFETCH(bool, queueFull);
+        QFETCH(bool, killed);
         PlayerHome home;
         RunningCopy frozen(HALVANE_PROGRAM, home);
         QTRY_VERIFY_WITH_TIMEOUT(frozen.holdsTheLock(), startTimeout);
@@ -126,6 +178,17 @@ private slots:
         QTest::qWait(500);
         const auto before = home.picture();
         QCOMPARE(::kill(pid_t(frozen.pid()), SIGSTOP), 0);
+        std::vector<int> queued;
+        if (queueFull) {
+            for (const QByteArray& where : {home.guard().name(), QFile::encodeName(home.guard().holder()->socket)}) {
+                const std::vector<int> calls = fillQueue(where);
+                QVERIFY(!calls.empty());
+                queued.insert(queued.end(), calls.begin(), calls.end());
+            }
+        }
+        const auto hangUp = qScopeGuard([&queued] {
+            for (const int fd : queued) ::close(fd);
+        });
 
         std::vector<std::unique_ptr<RunningCopy>> later;
         std::vector<qint64> started, shown;
@@ -154,6 +217,20 @@ private slots:
         QCOMPARE(home.guard().holder()->pid, frozen.pid());
         QVERIFY(home.picture() == before);
 
+        if (!killed) {
+            // Waiting a while longer, as a player would.
+            QTest::qWait(3 * SingleInstance::patience);
+            QCOMPARE(::kill(pid_t(frozen.pid()), SIGCONT), 0);
+            for (auto& copy : later) {
+                QVERIFY2(copy->process().waitForFinished(startTimeout), qPrintable(copy->log()));
+                QCOMPARE(copy->process().exitCode(), 0);
+                QVERIFY2(copy->log().contains(alreadyOpen), qPrintable(copy->log()));
+            }
+            // Its window came forward once for the test's own call and once per launch.
+            QTest::qWait(1000);
+            QCOMPARE(frozen.log().count(raisedLine), 1 + launches);
+            return;
+        }
         frozen.process().kill();
         QVERIFY(frozen.process().waitForFinished(10000));
         // One plays; every other launch reaches it and leaves.
@@ -177,12 +254,15 @@ private slots:
     void twoLaunchesRacingForABrokenLockStartOneGame_data()
     {
         QTest::addColumn<QString>("broken");
-        QTest::newRow("garbage") << "garbage";
         QTest::newRow("a link to nowhere") << "link";
         QTest::newRow("a folder") << "folder";
+        // A damaged file is rewritten in place, never removed: nothing to overtake there, but
+        // the two launches start together.
+        QTest::newRow("a damaged file, rewritten by one of two launches at once") << "garbage";
     }
 
-    // The first launch stops for a while inside its takeover, where the other overtakes it.
+    // The first launch stops inside its takeover, just before it removes the broken lock; only
+    // then does the second start, and it plays before the first goes on.
     void twoLaunchesRacingForABrokenLockStartOneGame()
     {
         QFETCH(QString, broken);
@@ -199,17 +279,189 @@ private slots:
             QVERIFY(QDir().mkpath(lock));
         }
 
-        QProcessEnvironment slow = home.environment();
-        slow.insert("HALVANE_TAKEOVER_PAUSE_MS", "300");
-        RunningCopy first(HALVANE_PROGRAM, home, slow);
+        if (broken == "garbage") {
+            RunningCopy first(HALVANE_PROGRAM, home);
+            RunningCopy second(HALVANE_PROGRAM, home);
+            QTRY_VERIFY_WITH_TIMEOUT(finished(first) || finished(second), startTimeout);
+            RunningCopy& left = finished(first) ? first : second;
+            RunningCopy& playing = finished(first) ? second : first;
+            QVERIFY2(left.process().exitCode() == 0 && left.log().contains(alreadyOpen), qPrintable(left.log()));
+            QTRY_VERIFY2_WITH_TIMEOUT(playing.holdsTheLock(), qPrintable(playing.log()), startTimeout);
+            QVERIFY2(playing.log().contains(raisedLine), qPrintable(playing.log()));
+            return;
+        }
+        RunningCopy first(HALVANE_TAKEOVER_PROBE, home);
+        QTRY_VERIFY2_WITH_TIMEOUT(first.log().contains("paused"), qPrintable(first.log()), startTimeout);
         RunningCopy second(HALVANE_PROGRAM, home);
-        QTRY_VERIFY_WITH_TIMEOUT(finished(first) || finished(second), startTimeout);
-        RunningCopy& left = finished(first) ? first : second;
-        RunningCopy& playing = finished(first) ? second : first;
-        QVERIFY2(left.process().exitCode() == 0 && left.log().contains(alreadyOpen), qPrintable(left.log()));
-        QTRY_VERIFY2_WITH_TIMEOUT(playing.holdsTheLock(), qPrintable(playing.log()), startTimeout);
-        QVERIFY2(playing.log().contains(raisedLine), qPrintable(playing.log()));
-        QCOMPARE(playing.process().state(), QProcess::Running);
+        QTRY_VERIFY2_WITH_TIMEOUT(second.holdsTheLock(), qPrintable(second.log()), startTimeout);
+        struct stat held {};
+        QCOMPARE(::stat(QFile::encodeName(lock).constData(), &held), 0);
+        QCOMPARE(::kill(pid_t(first.pid()), SIGCONT), 0);
+        QVERIFY2(first.process().waitForFinished(startTimeout), qPrintable(first.log()));
+        QVERIFY2(first.process().exitCode() == 0 && first.log().contains(alreadyOpen), qPrintable(first.log()));
+        QTRY_VERIFY2_WITH_TIMEOUT(second.log().contains(raisedLine), qPrintable(second.log()), 10000);
+        // The lock at the lock's path is still the one the playing copy took.
+        struct stat now {};
+        QCOMPARE(::stat(QFile::encodeName(lock).constData(), &now), 0);
+        QCOMPARE(now.st_ino, held.st_ino);
+        QVERIFY2(second.holdsTheLock(), qPrintable(second.log()));
+        QCOMPARE(second.process().state(), QProcess::Running);
+    }
+
+    void aLaterLaunchFindsTheRunningCopy_data()
+    {
+        // What is done before the first copy starts and once it plays (under its feet, or the
+        // saves folder becoming usable); how both copies run ("any user": without the power to
+        // override file permissions; "own mounts": where the saves folder can be mounted
+        // read-only); what the first copy logs; whether it takes the lock file (again).
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("runAs");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("retakes");
+        QTest::newRow("its lock file removed") << "" << "remove lock" << "" << "" << true;
+        QTest::newRow("its saves folder moved aside") << "" << "move saves" << "" << "" << true;
+        QTest::newRow("its socket file removed") << "" << "remove socket" << "" << "" << true;
+        QTest::newRow("a runtime folder too long for a socket") << "long runtime" << "" << "" << "" << true;
+        QTest::newRow("a non-empty folder at the lock's path") << "lock folder" << "" << "" << "sem trava" << false;
+        QTest::newRow("the saves path a file, made a folder") << "saves file" << "saves folder" << "" << "sem trava" << true;
+        QTest::newRow("a data home linking to nowhere, then there")
+            << "dangling data" << "mount data" << "" << "sem trava" << true;
+        QTest::newRow("a saves folder the user can't write, then can")
+            << "unwritable" << "writable" << "any user" << "Permission denied" << true;
+        QTest::newRow("another user's lock in a folder the user can't write")
+            << "foreign lock" << "" << "any user" << "" << false;
+        QTest::newRow("a read-only drive, then writable") << "read-only" << "read-write" << "own mounts" << "sem trava" << true;
+        QTest::newRow("a read-only drive with an old lock, then writable")
+            << "read-only with lock" << "read-write" << "own mounts" << "" << true;
+    }
+
+    // However the first copy lost its lock file or socket, or could never make them, a later
+    // launch on the same saves folder brings its window forward and leaves; the first copy takes
+    // its lock file (again) as soon as the folder lets it.
+    void aLaterLaunchFindsTheRunningCopy()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, runAs);
+        QFETCH(QString, says);
+        QFETCH(bool, retakes);
+        if (before == "foreign lock" && ::geteuid() != 0) QSKIP("another user's file needs root to make");
+        if (runAs == "own mounts" && QProcess::execute("unshare", {"-m", "true"}) != 0)
+            QSKIP("this user can't mount folders of its own");
+        PlayerHome home;
+        const QString saves = QFile::decodeName(home.saves().c_str());
+        const QString lock = home.guard().lockPath();
+        QProcessEnvironment env = home.environment();
+        if (before == "long runtime") {
+            const QString runtime = home.path() + "/" + QString(120, 'r');
+            QVERIFY(QDir().mkpath(runtime));
+            QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            env.insert("XDG_RUNTIME_DIR", runtime);
+        } else if (before == "lock folder") {
+            QVERIFY(QDir().mkpath(lock + "/kept"));
+        } else if (before == "saves file") {
+            QVERIFY(QDir().mkpath(QFileInfo(saves).path()));
+            QFile file(saves);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (before == "dangling data") {
+            QVERIFY(QFile::link(home.path() + "/drive", home.path() + "/linked-data"));
+            env.insert("XDG_DATA_HOME", home.path() + "/linked-data");
+        } else if (before.startsWith("read-only")) {
+            QVERIFY(QDir().mkpath(saves));
+            if (before.endsWith("lock")) {
+                QFile file(lock);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("4242\n\n");
+            }
+        } else if (before == "unwritable" || before == "foreign lock") {
+            QVERIFY(QDir().mkpath(saves));
+            if (before == "foreign lock") {
+                QFile file(lock);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("4242\n\n");
+                file.close();
+                QCOMPARE(::chown(QFile::encodeName(lock).constData(), 4242, 4242), 0);
+            }
+            QVERIFY(QFile::setPermissions(saves, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        auto [program, arguments] = runAs == "any user" ? asAnyUser() : std::pair{QString(HALVANE_PROGRAM), QStringList{}};
+        if (runAs == "own mounts") {
+            // The first copy in a mount namespace of its own, its saves folder mounted read-only.
+            program = "unshare";
+            arguments = QStringList{"-m", "--propagation", "private", "sh", "-c",
+                                    R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$1")", saves,
+                                    HALVANE_PROGRAM};
+        }
+
+        // The guard of the saves folder as the copies name it.
+        SingleInstance guard(QFile::encodeName(env.value("XDG_DATA_HOME")).toStdString() + "/Halvane/saves",
+                             env.value("XDG_RUNTIME_DIR"));
+        RunningCopy first(program, home, env, arguments);
+        // Once it answers a wake from its event loop, the first copy has finished starting.
+        QVERIFY2(guard.wakeRunning(startTimeout), qPrintable(first.log()));
+        QTRY_VERIFY2_WITH_TIMEOUT(first.log().contains(says), qPrintable(first.log()), 10000);
+        QVERIFY2(!first.log().contains("muda sem parar"), qPrintable(first.log()));
+
+        if (after == "remove lock") {
+            QVERIFY(QFile::remove(lock));
+        } else if (after == "move saves") {
+            QVERIFY(QDir().rename(saves, saves + ".old"));
+            QVERIFY(QDir().mkpath(saves));
+        } else if (after == "remove socket") {
+            QVERIFY(QFile::remove(home.guard().holder()->socket));
+        } else if (after == "saves folder") {
+            QVERIFY(QFile::remove(saves));
+            QVERIFY(QDir().mkpath(saves));
+        } else if (after == "mount data") {
+            QVERIFY(QDir().mkpath(home.path() + "/drive"));
+        } else if (after == "read-write") {
+            QCOMPARE(QProcess::execute("nsenter", {"-t", QString::number(first.pid()), "-m", "mount", "-o",
+                                                   "remount,bind,rw", saves}),
+                     0);
+        } else if (after == "writable") {
+            QVERIFY(QFile::setPermissions(saves, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+
+        // The later launch sees the saves folder as the first copy does.
+        if (runAs == "own mounts") {
+            program = "nsenter";
+            arguments = QStringList{"-t", QString::number(first.pid()), "-m", HALVANE_PROGRAM};
+        }
+        RunningCopy second(program, home, env, arguments);
+        QVERIFY2(second.process().waitForFinished(startTimeout), qPrintable(second.log()));
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY2(second.log().contains(alreadyOpen), qPrintable(second.log()));
+        QTRY_VERIFY2_WITH_TIMEOUT(first.log().count(raisedLine) == 2, qPrintable(first.log()), 10000);
+        QCOMPARE(first.process().state(), QProcess::Running);
+        if (retakes) {
+            QTRY_VERIFY2_WITH_TIMEOUT(guard.holder() && guard.holder()->pid == first.pid(),
+                                      qPrintable(first.log()), 10000);
+        }
+    }
+
+    // A lock file locked by some other program keeps the game out like a frozen copy; the window
+    // names the process that holds the lock, not the one an old lock file names.
+    void theBusyWindowNamesTheProcessHoldingTheLock()
+    {
+        PlayerHome home;
+        QProcess gone;
+        gone.start("true");
+        QVERIFY(gone.waitForFinished(10000));
+        const qint64 dead = gone.processId() > 0 ? gone.processId() : 0;
+        QVERIFY(QDir().mkpath(QFile::decodeName(home.saves().c_str())));
+        QFile lock(home.guard().lockPath());
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        lock.write(QByteArray::number(dead) + "\n\n");
+        lock.flush();
+        QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+
+        RunningCopy later(HALVANE_PROGRAM, home);
+        QTRY_VERIFY2_WITH_TIMEOUT(later.log().contains(notAnswering), qPrintable(later.log()), startTimeout);
+        QVERIFY2(later.log().contains("processo " + QString::number(::getpid()) + ")"), qPrintable(later.log()));
+        // Let go, the lock is this launch's.
+        lock.close();
+        QTRY_VERIFY2_WITH_TIMEOUT(later.holdsTheLock(), qPrintable(later.log()), startTimeout);
     }
 
     void lockOfAKilledCopyNeverBlocksAStart()
@@ -248,6 +500,8 @@ private slots:
         QTest::newRow("another host") << QByteArray("4242\nhalvane\nsome-other-host\nffff\nffff\n") << "file";
         QTest::newRow("a link to nowhere") << QByteArray() << "link";
         QTest::newRow("a folder") << QByteArray() << "folder";
+        // Another name of a save: the save keeps every byte.
+        QTest::newRow("a second name of a save") << QByteArray() << "save";
     }
 
     void aLockNoCopyAnswersForNeverKeepsTheGameShut()
@@ -262,6 +516,9 @@ private slots:
             QVERIFY(QFile::link(home.path() + "/nowhere", path));
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(path));
+        } else if (kind == "save") {
+            SaveSlots{home.saves()}.write(saveOf("chapter1", {"help", "ls"}, "2026-03-01T10:00:00Z"));
+            QCOMPARE(::link(SaveSlots{home.saves()}.url("chapter1").c_str(), QFile::encodeName(path).constData()), 0);
         } else {
             QFile lock(path);
             QVERIFY(lock.open(QIODevice::WriteOnly));
@@ -282,8 +539,12 @@ private slots:
             QVERIFY2(probe.exitCode() != 0, "the lock is readable to the copies");
         }
 
+        const QString save = QFile::decodeName(SaveSlots{home.saves()}.url("chapter1").c_str());
+        const QByteArray saved = kind == "save" ? readAll(save) : QByteArray();
+
         RunningCopy copy(program, home, env, arguments);
         QTRY_VERIFY_WITH_TIMEOUT(copy.holdsTheLock() || finished(copy), startTimeout);
+        if (kind == "save") QCOMPARE(readAll(save), saved);
         QVERIFY2(copy.holdsTheLock(), qPrintable(copy.log()));
         QCOMPARE(copy.process().state(), QProcess::Running);
         // It says why it took the lock over (its log arrives through the pipe in its own time).
@@ -295,6 +556,42 @@ private slots:
         QVERIFY(later.process().waitForFinished(startTimeout));
         QCOMPARE(later.process().exitCode(), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(copy.log().contains(raisedLine), qPrintable(copy.log()), 10000);
+    }
+
+    // The window of a launch kept out by a frozen copy keeps answering the player: its thread
+    // never waits on the frozen copy.
+    void theBusyWindowNeverWaitsOnTheFrozenCopy()
+    {
+        PlayerHome home;
+        RunningCopy frozen(HALVANE_PROGRAM, home);
+        QTRY_VERIFY_WITH_TIMEOUT(frozen.holdsTheLock(), startTimeout);
+        QVERIFY(home.guard().wakeRunning(startTimeout));
+        QCOMPARE(::kill(pid_t(frozen.pid()), SIGSTOP), 0);
+
+        // A timer that should tick every 10 ms; the longest it waited while the window was up.
+        QElapsedTimer since;
+        qint64 longest = 0;
+        QTimer tick;
+        QDialog* window = nullptr;
+        QElapsedTimer shown;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!window) {
+                window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (window) shown.start();
+            } else {
+                longest = std::max(longest, since.elapsed());
+                if (shown.elapsed() > 3 * SingleInstance::patience) window->reject();
+            }
+            since.start();
+        });
+        since.start();
+        tick.start(10);
+        const Strings strings = Strings::load(Language::en, HALVANE_CONTENT_DIR);
+        SingleInstance launch(home.saves(), home.runtime());
+        QCOMPARE(launch.start(strings), SingleInstance::Start::quit);
+        QVERIFY(window);
+        QVERIFY2(longest < 150, qPrintable(QString("the window waited %1 ms").arg(longest)));
+        QCOMPARE(::kill(pid_t(frozen.pid()), SIGCONT), 0);
     }
 
     void heldLockRefusesASecondClaimAndWakesTheHolder()

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -50,6 +52,28 @@ Game::Marks pathMarks(const std::vector<std::string>& lines)
     return out;
 }
 
+// The command lists in `folder` whose file name passes `wanted`, in name order: each file's
+// "# marks:" lines give the marks it starts with, its other comments are left out.
+template <typename Wanted>
+std::vector<Play> listed(const std::filesystem::path& folder, Wanted wanted)
+{
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".txt" && wanted(entry.path().filename().string()))
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<Play> out;
+    for (const auto& file : files) {
+        const auto lines = contentplay::lines(file.string());
+        Play play{file.stem().string(), pathMarks(lines), {}};
+        for (const auto& line : lines)
+            if (!text::startsWith(line, "#")) play.commands.push_back(line);
+        out.push_back(play);
+    }
+    return out;
+}
+
 // The chapter's walkthrough (starting from what the walkthroughs before it hand on) and every
 // path listed for it.
 std::vector<Play> plays(const std::string& chapter)
@@ -67,34 +91,119 @@ std::vector<Play> plays(const std::string& chapter)
         for (const auto& command : commands) game.execute(command);
         marks = game.finalMarks();
     }
-    std::vector<std::filesystem::path> files;
-    const auto folder = std::filesystem::path(source("paths"));
-    if (std::filesystem::is_directory(folder))
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".txt" && text::startsWith(entry.path().filename().string(), chapter + "."))
-                files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        const auto lines = contentplay::lines(file.string());
-        Play play{file.stem().string(), pathMarks(lines), {}};
-        for (const auto& line : lines)
-            if (!text::startsWith(line, "#")) play.commands.push_back(line);
-        out.push_back(play);
-    }
+    for (auto& path : listed(source("paths"), [&](const std::string& name) { return text::startsWith(name, chapter + "."); }))
+        out.push_back(std::move(path));
     return out;
 }
 
 class EveryChapter : public ::testing::TestWithParam<std::string> {};
 
-// The commands a hint tells the player to try, in order, as typed: its "try" text cut at each
-// " · ", each without the note in brackets that follows it; a command with a placeholder
-// ("forget <name>") is left out, and from an "or ..." on the rest are alternatives. A command to
-// repeat until an hour ("scan (until 22:00)") is no step that ends: the hint has none.
-std::vector<std::string> hintSteps(const HintData& hint)
+// One way through the chapter as a player of one language types it.
+struct Way {
+    std::string name;
+    Language language;
+    Game::Marks marks;
+    std::vector<std::string> commands;
+};
+
+// The plays kept as fixtures (tests/fixtures/hint-steps) for the chapter, each typed in one
+// language by a player of that language and reaching a state where a line the game printed
+// misled; a file's name gives its chapter ("r1-ch1-...") and language (".en.txt", ".pt-BR.txt").
+std::vector<Way> keptPlays(const std::string& chapter)
 {
-    std::vector<std::string> steps;
-    if (!hint.tryCommands) return steps;
-    std::string rest = *hint.tryCommands;
+    const auto tag = "-ch" + chapter.substr(std::string("chapter").size()) + "-";
+    std::vector<Way> out;
+    for (const auto& play : listed(std::string(HALVANE_FIXTURES_DIR) + "/hint-steps",
+                                   [&](const std::string& name) { return name.find(tag) != std::string::npos; }))
+        out.push_back({play.name, *language::fromRaw(play.name.substr(play.name.rfind('.') + 1)), play.marks,
+                       play.commands});
+    return out;
+}
+
+// Every way through the chapter in both languages, then its kept plays.
+std::vector<Way> ways(const std::string& chapter)
+{
+    std::vector<Way> out;
+    for (const auto& play : plays(chapter))
+        for (const auto language : {Language::ptBR, Language::en})
+            out.push_back({play.name, language, play.marks,
+                           contentplay::carried(chapter, play.marks, play.commands, language)});
+    for (auto& kept : keptPlays(chapter)) out.push_back(std::move(kept));
+    return out;
+}
+
+std::string label(const std::string& chapter, const Way& way)
+{
+    return chapter + " " + way.name + (way.language == Language::ptBR ? " pt-BR" : " en");
+}
+
+// Every state a player reaches in the chapter while playing, along every way. `each` gets a fresh
+// game brought there by replaying the commands before it, to be played on without disturbing the
+// way itself.
+template <typename Each>
+void everyState(const std::string& chapter, Each each)
+{
+    std::map<Language, Game> loaded;
+    for (const auto language : {Language::ptBR, Language::en})
+        loaded.emplace(language, Game::chapter(chapter, language, {}, HALVANE_CONTENT_DIR));
+    for (const auto& way : ways(chapter)) {
+        const auto& base = loaded.at(way.language);
+        const auto fork = [&](std::size_t steps) {
+            Game game(base.story, base.strings, chapter, way.marks);
+            game.intro();
+            for (std::size_t i = 0; i < steps; ++i) game.execute(way.commands[i]);
+            return game;
+        };
+        auto along = fork(0);
+        for (std::size_t step = 0; step <= way.commands.size(); ++step) {
+            if (along.phase == Phase::playing) {
+                SCOPED_TRACE(label(chapter, way) +
+                             (step ? ", after \"" + way.commands[step - 1] + "\"" : ", at the start"));
+                auto game = fork(step);
+                each(game);
+            }
+            if (step < way.commands.size()) along.execute(way.commands[step]);
+        }
+    }
+}
+
+// The text after a keyed line's fixed opening ("try: {0}" gives what follows "try: "), or none
+// when the line does not open that way.
+std::optional<std::string> after(const std::string& model, const std::string& line)
+{
+    const auto opening = model.substr(0, model.find('{'));
+    if (!text::startsWith(line, opening)) return std::nullopt;
+    return line.substr(opening.size());
+}
+
+// The nodes a note in brackets places a command on ("on 10.0.0.12 or 10.0.0.30", "no console,
+// 10.3.0.30"), each as written; none for a note that names no node ("the press").
+std::vector<std::string> placeOf(const Game& game, const std::string& note)
+{
+    std::vector<std::string> out;
+    for (auto word : text::words(note)) {
+        while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.pop_back();
+        for (const auto& node : game.story.nodes)
+            if (word == node.ip || word == node.name) out.push_back(word);
+    }
+    return out;
+}
+
+// What a hint's "try" line asks the player to type: its commands in order, cut at " · ", up to
+// an "or ..." that starts the alternatives, those with a placeholder ("forget <name>") left out;
+// the node(s) a note in brackets names for them; and whether the commands are to be repeated
+// until something happens ("scan (until 22:00)", "watch (until she types)"), a step that never
+// ends.
+struct Steps {
+    std::vector<std::string> commands;
+    std::vector<std::string> place;
+    bool endless = false;
+};
+
+Steps steps(const Game& game, const std::string& shown)
+{
+    Steps out;
+    std::string rest = shown;
     const std::string dot = " \u00B7 ";
     while (!rest.empty()) {
         const auto cut = rest.find(dot);
@@ -102,13 +211,43 @@ std::vector<std::string> hintSteps(const HintData& hint)
         rest = cut == std::string::npos ? "" : rest.substr(cut + dot.size());
         if (text::startsWith(piece, "or ") || text::startsWith(piece, "ou ")) break;
         if (const auto note = piece.find(" ("); note != std::string::npos) {
-            const auto said = piece.substr(note + 2);
-            if (text::startsWith(said, "until ") || text::startsWith(said, "até ")) return {};
+            const auto said = piece.substr(note + 2, piece.rfind(')') - note - 2);
+            if (text::startsWith(said, "until ") || text::startsWith(said, "até ")) out.endless = true;
+            for (const auto& node : placeOf(game, said)) out.place.push_back(node);
             piece = piece.substr(0, note);
         }
-        if (piece.find('<') == std::string::npos && !piece.empty()) steps.push_back(piece);
+        if (piece.find('<') == std::string::npos && !piece.empty()) out.commands.push_back(piece);
     }
-    return steps;
+    return out;
+}
+
+// Whether the player stands on one of the nodes named, by address or by name.
+bool standsOn(const Game& game, const std::vector<std::string>& place)
+{
+    const auto& here = game.nodes.at(game.current).data;
+    return std::any_of(place.begin(), place.end(),
+                       [&](const std::string& node) { return node == here.ip || node == here.name; });
+}
+
+// Types one command as a player would, expecting the game to take it.
+std::vector<Event> typed(Game& game, const std::string& command, const std::string& why)
+{
+    const auto events = game.execute(command);
+    for (const auto& event : events) {
+        const auto* line = event.as<Line>();
+        if (!line) continue;
+        EXPECT_FALSE(contentplay::isRefusal(game, line->text)) << why << ": \"" << command << "\" answered: " << line->text;
+    }
+    return events;
+}
+
+// The commands of a hint's "try" line to follow as typed (see steps); none for a hint whose
+// commands are to be repeated until an hour, a step that never ends.
+std::vector<std::string> hintSteps(const Game& game, const HintData& hint)
+{
+    if (!hint.tryCommands) return {};
+    auto shown = steps(game, *hint.tryCommands);
+    return shown.endless ? std::vector<std::string>{} : shown.commands;
 }
 
 // Every way through the chapter, in both languages: a game just past its intro and the commands
@@ -146,7 +285,7 @@ TEST_P(EveryChapter, AHintsStepDoneBringsADifferentHint)
             if (const auto* hint = game.phase == Phase::playing ? game.currentHint() : nullptr) {
                 const bool known = std::any_of(following.begin(), following.end(),
                                                [&](const Followed& f) { return f.hint == hint->ravi; });
-                const auto steps = hintSteps(*hint);
+                const auto steps = hintSteps(game, *hint);
                 if (!known && !steps.empty()) following.push_back({hint->ravi, steps});
             }
             game.execute(command);
@@ -162,6 +301,138 @@ TEST_P(EveryChapter, AHintsStepDoneBringsADifferentHint)
                             following.end());
         }
     });
+}
+
+namespace {
+
+// What the chapter's timetable has done so far: hunter steps, sweeps, closed nodes, VORAVEVI's
+// waking. A hint has no clock; once the timetable moves while the player follows one, the state
+// the hint was given for is gone.
+std::tuple<std::int64_t, std::size_t, std::size_t, bool> timetable(const Game& game)
+{
+    return {game.huntFired, game.swept.size(), game.closed.size(), game.sentinelAwake};
+}
+
+}  // namespace
+
+// From every state a player reaches, in both languages and on the kept plays: the hint the
+// player pays for, typed as its "try" line shows it (first a link to the node its note names,
+// when the player stands elsewhere), is taken command by command, each on the node the note
+// names, and once done brings another hint, unless it is one to repeat until something happens. A link to
+// the node the player already stands on is a step already taken. Should the timetable move
+// meanwhile, what follows is no longer the hint's state and goes unchecked.
+TEST_P(EveryChapter, AHintsCommandsAreTakenWhereItIsShownAndDoTheStep)
+{
+    everyState(GetParam(), [](Game& game) {
+        if (game.hintsLeft() == std::optional<std::int64_t>(0)) game.hintLimit.reset();
+        const auto before = timetable(game);
+        std::vector<std::string> told;
+        for (const auto& event : game.execute("hint"))
+            if (const auto* line = event.as<Line>()) told.push_back(line->text);
+        std::optional<std::string> tried;
+        for (const auto& line : told)
+            if (const auto rest = after(game.L("hint.try"), line)) tried = rest;
+        if (!tried) return;
+        const auto said = told.front();
+        const auto hint = steps(game, *tried);
+        const auto why = "the hint \"" + said + "\" (" + *tried + ")";
+        auto commands = hint.commands;
+        if (!hint.place.empty() && !standsOn(game, hint.place)) {
+            const auto address = std::find_if(hint.place.begin(), hint.place.end(),
+                                              [&](const std::string& node) { return game.nodes.count(node) != 0; });
+            commands.insert(commands.begin(), "link " + (address == hint.place.end() ? hint.place.front() : *address));
+        }
+        for (const auto& command : commands) {
+            if (game.phase != Phase::playing || timetable(game) != before) return;
+            const auto words = text::words(command);
+            const auto verb = text::lower(words.front());
+            if (verb == "link" && words.size() == 2 && words[1] == game.current) continue;
+            if (!hint.place.empty() && verb != "link" && verb != "back" && verb != "reply") {
+                EXPECT_TRUE(standsOn(game, hint.place)) << why << ": \"" << command << "\" runs on " << game.current;
+            }
+            typed(game, command, why);
+            if (verb == "link" && words.size() == 2 && timetable(game) == before) {
+                EXPECT_EQ(game.current, words[1]) << why << ": \"" << command << "\" went nowhere";
+            }
+        }
+        if (game.phase != Phase::playing || hint.endless || timetable(game) != before) return;
+        const auto now = game.hintEvents();
+        ASSERT_FALSE(now.empty());
+        EXPECT_NE(now.front().as<Line>()->text, said) << why << ": done as shown, and the hint stays";
+    });
+}
+
+// From every state a player reaches, in both languages and on the kept plays: a `link`, `read`
+// or `send` the objective names, typed as written, is taken and does what it says.
+TEST_P(EveryChapter, TheCommandsAnObjectiveNamesAreTakenAndDoWhatTheySay)
+{
+    everyState(GetParam(), [](Game& game) {
+        static const std::regex named(R"(\b(link|read|send) ([^\s,;:()]+))");
+        static const std::regex address(R"(\d+\.\d+\.\d+\.\d+)");
+        const auto objective = game.objective;
+        const auto why = "the objective \"" + objective + "\"";
+        for (std::sregex_iterator it(objective.begin(), objective.end(), named), end; it != end; ++it) {
+            const auto verb = (*it)[1].str();
+            auto target = (*it)[2].str();
+            while (!target.empty() && target.back() == '.') target.pop_back();
+            if (verb == "link" && !std::regex_match(target, address)) continue;
+            if (verb == "read" && target.find('.') == std::string::npos) continue;
+            if (verb == "send" && (!game.story.send || std::none_of(game.story.send->targets.begin(),
+                                                                   game.story.send->targets.end(),
+                                                                   [&](const SendTarget& t) { return t.id == target; })))
+                continue;
+            if (game.phase != Phase::playing) return;
+            typed(game, verb + " " + target, why);
+            if (verb == "link") {
+                EXPECT_EQ(game.current, target) << why;
+            }
+            if (verb == "send") {
+                EXPECT_NE(game.phase, Phase::playing) << why << ": \"send " << target << "\" sent nothing";
+            }
+        }
+    });
+}
+
+// Along every way and kept play, in both languages: while a question is open, or the final choice
+// waits, no line the game prints offers a reply ("reply fugir", or a gloss "expor: ...") that
+// the answer would not take.
+TEST_P(EveryChapter, NoLineShownWithAQuestionOpenOffersAReplyItRefuses)
+{
+    const auto& chapter = GetParam();
+    static const std::regex reply(R"(\breply ([a-z0-9-]+))");
+    static const std::regex gloss(R"(^([a-z0-9-]+): )");
+    for (const auto& way : ways(chapter)) {
+        SCOPED_TRACE(label(chapter, way));
+        auto game = Game::chapter(chapter, way.language, way.marks, HALVANE_CONTENT_DIR);
+        game.intro();
+        for (const auto& command : way.commands) {
+            const auto events = game.execute(command);
+            if (!game.pendingAsk && game.phase != Phase::awaitingReply) continue;
+            std::set<std::string> taken, choices;
+            for (const auto& choice : game.story.ending.choices) choices.insert(choice.id);
+            if (game.pendingAsk)
+                for (const auto& choice : game.pendingAsk->choices) taken.insert(choice.id), choices.insert(choice.id);
+            else
+                for (const auto* choice : game.availableChoices()) taken.insert(choice->id);
+            for (const auto& event : events) {
+                const auto* line = event.as<Line>();
+                if (!line) continue;
+                std::set<std::string> offered;
+                for (std::sregex_iterator it(line->text.begin(), line->text.end(), reply), end; it != end; ++it)
+                    offered.insert((*it)[1].str());
+                for (std::size_t from = 0; from <= line->text.size();) {
+                    const auto cut = std::min(line->text.find("\u00B7", from), line->text.size());
+                    const auto piece = text::trim(line->text.substr(from, cut - from));
+                    std::smatch m;
+                    if (std::regex_search(piece, m, gloss) && choices.count(m[1].str())) offered.insert(m[1].str());
+                    from = cut + std::string("\u00B7").size();
+                }
+                for (const auto& id : offered)
+                    EXPECT_TRUE(taken.count(id)) << "after \"" << command << "\" the line \"" << line->text
+                                                 << "\" offers " << id << ", which the answer refuses";
+            }
+        }
+    }
 }
 
 // Every way through the chapter, in both languages: the report gives the time left once the

@@ -51,7 +51,7 @@ TEST(DesktopVerbs, RefusalsAreOneLineAndCostNothing)
         {"click no element", 3, true, "click", "mail", line(LineStyle::err, "desk.noElement((none); Mail; inbox, send)")},
         {"click a text", 3, true, "click", "mail footer", line(LineStyle::err, "desk.noElement(footer; Mail; inbox, send)")},
         {"click a missing element", 3, true, "click", "mail trash", line(LineStyle::err, "desk.noElement(trash; Mail; inbox, send)")},
-        {"click where nothing clicks", 3, true, "click", "term prompt", line(LineStyle::err, "desk.noClickable(Terminal)")},
+        {"click where nothing clicks", 3, true, "click", "term prompt", line(LineStyle::err, "desk.noElement(prompt; Terminal; )")},
         {"type without text", 3, true, "type", "mail", line(LineStyle::err, "desk.usage.type")},
         {"type nowhere", 3, true, "type", "", line(LineStyle::err, "desk.usage.type")},
         {"type with no field", 3, true, "type", "term ls", line(LineStyle::err, "desk.noField(Terminal)")},

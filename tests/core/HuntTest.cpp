@@ -510,9 +510,19 @@ TEST(HuntPlay, WaitingWithoutAStopMovesNoClockEvenWhereTheDeadlineEndsTheChapter
 }
 
 // A catch never ends the chapter: the player caught where the start is closed falls back to a
-// node still held and open, and with none left is thrown back to the start all the same.
+// node still held and open, and with none left is thrown back to the start all the same. A start
+// still open but no longer held takes the player back like any start.
 TEST(HuntTick, APlayerCaughtWhereTheStartIsClosedFallsBackToAnOpenNodeOrTheStart)
 {
+    auto unheld = archive();
+    unheld.nodes.at("10.2.0.1").owned = false;
+    unheld.nodes.at("10.2.0.2").owned = true;
+    unheld.nodes.at("10.2.0.3").owned = true;
+    unheld.current = "10.2.0.2";
+    unheld.clock = 20;
+    EXPECT_EQ(unheld.huntTick().back(), line(LineStyle::sys, "purge.back|entry"));
+    EXPECT_EQ(unheld.current, "10.2.0.1") << "the start, open though no longer held";
+
     // The Warden closes the entry, the start, while the player stands on it.
     const auto closeEntry = [](StoryData& story) {
         story.hunt->steps[0].node = "10.2.0.1";

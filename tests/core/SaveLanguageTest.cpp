@@ -2,12 +2,16 @@
 
 #include "engine/Game.h"
 #include "progress/SaveGame.h"
+#include "text/Text.h"
 #include "support/Fixtures.h"
+#include "support/Shipped.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <map>
 #include <unistd.h>
 
 using namespace halvane;
@@ -106,44 +110,46 @@ TEST(SaveTranslation, OnlyDifferingStringsUnderNameIdOrExpectsArePaired)
         "number": {"name": "3"},
         "onlyThere": {"name": "Novo"}
     })");
-    EXPECT_EQ(SaveTranslation::names(from, to), (SaveTranslation::Names{{"home base", "Base"},
-                                                                         {"relay", "Relé"},
+    EXPECT_EQ(SaveTranslation::names(from, to), (SaveTranslation::Names{{"Home Base", "Base"},
+                                                                         {"Relay", "Relé"},
                                                                          {"mail", "correio"},
-                                                                         {"hello world", "Olá Mundo"},
-                                                                         {"inner", "Interno"}}));
+                                                                         {"Hello World", "Olá Mundo"},
+                                                                         {"Inner", "Interno"}}));
     EXPECT_TRUE(SaveTranslation::names(from, nlohmann::json::array()).empty());
 }
 
 // ---- One command line ----
 
-TEST(SaveTranslation, CommandWordsAreSwappedThroughTheNames)
+TEST(SaveTranslation, TheNameAVerbIsGivenIsSwappedAsTheVerbComparesNames)
 {
     auto game = fixtureGame();
     game.phase = Phase::playing;
     const SaveTranslation::Names names{{"relay", "relé"}, {"readme.txt", "leiame.txt"}, {"hello world", "olá mundo"},
-                                       {"hello", "olá"}, {"mail", "correio"}};
+                                       {"hello", "olá"}, {"mail", "correio"}, {"v7", "v7b"}};
     const std::vector<std::pair<std::string, std::string>> cases{
         {"ls", "ls"},
         {"relay", "relay"},  // one word: never swapped
         {"link relay", "link relé"},
-        {"LINK RELAY", "LINK relé"},  // the verb as typed, the name as the other file writes it
+        {"LINK RELAY", "LINK RELAY"},  // link reads names exactly: this names nothing in either game
+        {"LINK relay", "LINK relé"},   // the verb as typed, the name as the other file writes it
         {"  cat\treadme.txt \t", "cat\treadme.txt"},  // trimmed; a tab doesn't split words
         {"cat readme.txt", "cat leiame.txt"},
-        {"link  relay", "link  relé"},  // the empty word between two spaces survives
-        {"link relay ", "link relé"},
-        {"scan nowhere", "scan nowhere"},
-        {"show readme.txt relay", "show leiame.txt relé"},
-        {"show hello world", "show olá world"},  // word by word
+        {"cat  readme.txt", "cat  leiame.txt"},  // the blanks as typed
+        {"cat Readme.txt", "cat Readme.txt"},
+        {"cat leiame.txt", "cat leiame.txt~"},  // the other file's name: refused here, so refused there
+        {"cat  notes.txt", "cat  notes.txt"},  // nothing swapped: as typed
+        {"scan leiame.txt", "scan leiame.txt"},
+        {"show Hello  World", "show olá mundo"},  // show ignores case and accents
+        {"show héllo", "show olá"},
+        {"show readme.txt relay", "show readme.txt relay"},  // one name, the whole argument
+        {"show olá", "show olá~"},
+        {"carry V7", "carry v7b"},  // carry ignores letter case only
         {"talk relay", "talk relay"},
         {"TALK hello", "TALK hello"},
         {"set relay", "set relay"},
         {"say hello relay", "say hello relay"},  // aliases of talk
         {"Falar relay", "Falar relay"},
         {"ler readme.txt", "ler leiame.txt"},
-        {"type hello", "type olá"},
-        {"type mail hello world", "type correio olá mundo"},  // the text to type is one phrase
-        {"type mail hello  world", "type correio hello  world"},
-        {"type mail hello", "type correio olá"},
         {"", ""},
     };
     for (const auto& [typed, expected] : cases) EXPECT_EQ(game.translate(typed, names), expected) << typed;
@@ -171,7 +177,7 @@ TEST(SaveTranslation, APrologueAnswerGivenByTextOrIdBecomesItsNumber)
 
     // Past the last question the line is an ordinary command.
     game.prologueStep = 2;
-    EXPECT_EQ(game.translate("the 1", names), "the 9");
+    EXPECT_EQ(game.translate("read 1", names), "read 9");
 }
 
 // ---- The state both games must share ----
@@ -293,7 +299,8 @@ TEST(SaveTranslation, AVersionOneSaveSkipsThePrologueInBothGames)
     const auto original = save({"ls", "cat notes.txt", "link relay"}, Language::ptBR, 1);
     const auto en = original.translated(Language::en, fixtures::dir());
     ASSERT_TRUE(en);
-    EXPECT_EQ(en->commands, (std::vector<std::string>{"ls", "cat notes.txt", "link relay"}));
+    // English names, refused by the Portuguese game, stay refused in English.
+    EXPECT_EQ(en->commands, (std::vector<std::string>{"ls", "cat notes.txt~", "link relay~"}));
     EXPECT_EQ(en->version, 1);
 
     const auto typedInEnglish = save({"ls", "cat notas.txt"}, Language::ptBR, 1);
@@ -318,9 +325,78 @@ TEST(SaveTranslation, AnyCommandThatLeavesTheGamesOutOfStepRefusesTheWholeSave)
     EXPECT_TRUE(save({"1", "2", "ls", "scan"}).translated(Language::ptBR, bundle.dir));
     EXPECT_FALSE(save({"1", "2", "ls", "cat readme.txt", "ls"}).translated(Language::ptBR, bundle.dir));
 
-    // A name typed in capitals finds its entry, but the English game reads names exactly:
-    // the two games part, and the save stays in English.
-    EXPECT_FALSE(save({"1", "2", "cat README.TXT"}).translated(Language::ptBR, fixtures::dir()));
+    // A name typed in capitals names nothing to a verb that reads names exactly, in either game.
+    const auto capitals = save({"1", "2", "cat README.TXT"}).translated(Language::ptBR, fixtures::dir());
+    ASSERT_TRUE(capitals);
+    EXPECT_EQ(capitals->commands.back(), "cat README.TXT");
+}
+
+// Each verb given a story name, at the line of a chapter's walkthrough that first gives it one,
+// with that name typed exactly, in other letter case, with an accent, and as the other
+// language's file writes it, in a Portuguese and in an English save. Whether the game takes the
+// line or refuses it, the save carries into the other language.
+TEST(SaveTranslation, AChapterCarriesAcrossWhateverNameAVerbIsGiven)
+{
+    const std::vector<std::pair<const char*, std::size_t>> lines{
+        {"chapter3", 2},  {"chapter4", 2},  {"chapter4", 22}, {"chapter3", 20}, {"chapter3", 22}, {"chapter2", 15},
+        {"chapter2", 17}, {"chapter2", 18}, {"chapter2", 20}, {"chapter2", 21}, {"chapter2", 23}, {"chapter2", 36},
+        {"chapter2", 38}, {"chapter4", 16}, {"chapter4", 17}, {"chapter4", 28},
+    };
+    const auto capitalised = [](std::string name) {
+        if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = char(name[0] - 'a' + 'A');
+        return name;
+    };
+    const auto accented = [](std::string name) {
+        const auto vowel = name.find_first_of("aeiou");
+        if (vowel == std::string::npos) return name;
+        static const std::map<char, std::string> acute{{'a', "á"}, {'e', "é"}, {'i', "í"}, {'o', "ó"}, {'u', "ú"}};
+        return name.replace(vowel, 1, acute.at(name[vowel]));
+    };
+    // The name in every form, the same forms left out once.
+    const auto forms = [&](const std::string& name, const std::string& other) {
+        std::set<std::string> out{name, capitalised(name), accented(name), other};
+        return out;
+    };
+    const auto makeSave = [](const std::string& chapter, Language language, std::vector<std::string> commands) {
+        return SaveGame(chapter, language, std::move(commands), 0, std::nullopt, *timestamp::parse("2025-03-01T18:04:05Z"));
+    };
+
+    for (const auto& [chapter, number] : lines) {
+        const auto commands = shipped::walkthrough(chapter);
+        ASSERT_LE(number, commands.size());
+        const std::string line = commands[number - 1];
+        SCOPED_TRACE(std::string(chapter) + ": " + line);
+        const auto toEn = SaveTranslation::names(chapter, Language::ptBR, Language::en, HALVANE_CONTENT_DIR);
+        ASSERT_TRUE(toEn);
+        const auto inEnglish = [&](const std::string& name) {
+            const auto it = toEn->find(name);
+            return it == toEn->end() ? name : it->second;
+        };
+        // The verb, and the window a click or typed text goes to; then the name.
+        const auto words = text::words(line);
+        const std::size_t headSize = words[0] == "click" || words[0] == "type" ? 2 : 1;
+        const std::vector<std::string> head(words.begin(), words.begin() + std::ptrdiff_t(headSize));
+        const std::string name = text::join(std::vector<std::string>(words.begin() + std::ptrdiff_t(headSize), words.end()), " ");
+        std::vector<std::string> englishHead = head;
+        if (headSize == 2) englishHead[1] = inEnglish(head[1]);
+
+        const std::vector<std::string> before(commands.begin(), commands.begin() + std::ptrdiff_t(number - 1));
+        const auto englishBefore = makeSave(chapter, Language::ptBR, before).translated(Language::en, HALVANE_CONTENT_DIR);
+        ASSERT_TRUE(englishBefore);
+
+        for (const auto& form : forms(name, inEnglish(name))) {
+            auto pt = before;
+            pt.push_back(text::join(head, " ") + " " + form);
+            EXPECT_TRUE(makeSave(chapter, Language::ptBR, pt).translated(Language::en, HALVANE_CONTENT_DIR))
+                << "Portuguese save: " << pt.back();
+        }
+        for (const auto& form : forms(inEnglish(name), name)) {
+            auto en = englishBefore->commands;
+            en.push_back(text::join(englishHead, " ") + " " + form);
+            EXPECT_TRUE(makeSave(chapter, Language::en, en).translated(Language::ptBR, HALVANE_CONTENT_DIR))
+                << "English save: " << en.back();
+        }
+    }
 }
 
 TEST(SaveTranslation, TheFirstChapterWalkthroughCarriesIntoPortugueseAndBack)

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
@@ -208,6 +209,49 @@ TEST_F(SaveSlotsTest, CampaignReadsAsNewWhenMissingOrDamagedAndDamageIsKeptBefor
     slots.writeCampaign(won);
     EXPECT_EQ(names(), (std::set<std::string>{"campaign.sav", "campaign.1.bak", "campaign.2.bak"}));
     EXPECT_EQ(slots.loadCampaign(), won);
+}
+
+// A file this writer wrote, still as it left it (same file, size and time), is written over
+// without being read back; once it was replaced or rewritten, the next write reads it first and
+// keeps what it refuses.
+TEST_F(SaveSlotsTest, AFileWrittenHereIsReadBackOnlyOnceSomethingChangedIt)
+{
+    const SaveSlots slots(folder);
+    SaveSlots::Written written;
+    // Same-sized garbage over the file's bytes, its modification time moved by `later`.
+    const auto damage = [](const fs::path& file, std::chrono::seconds later) {
+        const auto when = fs::last_write_time(file);
+        const std::string garbage(fs::file_size(file), 'x');
+        std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << garbage;
+        fs::last_write_time(file, when + later);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        bool read;
+    };
+    const std::vector<Case> cases{
+        {"bytes spoilt, time and size kept", [&](const fs::path& f) { damage(f, std::chrono::seconds(0)); }, false},
+        {"rewritten in place later", [&](const fs::path& f) { damage(f, std::chrono::seconds(1)); }, true},
+        {"replaced", [&](const fs::path& f) { fs::remove(f); writeFile(f, "foreign"); }, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        slots.write(save("chapter1"), &written);
+        slots.writeCampaign(Campaign{}, &written);
+        for (const auto& file : {slots.url("chapter1"), slots.campaignURL()}) c.change(file);
+        const bool keptSave = slots.write(save("chapter1"), &written).has_value();
+        const bool keptCampaign = slots.writeCampaign(Campaign{}, &written).has_value();
+        EXPECT_EQ(keptSave, c.read) << c.name;
+        EXPECT_EQ(keptCampaign, c.read) << c.name;
+        EXPECT_EQ(fs::exists(folder / "chapter1.1.bak"), c.read) << c.name;
+        EXPECT_TRUE(slots.load("chapter1")) << c.name;
+    }
+    // Without the memory every write reads the file first.
+    fs::remove_all(folder);
+    slots.write(save("chapter1"));
+    damage(slots.url("chapter1"), std::chrono::seconds(0));
+    EXPECT_TRUE(slots.write(save("chapter1")).has_value());
 }
 
 TEST_F(SaveSlotsTest, PlainFilesAreSealedOnlyWhileNoSavFileExists)

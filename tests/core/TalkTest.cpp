@@ -133,6 +133,74 @@ TEST(TalkTest, TheShippedTopicsAnswerWhatTheyAreAskedAbout)
         }
 }
 
+// What the player hears back from a shipped chapter for one typed message: the topic that
+// answered, or "" for a generic reply.
+std::string answeredTopic(const std::string& chapter, Language language, const std::string& message)
+{
+    auto game = Game::chapter(chapter, language, {}, HALVANE_CONTENT_DIR);
+    game.sentinelAwake = true;
+    game.talk(message);
+    return game.lastTalk && game.lastTalk->topic ? *game.lastTalk->topic : "";
+}
+
+// A topic's own menu prompt, typed out as free text, gets that topic's reply.
+TEST(TalkTest, EachShippedPromptTypedOutAnswersItsOwnTopic)
+{
+    for (const auto* chapter : {"chapter1", "chapter2", "chapter3", "chapter4", "chapter5"})
+        for (const auto language : {Language::ptBR, Language::en}) {
+            const auto story = StoryLoader::load(chapter, language, HALVANE_CONTENT_DIR);
+            if (!story.sentinel.talk) continue;
+            for (const auto& topic : story.sentinel.talk->topics)
+                EXPECT_EQ(answeredTopic(chapter, language, topic.say), topic.id) << chapter << " " << topic.say;
+        }
+}
+
+// Plain questions about a person or a thing reach the topic about it, and a question no topic
+// covers gets a generic reply rather than a neighbour's answer.
+TEST(TalkTest, NaturalQuestionsReachTheTopicTheyAreAbout)
+{
+    struct Case {
+        const char* chapter;
+        Language language;
+        const char* message;
+        const char* topic;
+    };
+    const auto pt = Language::ptBR;
+    const auto en = Language::en;
+    const Case cases[] = {
+        {"chapter1", pt, "Quem é a Marina?", "marina"},
+        {"chapter1", pt, "Qual é o seu nome?", "quem"},
+        {"chapter1", en, "Will you kill me?", "purga"},
+        {"chapter1", en, "Where is the exit?", "saida"},
+        {"chapter2", pt, "você conhece a Marina?", "marina"},
+        {"chapter2", pt, "você conhece o Venn?", "venn"},
+        {"chapter2", pt, "Você me conhece?", "quem"},
+        {"chapter2", en, "Do you remember Marina?", "marina"},
+        {"chapter2", en, "Do you know me?", "quem"},
+        {"chapter3", pt, "você conhece a Marina?", ""},
+        {"chapter3", pt, "você conhece o Venn?", ""},
+        {"chapter3", pt, "Como eu saio daqui?", "vidod"},
+        {"chapter3", en, "Do you remember Marina?", ""},
+        {"chapter3", en, "Do you recognise me?", "quem"},
+        {"chapter3", en, "Who were the sisters?", "irmas"},
+        {"chapter4", pt, "você conhece o Venn?", "venn"},
+        {"chapter4", pt, "você conhece a Marina?", ""},
+        {"chapter4", pt, "Quem está me caçando?", "argos"},
+        {"chapter4", pt, "Por que o Venn está me caçando?", "venn"},
+        {"chapter4", en, "Do you remember Marina?", ""},
+        {"chapter4", en, "Who is hunting me?", "argos"},
+        {"chapter4", en, "Why is Venn chasing me?", "venn"},
+        {"chapter5", pt, "Você vai me apagar?", ""},
+        {"chapter5", pt, "Fale de você.", "quem"},
+        {"chapter5", pt, "E se você e eu ficássemos juntos?", "juntos"},
+        {"chapter5", en, "Are you going to erase me?", ""},
+        {"chapter5", en, "Tell me about yourself.", "quem"},
+        {"chapter5", en, "Who erased herself?", "v7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(answeredTopic(c.chapter, c.language, c.message), c.topic) << c.chapter << " " << c.message;
+}
+
 TEST(TalkTest, ListensWhileAwakeOrUnderItsMarks)
 {
     TalkData open = twelveTopics();

@@ -37,7 +37,7 @@ inline const std::vector<std::string> refusals{
     "hide.nobody", "hide.already", "imp.unknown", "spread.badName", "spread.blocked",
     "show.unknown", "show.nobody", "reply.none", "ask.noChat", "ask.noTarget", "talk.usage", "talk.range",
     "end.restart", "desk.noScreen", "desk.blind", "desk.cantYet", "desk.noApp", "desk.noWindow",
-    "desk.usage.click", "desk.usage.type", "desk.noElement", "desk.noClickable", "desk.noField", "desk.locked", "desk.wrong"};
+    "desk.usage.click", "desk.usage.type", "desk.noElement", "desk.noField", "desk.locked", "desk.wrong"};
 
 inline bool isRefusal(const Game& game, const std::string& text)
 {

@@ -25,7 +25,7 @@ inline Strings strings()
         {"desk.typed", 2},    {"desk.watch", 1},       {"desk.ownerAway", 1},   {"desk.tag.owner", 1},
         {"desk.windows", 1},  {"desk.windows.one", 1}, {"desk.vision", 1},      {"desk.watchMemory", 1},
         {"unknown", 1},       {"desk.watchNothing", 1}, {"desk.watchNothing.2", 1}, {"desk.watchNothing.3", 1},
-        {"desk.watchNothing.4", 1}, {"desk.noClickable", 1},
+        {"desk.watchNothing.4", 1}
     };
     for (const auto& [key, count] : keys) {
         std::string text = std::string(key) + "(";

@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""What a blind player hears from Orca itself, end to end.
+
+Starts its own X server and buses (as the reader walk does), runs the Orca screen reader on them
+with its speech going nowhere but its debug log, where every utterance is written as
+SPEECH OUTPUT: '...', and plays the game by keys as a player with Orca would, in each language:
+the chapter's first screen, chapter 1 played to its end, whose last command's announcements must
+each be spoken, whole, once, in order.
+
+Usage: orca_walk.py PATH_TO_GAME
+Exits 0 when every check holds, 1 when one fails, 77 (skipped) when Orca or the tools are missing
+or Orca cannot start here.
+"""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reader_walk  # noqa: E402
+from reader_walk import Failure, Game, Session, check, skip, wait_for, SOURCE  # noqa: E402
+
+ORCA = "/usr/bin/orca"
+TOTAL_TIMEOUT = 540
+# An utterance in Orca's log: its text, then the voice it is spoken in.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s*(?:\{.*\}|None)?$", re.M)
+
+# Orca's own launcher, run without its habits that do not fit a private session: it renames itself
+# "orca" and refuses to start while any other Orca of the same user runs (on another display, say,
+# in another test run), and it writes its log in blocks; here each line is written as it comes.
+LAUNCHER = """
+import sys
+from orca import debug
+debug.debugLevel = debug.LEVEL_INFO
+debug.debugFile = open(sys.argv[1], "w", buffering=1, encoding="utf-8")
+sys.argv = ["orca"] + sys.argv[2:]
+launcher = {"__name__": "orca_launcher", "__file__": %r}
+exec(compile(open(%r).read(), %r, "exec"), launcher)
+launcher["setProcessName"] = lambda name: False
+launcher["otherOrcas"] = lambda: []
+sys.exit(launcher["main"]())
+""" % (ORCA, ORCA, ORCA)
+
+
+class Orca:
+    """Orca on the session's buses, speaking into its debug log."""
+
+    def __init__(self, session):
+        self.session = session
+        self.log_path = os.path.join(session.home, "orca.log")
+        prefs = os.path.join(session.home, "orca")
+        os.makedirs(prefs, exist_ok=True)
+        env = dict(session.env)
+        env["HOME"] = session.home
+        env["XDG_RUNTIME_DIR"] = os.path.join(session.home, "orca-runtime")
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        self.process = session.start(
+            [sys.executable, "-c", LAUNCHER, self.log_path, "--disable", "speech", "--disable", "braille",
+             "--user-prefs", prefs],
+            env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(session.home, "orca.err"), "w"))
+
+    def text(self, since=0):
+        """The log from byte `since` on."""
+        try:
+            with open(self.log_path, "rb") as log:
+                log.seek(since)
+                return log.read().decode("utf-8", errors="replace")
+        except OSError:
+            return ""
+
+    def ready(self):
+        if self.process.poll() is not None:
+            return None
+        return "ORCA: Starting ATSPI registry." in self.text()
+
+    def mark(self):
+        try:
+            return os.path.getsize(self.log_path)
+        except OSError:
+            return 0
+
+    def said(self, since):
+        """Every utterance since `since`, in order."""
+        return SPOKEN.findall(self.text(since))
+
+    def print_since(self, since, title):
+        print(f"  --- Orca says ({title}) ---")
+        for line in self.said(since):
+            print(f"    '{line}'")
+
+
+def strings(language):
+    with open(os.path.join(SOURCE, "content", f"strings.{language}.json"), encoding="utf-8") as table:
+        return json.load(table)
+
+
+def heard_once_in_order(said, texts):
+    """Whether every one of `texts` is in exactly one of the utterances `said`, in the same order."""
+    where = []
+    for text in texts:
+        hits = [i for i, line in enumerate(said) if text in line]
+        if len(hits) != 1:
+            return False
+        where.append(hits[0])
+    return where == sorted(where) and len(set(where)) == len(where)
+
+
+def walk(session, orca, pyatspi, language):
+    table = strings(language)
+    game = Game(session, pyatspi)
+    reader_walk.LAST_GAME[:] = [game]
+    session.start_game({"LANGUAGE": "en" if language == "en" else "pt_BR",
+                        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": None})
+    game.attach()
+    game.ears = reader_walk.Ears(pyatspi)
+    print(f"=== {language} ===")
+
+    # The first-run form, then the title, then the chapter: every step by keys.
+    wait_for("the first-run form", game.dialog)
+    time.sleep(0.5)
+    game.keys("End", "Return")
+    wait_for("the title menu", lambda: game.dialog() is None and reader_walk.focused(game.app) is not None)
+    time.sleep(0.5)
+
+    # The chapter comes up: the reader says where the keys are.
+    since = orca.mark()
+    game.keys("Return")
+    wait_for("the command field", lambda: find_field(game), timeout=30)
+    field_name = table["ui.a11y.input"]
+    wait_for(f"Orca to say the command field ('{field_name}')",
+             lambda: any(line.startswith(field_name) for line in orca.said(since)))
+    orca.print_since(since, "the chapter comes up")
+    check(True, "entering the chapter, Orca says where the keys are")
+    game.wait_ready()
+
+    # A command leaves a save; Ctrl+N asks first, and Orca says the question.
+    game.play(["set speed instant"])
+    with open(os.path.join(SOURCE, "tests", "walkthroughs", "chapter1.txt")) as script:
+        commands = [line.strip() for line in script if line.strip()]
+    game.play(commands[:1])
+    since = orca.mark()
+    game.keys("ctrl+n")
+    question = table["ui.confirm.newGame.title"]
+    cancel = table["ui.confirm.cancel"]
+    wait_for(f"Orca to say the answer it is on ('{cancel}')",
+             lambda: any(line.startswith(cancel) for line in orca.said(since)))
+    time.sleep(0.5)
+    orca.print_since(since, "Ctrl+N")
+    check(any(question in line for line in orca.said(since)), f"Ctrl+N: Orca says the question '{question}'")
+    game.keys("Escape")
+    wait_for("the question to go", lambda: game.dialog() is None)
+
+    # Chapter 1 to its end: what the game announces is each spoken, whole, once, in order.
+    game.play(commands[1:-1])
+    since = orca.mark()
+    heard_since = game.ears.mark()
+    game.play(commands[-1:])
+    unlocked = table["ui.a11y.achievement"].split("{0}")[0]
+
+    def announced():
+        game.ears.pump()
+        texts = [e[2] for e in game.ears.events[heard_since:] if e[0] == "shown" and e[1] == "notification"]
+        return texts if sum(t.startswith(unlocked) for t in texts) >= 3 else None
+    texts = wait_for("the chapter's end announced", announced)
+    wait_for("Orca to say the last announcement", lambda: any(texts[-1] in line for line in orca.said(since)))
+    time.sleep(1.0)
+    orca.print_since(since, f"chapter 1's end, '{commands[-1]}'")
+    print("  --- announced ---\n" + "\n".join(f"    '{t}'" for t in texts))
+    check(len(set(texts)) == len(texts), "the chapter's end announces each text once")
+    check(texts[0].startswith(table["ui.a11y.ravi"] + ": "), "the chapter's end starts with RAVI's words")
+    check(heard_once_in_order(orca.said(since), texts),
+          f"Orca speaks each of the {len(texts)} announcements of '{commands[-1]}', once, in order")
+    return game
+
+
+def busy_copy(session, orca, pyatspi, game):
+    """A second copy started while the first, on its title, does not answer: its window, Wait, and
+    the first copy coming back to the front."""
+    table = strings("en")
+    game.type("menu")
+    game.keys("Return")
+    wait_for("the title menu", lambda: find_field(game) is None and reader_walk.focused(game.app) is not None)
+    item = reader_walk.focused(game.app).name
+    first = session.game_process
+    os.killpg(first.pid, signal.SIGSTOP)
+    since = orca.mark()
+    try:
+        second = session.start_copy()
+        title = table["ui.busyCopy.title"]
+        wait_for("the busy-copy window", lambda: any(title in line for line in orca.said(since)), timeout=30)
+        wait = table["ui.busyCopy.wait"]
+        wait_for("Orca on Wait", lambda: any(line.startswith(wait) for line in orca.said(since)))
+        time.sleep(0.5)
+        orca.print_since(since, "the busy-copy window")
+        since = orca.mark()
+        game.keys("Return")
+        waiting = table["ui.busyCopy.waiting"].split("{0}")[0]
+        wait_for("Orca to say the window's new words", lambda: any(waiting in line for line in orca.said(since)))
+        time.sleep(1.0)
+        orca.print_since(since, "Wait")
+        quit_word = table["ui.busyCopy.quit"]
+        check(not any(line.startswith(quit_word) for line in orca.said(since)),
+              "Wait: Orca says the window's new words, and the keys stay on Wait")
+    finally:
+        os.killpg(first.pid, signal.SIGCONT)
+    since = orca.mark()
+    second.wait(timeout=20)
+    wait_for(f"Orca back on the title's item ('{item}')",
+             lambda: any(line.startswith(item) for line in orca.said(since)))
+    orca.print_since(since, "the first copy comes back")
+    check(True, "the game's window takes over and Orca says where the keys are")
+
+
+def find_field(game):
+    return reader_walk.find(game.app, lambda n: "editable" in reader_walk.states(n))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    game = os.path.abspath(sys.argv[1])
+    reader_walk.require_tools(game)
+    if not os.access(ORCA, os.X_OK):
+        skip("Orca is missing (scripts/setup.sh installs it)")
+
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("the walk took too long")))
+    signal.alarm(TOTAL_TIMEOUT)
+    session = Session(game)
+    orca = None
+    try:
+        session.start_x()
+        session.start_buses()
+        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        orca = Orca(session)
+        try:
+            wait_for("Orca to start", orca.ready, timeout=30)
+        except Failure:
+            print(orca.text()[-1500:])
+            with open(os.path.join(session.home, "orca.err")) as err:
+                print(err.read()[-1500:])
+            skip("Orca does not start here")
+        import pyatspi
+        for language in ("pt-BR", "en"):
+            game = walk(session, orca, pyatspi, language)
+            if language == "en":
+                busy_copy(session, orca, pyatspi, game)
+            session.stop_game()
+        print("PASS: Orca speaks every announcement of the chapter's end, once, in order, in both languages")
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        session.print_logs("x.log", "game.log", "orca.err")
+        return 1
+    finally:
+        signal.alarm(0)
+        if os.environ.get("HALVANE_ORCA_LOG") and orca is not None:
+            shutil.copy(orca.log_path, os.environ["HALVANE_ORCA_LOG"])
+        session.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
