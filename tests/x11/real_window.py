@@ -71,7 +71,7 @@ def resize(session, window, width, height):
 
 
 def alive(session):
-    return session.processes[-1].poll() is None
+    return session.game_process.poll() is None
 
 
 def command(session, line):
@@ -242,11 +242,7 @@ def main():
         return 0
     except harness.Failure as failure:
         print(f"FAIL: {failure}")
-        try:
-            with open(os.path.join(session.home, "game.log")) as log:
-                print("--- game.log ---\n" + log.read()[-3000:])
-        except OSError:
-            pass
+        session.print_logs("x.log", "game.log")
         return 1
     finally:
         signal.alarm(0)
