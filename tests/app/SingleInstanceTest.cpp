@@ -54,6 +54,13 @@ bool finished(RunningCopy& copy)
     return copy.process().state() == QProcess::NotRunning;
 }
 
+// Whether the process ends within `ms`. It may have ended already, reaped while the test waited
+// for something else, where a bare waitForFinished says false at once.
+bool ends(QProcess& process, int ms)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(ms);
+}
+
 // Calls `where` (a socket file, or an abstract name led by a zero byte) without a word until its
 // listener's queue is full; the calls stay open for as long as the sockets are kept.
 std::vector<int> fillQueue(const QByteArray& where)
@@ -135,7 +142,7 @@ private slots:
             env.insert("XDG_RUNTIME_DIR", runtime.startsWith("relative") ? runtime : home.path() + "/" + runtime);
         }
         RunningCopy second(HALVANE_PROGRAM, home, env);
-        QVERIFY2(second.process().waitForFinished(startTimeout), qPrintable(second.log()));
+        QVERIFY2(ends(second.process(), startTimeout), qPrintable(second.log()));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(first.log().count(raisedLine) == 2, qPrintable(first.log()), 10000);
@@ -222,7 +229,7 @@ private slots:
             QTest::qWait(3 * SingleInstance::patience);
             QCOMPARE(::kill(pid_t(frozen.pid()), SIGCONT), 0);
             for (auto& copy : later) {
-                QVERIFY2(copy->process().waitForFinished(startTimeout), qPrintable(copy->log()));
+                QVERIFY2(ends(copy->process(), startTimeout), qPrintable(copy->log()));
                 QCOMPARE(copy->process().exitCode(), 0);
                 QVERIFY2(copy->log().contains(alreadyOpen), qPrintable(copy->log()));
             }
@@ -232,7 +239,7 @@ private slots:
             return;
         }
         frozen.process().kill();
-        QVERIFY(frozen.process().waitForFinished(10000));
+        QVERIFY(ends(frozen.process(), 10000));
         // One plays; every other launch reaches it and leaves.
         RunningCopy* playing = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(std::count_if(later.begin(), later.end(), [](auto& c) { return c->holdsTheLock(); }) == 1,
@@ -244,7 +251,7 @@ private slots:
                                   startTimeout);
         for (auto& copy : later) {
             if (copy.get() == playing) continue;
-            QVERIFY2(copy->process().waitForFinished(startTimeout), qPrintable(copy->log()));
+            QVERIFY2(ends(copy->process(), startTimeout), qPrintable(copy->log()));
             QCOMPARE(copy->process().exitCode(), 0);
             QVERIFY2(copy->log().contains(alreadyOpen), qPrintable(copy->log()));
         }
@@ -297,7 +304,7 @@ private slots:
         struct stat held {};
         QCOMPARE(::stat(QFile::encodeName(lock).constData(), &held), 0);
         QCOMPARE(::kill(pid_t(first.pid()), SIGCONT), 0);
-        QVERIFY2(first.process().waitForFinished(startTimeout), qPrintable(first.log()));
+        QVERIFY2(ends(first.process(), startTimeout), qPrintable(first.log()));
         QVERIFY2(first.process().exitCode() == 0 && first.log().contains(alreadyOpen), qPrintable(first.log()));
         QTRY_VERIFY2_WITH_TIMEOUT(second.log().contains(raisedLine), qPrintable(second.log()), 10000);
         // The lock at the lock's path is still the one the playing copy took.
@@ -429,7 +436,7 @@ private slots:
             arguments = QStringList{"-t", QString::number(first.pid()), "-m", HALVANE_PROGRAM};
         }
         RunningCopy second(program, home, env, arguments);
-        QVERIFY2(second.process().waitForFinished(startTimeout), qPrintable(second.log()));
+        QVERIFY2(ends(second.process(), startTimeout), qPrintable(second.log()));
         QCOMPARE(second.process().exitCode(), 0);
         QVERIFY2(second.log().contains(alreadyOpen), qPrintable(second.log()));
         QTRY_VERIFY2_WITH_TIMEOUT(first.log().count(raisedLine) == 2, qPrintable(first.log()), 10000);
@@ -447,7 +454,7 @@ private slots:
         PlayerHome home;
         QProcess gone;
         gone.start("true");
-        QVERIFY(gone.waitForFinished(10000));
+        QVERIFY(ends(gone, 10000));
         const qint64 dead = gone.processId() > 0 ? gone.processId() : 0;
         QVERIFY(QDir().mkpath(QFile::decodeName(home.saves().c_str())));
         QFile lock(home.guard().lockPath());
@@ -471,7 +478,7 @@ private slots:
             RunningCopy crashed(HALVANE_PROGRAM, home);
             QTRY_VERIFY_WITH_TIMEOUT(crashed.holdsTheLock(), startTimeout);
             crashed.process().kill();
-            QVERIFY(crashed.process().waitForFinished(10000));
+            QVERIFY(ends(crashed.process(), 10000));
         }
         // The lock and the socket are left behind.
         QVERIFY(QFile::exists(home.guard().lockPath()));
@@ -482,7 +489,7 @@ private slots:
 
         // And it is the copy a later launch raises.
         RunningCopy later(HALVANE_PROGRAM, home);
-        QVERIFY(later.process().waitForFinished(startTimeout));
+        QVERIFY(ends(later.process(), startTimeout));
         QCOMPARE(later.process().exitCode(), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(next.log().contains(raisedLine), qPrintable(next.log()), 10000);
     }
@@ -535,7 +542,7 @@ private slots:
         if (root) {
             QProcess probe;
             probe.start(program, {arguments[0], "cat", path});
-            QVERIFY(probe.waitForFinished(10000));
+            QVERIFY(ends(probe, 10000));
             QVERIFY2(probe.exitCode() != 0, "the lock is readable to the copies");
         }
 
@@ -553,7 +560,7 @@ private slots:
 
         // And it is the copy a later launch raises.
         RunningCopy later(program, home, env, arguments);
-        QVERIFY(later.process().waitForFinished(startTimeout));
+        QVERIFY(ends(later.process(), startTimeout));
         QCOMPARE(later.process().exitCode(), 0);
         QTRY_VERIFY2_WITH_TIMEOUT(copy.log().contains(raisedLine), qPrintable(copy.log()), 10000);
     }
