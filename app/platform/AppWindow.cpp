@@ -285,7 +285,7 @@ void AppWindow::comeToFront()
     // focus where it is: the window would come up without the keys, and a screen reader would
     // hear nothing. The focus is set again, stamped with the server's time of now.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !isVisible()) return;
+    if (!x11 || !x11->connection()) return;
     xcb_connection_t* x = x11->connection();
     const auto window = xcb_window_t(winId());
     if (managerActivates(x, window)) return;
