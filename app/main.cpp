@@ -153,12 +153,7 @@ int main(int argc, char** argv)
     GameViewModel vm(settings, GameViewModel::Platform::system(), launch.finish());
 
     AppWindow window(settings, vm, nullptr, AppWindow::openingFor(settings));
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
-        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &AppWindow::comeToFront);
     window.show();
     const int code = app.exec();
     // Closing the window saves; a quit from elsewhere (the title's quit) saves here.

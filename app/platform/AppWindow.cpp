@@ -8,8 +8,10 @@
 #include "settings/Palette.h"
 #include "views/RootView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +19,14 @@
 #include <QPalette>
 #include <QTimer>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace halvane {
 
@@ -26,6 +36,33 @@ namespace {
 QColor menuInk(const Theme& theme)
 {
     return theme.light ? QColor(0x1C2724) : QColor(0xC8D5CF);
+}
+
+// The atom named `name` on the X server; none when it can't be had.
+xcb_atom_t atomNamed(xcb_connection_t* x, const char* name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, false, std::uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Whether a window manager on the screen of `window` activates windows for the programs asking
+// (it lists _NET_ACTIVE_WINDOW among what it supports).
+bool managerActivates(xcb_connection_t* x, xcb_window_t window)
+{
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(x, xcb_query_tree(x, window), nullptr), &std::free);
+    if (!tree) return false;
+    const xcb_atom_t supported = atomNamed(x, "_NET_SUPPORTED");
+    const xcb_atom_t activates = atomNamed(x, "_NET_ACTIVE_WINDOW");
+    if (supported == XCB_ATOM_NONE || activates == XCB_ATOM_NONE) return false;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> listed(
+        xcb_get_property_reply(x, xcb_get_property(x, false, tree->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr),
+        &std::free);
+    if (!listed || listed->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(listed.get()));
+    const int count = xcb_get_property_value_length(listed.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, activates) != atoms + count;
 }
 
 }  // namespace
@@ -223,6 +260,37 @@ void AppWindow::changeEvent(QEvent* event)
     // not have changed, and then nothing else tells it.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         QTimer::singleShot(0, this, &AppWindow::giveFocusBack);
+}
+
+void AppWindow::comeToFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    // A copy that was stopped, or too busy to look, while another window had the keys never
+    // learns it lost them: Qt holds the window active throughout and tells nothing when the keys
+    // come back, and the reader stays on the window that went. It is told again that this window
+    // is the active one, then where the keys are.
+    if (isActiveWindow()) {
+        QAccessible::State active;
+        active.active = true;
+        QAccessibleStateChangeEvent told(this, active);
+        QAccessible::updateAccessibility(&told);
+        QTimer::singleShot(0, this, &AppWindow::giveFocusBack);
+    }
+    // With no window manager to ask, Qt sets the X keyboard focus itself, stamped with the time of
+    // the last event this copy saw. A copy that sat still (stopped, or busy) while another
+    // program's window took the focus has only an older time, and the X server then leaves the
+    // focus where it is: the window would come up without the keys, and a screen reader would
+    // hear nothing. The focus is set again, stamped with the server's time of now.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* x = x11->connection();
+    const auto window = xcb_window_t(winId());
+    if (managerActivates(x, window)) return;
+    xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(x);
 }
 
 void AppWindow::giveFocusBack()

@@ -31,6 +31,9 @@ public:
     static RootView::Opening openingFor(const AppSettings& settings);
 
     RootView& root() const { return *root_; }
+
+    // Unminimised, shown, raised and given the keys, as another launch of the game asks.
+    void comeToFront();
     GameCommands& commands() const { return *commands_; }
 
 protected:

@@ -214,6 +214,19 @@ def busy_copy(session, orca, pyatspi, game):
              lambda: any(line.startswith(item) for line in orca.said(since)))
     orca.print_since(since, "the first copy comes back")
     check(True, "the game's window takes over and Orca says where the keys are")
+    # The keys are the window's indeed: the X server gives it the keyboard focus (keys reach it
+    # wherever the pointer is), the next key moves the title's mark, and Orca says where.
+    wait_for("the keyboard focus on the game's window", lambda: subprocess.run(
+        ["xdotool", "getwindowfocus"], env=session.env, capture_output=True, text=True,
+        timeout=5).stdout.strip() == game.window)
+    since = orca.mark()
+    game.keys("Down")
+    wait_for("the title's mark to move by the keys",
+             lambda: getattr(reader_walk.focused(game.app), "name", item) not in (item, None))
+    moved = reader_walk.focused(game.app).name
+    wait_for(f"Orca on the next item ('{moved}')", lambda: any(line.startswith(moved) for line in orca.said(since)))
+    orca.print_since(since, "Down on the title")
+    check(True, "the keys reach the game's window again")
 
 
 def find_field(game):

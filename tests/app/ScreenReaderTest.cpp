@@ -628,6 +628,31 @@ private slots:
         }
     }
 
+    // A copy that was stopped while another window had the keys (a second launch's busy window)
+    // never saw them go: when a launch brings it to the front, the reader, last on that other
+    // window, hears this window become the active one, then where its keys are.
+    void comingToTheFrontTellsTheReaderThoughTheKeysNeverWent()
+    {
+        for (bool started : {false, true}) {
+            MenuBench bench(started);
+            QCoreApplication::processEvents();
+            heard().clear();
+            bench.window->comeToFront();
+            QVERIFY(bench.window->isActiveWindow());
+            QTRY_VERIFY2(heardBy(QAccessible::Focus).contains(bench.gameFocus()),
+                         qPrintable(describe(heardBy(QAccessible::Focus))));
+            const auto activated = std::find_if(heard().begin(), heard().end(), [&](const Heard& h) {
+                return h.type == QAccessible::StateChanged && h.object == bench.window.get() &&
+                       reader(bench.window.get())->state().active;
+            });
+            QVERIFY(activated != heard().end());
+            const auto focused = std::find_if(activated, heard().end(), [&](const Heard& h) {
+                return h.type == QAccessible::Focus && h.object == bench.gameFocus();
+            });
+            QVERIFY2(focused != heard().end(), "the keys are told after the window");
+        }
+    }
+
     // Tab and Shift+Tab take the keyboard's row to the next tab, and the reader with it.
     void switchingTabsMovesTheReader()
     {
