@@ -570,14 +570,10 @@ def require_tools(game):
         skip("python3-pyatspi is missing (scripts/setup.sh installs it)")
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    game = os.path.abspath(sys.argv[1])
-    require_tools(game)
-
-    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("the walk took too long")))
+def play_session(game, run, passed, too_long, on_failure=None):
+    """Starts X, the buses and the game, hands the session to `run`, and stops them all; a Failure
+    prints its reason, `on_failure`'s account and the logs. Returns the exit code."""
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure(too_long)))
     signal.alarm(TOTAL_TIMEOUT)
     session = Session(game)
     try:
@@ -588,20 +584,35 @@ def main():
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         session.start_game()
         run(session)
-        print("PASS: a screen reader hears every move, can change a setting and answer a confirmation")
+        print(f"PASS: {passed}")
         return 0
     except Failure as failure:
         print(f"FAIL: {failure}")
-        if os.environ.get("HALVANE_WALK_DEBUG") and LAST_GAME:
-            try:
-                dump(LAST_GAME[0].app, "the game when it failed")
-            except Exception as error:
-                print(f"(no dump: {error})")
+        if on_failure:
+            on_failure()
         session.print_logs("x.log", "game.log")
         return 1
     finally:
         signal.alarm(0)
         session.stop()
+
+
+def dump_last_game():
+    if os.environ.get("HALVANE_WALK_DEBUG") and LAST_GAME:
+        try:
+            dump(LAST_GAME[0].app, "the game when it failed")
+        except Exception as error:
+            print(f"(no dump: {error})")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    game = os.path.abspath(sys.argv[1])
+    require_tools(game)
+    return play_session(game, run, "a screen reader hears every move, can change a setting and answer a confirmation",
+                        "the walk took too long", dump_last_game)
 
 
 if __name__ == "__main__":

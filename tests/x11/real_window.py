@@ -17,7 +17,6 @@ Exits 0 when every check holds, 1 when one fails, 77 (skipped) when the tools ar
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -27,7 +26,6 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 sys.path.insert(0, os.path.join(SOURCE, "tests", "a11y"))
 import reader_walk as harness  # noqa: E402
 
-TOTAL_TIMEOUT = 420
 # A pixel differs when one of its channels moves by more than this.
 CHANNEL_TOLERANCE = 48
 # The share of the transcript's pixels that may differ between the two pictures: a little room for
@@ -228,25 +226,9 @@ def main():
     pictures = sys.argv[2] if len(sys.argv) == 3 else tempfile.mkdtemp(prefix="halvane-window-")
     os.makedirs(pictures, exist_ok=True)
 
-    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(harness.Failure("the run took too long")))
-    signal.alarm(TOTAL_TIMEOUT)
-    session = harness.Session(game)
-    try:
-        session.start_x()
-        session.start_buses()
-        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        session.start_game()
-        run(session, pictures)
-        print("PASS: the window comes through every panel round and draws chapter 1's end as it is")
-        return 0
-    except harness.Failure as failure:
-        print(f"FAIL: {failure}")
-        session.print_logs("x.log", "game.log")
-        return 1
-    finally:
-        signal.alarm(0)
-        session.stop()
+    return harness.play_session(game, lambda session: run(session, pictures),
+                                "the window comes through every panel round and draws chapter 1's end as it is",
+                                "the run took too long")
 
 
 if __name__ == "__main__":
