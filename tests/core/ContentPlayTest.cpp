@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 using namespace halvane;
@@ -139,7 +140,7 @@ std::string label(const std::string& chapter, const Way& way)
 
 // Every state a player reaches in the chapter while playing, along every way. `each` gets a fresh
 // game brought there by replaying the commands before it, to be played on without disturbing the
-// way itself.
+// way itself, and (when it takes one) a way to bring another game there.
 template <typename Each>
 void everyState(const std::string& chapter, Each each)
 {
@@ -160,7 +161,11 @@ void everyState(const std::string& chapter, Each each)
                 SCOPED_TRACE(label(chapter, way) +
                              (step ? ", after \"" + way.commands[step - 1] + "\"" : ", at the start"));
                 auto game = fork(step);
-                each(game);
+                const auto again = [&] { return fork(step); };
+                if constexpr (std::is_invocable_v<Each, Game&, decltype(again)>)
+                    each(game, again);
+                else
+                    each(game);
             }
             if (step < way.commands.size()) along.execute(way.commands[step]);
         }
@@ -182,7 +187,8 @@ std::vector<std::string> placeOf(const Game& game, const std::string& note)
 {
     std::vector<std::string> out;
     for (auto word : text::words(note)) {
-        while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.pop_back();
+        while (!word.empty() && std::string(",.;:)").find(word.back()) != std::string::npos) word.pop_back();
+        while (!word.empty() && word.front() == '(') word.erase(word.begin());
         for (const auto& node : game.story.nodes)
             if (word == node.ip || word == node.name) out.push_back(word);
     }
@@ -198,6 +204,7 @@ struct Steps {
     std::vector<std::string> commands;
     std::vector<std::string> place;
     bool endless = false;
+    std::optional<std::int64_t> latest;  // "(before 20:30)": the last minute it is worth starting
 };
 
 Steps steps(const Game& game, const std::string& shown)
@@ -213,6 +220,9 @@ Steps steps(const Game& game, const std::string& shown)
         if (const auto note = piece.find(" ("); note != std::string::npos) {
             const auto said = piece.substr(note + 2, piece.rfind(')') - note - 2);
             if (text::startsWith(said, "until ") || text::startsWith(said, "até ")) out.endless = true;
+            static const std::regex before(R"((?:before|antes das) (\d\d):(\d\d))");
+            if (std::smatch m; std::regex_search(said, m, before))
+                out.latest = std::stoi(m[1].str()) * 60 + std::stoi(m[2].str());
             for (const auto& node : placeOf(game, said)) out.place.push_back(node);
             piece = piece.substr(0, note);
         }
@@ -227,6 +237,17 @@ bool standsOn(const Game& game, const std::vector<std::string>& place)
     const auto& here = game.nodes.at(game.current).data;
     return std::any_of(place.begin(), place.end(),
                        [&](const std::string& node) { return node == here.ip || node == here.name; });
+}
+
+// Whether a hint's steps take the player to `node` (by address): a link to it, or a note naming it.
+bool goesTo(const Game& game, const std::vector<std::string>& commands, const std::vector<std::string>& place,
+            const std::string& node)
+{
+    const auto& data = game.nodes.at(node).data;
+    for (const auto& command : commands)
+        if (command == "link " + node) return true;
+    return std::any_of(place.begin(), place.end(),
+                       [&](const std::string& named) { return named == data.ip || named == data.name; });
 }
 
 // Types one command as a player would, expecting the game to take it.
@@ -336,6 +357,10 @@ TEST_P(EveryChapter, AHintsCommandsAreTakenWhereItIsShownAndDoTheStep)
         const auto said = told.front();
         const auto hint = steps(game, *tried);
         const auto why = "the hint \"" + said + "\" (" + *tried + ")";
+        // A hint that says until when it is worth trying is not followed past that hour.
+        if (hint.latest && game.clock > *hint.latest) return;
+        const auto closedBefore = game.closed;
+        const auto shownAt = game.clockText();
         auto commands = hint.commands;
         if (!hint.place.empty() && !standsOn(game, hint.place)) {
             const auto address = std::find_if(hint.place.begin(), hint.place.end(),
@@ -343,6 +368,11 @@ TEST_P(EveryChapter, AHintsCommandsAreTakenWhereItIsShownAndDoTheStep)
             commands.insert(commands.begin(), "link " + (address == hint.place.end() ? hint.place.front() : *address));
         }
         for (const auto& command : commands) {
+            // Whatever else the timetable does meanwhile, it never closes the node the hint sends
+            // the player to before its step is done.
+            for (const auto& node : game.closed)
+                EXPECT_TRUE(closedBefore.count(node) || !goesTo(game, commands, hint.place, node))
+                    << why << ", taken at " << shownAt << ": " << node << " closed before \"" << command << "\"";
             if (game.phase != Phase::playing || timetable(game) != before) return;
             const auto words = text::words(command);
             const auto verb = text::lower(words.front());
@@ -433,6 +463,161 @@ TEST_P(EveryChapter, NoLineShownWithAQuestionOpenOffersAReplyItRefuses)
             }
         }
     }
+}
+
+namespace {
+
+// Whether the game turned a command down: one of the engine's refusals, VORAVEVI not listening,
+// or (with the final choice waiting) the question's prompt said again instead of doing anything.
+bool refused(const Game& game, const std::vector<Event>& events)
+{
+    for (const auto& event : events) {
+        const auto* line = event.as<Line>();
+        if (!line) continue;
+        if (contentplay::isRefusal(game, line->text) || line->text == game.L("talk.nobody")) return true;
+    }
+    if (game.phase == Phase::awaitingReply && events.size() == 1)
+        if (const auto* line = events.front().as<Line>())
+            return line->text == game.askPrompt().value_or(game.replyPrompt());
+    return false;
+}
+
+// The refusals that say a command runs somewhere else: another node's chat, screen or uplink.
+bool refusedHere(const Game& game, const std::vector<Event>& events)
+{
+    for (const auto& event : events) {
+        const auto* line = event.as<Line>();
+        if (!line) continue;
+        for (const auto* key : {"ask.noChat", "desk.noScreen", "send.notHere"}) {
+            const auto model = game.L(key);
+            if (text::startsWith(line->text, model.substr(0, model.find('{')))) return true;
+        }
+    }
+    return false;
+}
+
+// The commands an objective names: each piece of a note in brackets ("(open terminal, click
+// terminal connect)") and every "send <target>", as written.
+std::vector<std::string> objectiveCommands(const std::string& objective)
+{
+    std::vector<std::string> out;
+    static const std::regex bracket(R"(\(([^()]*)\))");
+    for (std::sregex_iterator it(objective.begin(), objective.end(), bracket), end; it != end; ++it) {
+        std::string inside = (*it)[1].str();
+        for (std::size_t from = 0; from <= inside.size();) {
+            const auto cut = std::min(inside.find(',', from), inside.size());
+            const auto piece = text::trim(inside.substr(from, cut - from));
+            const auto words = text::words(piece);
+            if (!words.empty() && piece.find('<') == std::string::npos &&
+                std::find(Game::commands.begin(), Game::commands.end(), words.front()) != Game::commands.end())
+                out.push_back(piece);
+            from = cut + 1;
+        }
+    }
+    static const std::regex send(R"(\bsend ([a-z]+))");
+    for (std::sregex_iterator it(objective.begin(), objective.end(), send), end; it != end; ++it)
+        out.push_back(it->str());
+    return out;
+}
+
+}  // namespace
+
+// From every state a player reaches, in both languages and on the kept plays, and after a `back`
+// from there that leaves the objective as it was: a command the objective names that only runs on
+// another node (a chat, a screen, the uplink) comes with that node's name or address, so the
+// player knows where to take it.
+TEST_P(EveryChapter, AnObjectivesStepForAnotherNodeSaysWhichNode)
+{
+    everyState(GetParam(), [](Game& game, const auto& again) {
+        const auto objective = game.objective;
+        if (!placeOf(game, objective).empty()) return;
+        const auto check = [&](Game& here) {
+            for (const auto& command : objectiveCommands(objective)) {
+                if (here.phase != Phase::playing) return;
+                EXPECT_FALSE(refusedHere(here, here.execute(command)))
+                    << "the objective \"" << objective << "\" names \"" << command << "\", refused on "
+                    << here.nodes.at(here.current).data.name << ", and says nowhere where it runs";
+            }
+        };
+        if (game.current != game.story.start) {
+            auto back = again();
+            back.execute("back");
+            if (back.phase == Phase::playing && back.objective == objective) check(back);
+        }
+        check(game);
+    });
+}
+
+// Along every way and kept play, in both languages: a line that invites a command ("She listens
+// while she is awake: talk.") is said where the game takes that command right away.
+TEST_P(EveryChapter, ALineInvitingACommandIsSaidWhereTheCommandIsTaken)
+{
+    const auto& chapter = GetParam();
+    static const std::regex invitation(R"(: ([a-z]+)\.$)");
+    for (const auto& way : ways(chapter)) {
+        SCOPED_TRACE(label(chapter, way));
+        auto game = Game::chapter(chapter, way.language, way.marks, HALVANE_CONTENT_DIR);
+        game.intro();
+        std::vector<std::string> played;
+        for (const auto& command : way.commands) {
+            const auto events = game.execute(command);
+            played.push_back(command);
+            for (const auto& event : events) {
+                const auto* line = event.as<Line>();
+                std::smatch m;
+                if (!line || line->style != LineStyle::sys || !std::regex_search(line->text, m, invitation)) continue;
+                const auto verb = m[1].str();
+                if (std::find(Game::commands.begin(), Game::commands.end(), verb) == Game::commands.end()) continue;
+                Game copy(game.story, game.strings, chapter, way.marks);
+                copy.intro();
+                for (const auto& earlier : played) copy.execute(earlier);
+                EXPECT_FALSE(refused(copy, copy.execute(verb)))
+                    << "after \"" << command << "\" the line \"" << line->text << "\" invites " << verb
+                    << ", which the game refuses there";
+            }
+        }
+    }
+}
+
+// An objective leaves the status panel once its step is done: typed as the objective asks, the
+// step brings another objective, or leaves one that still names a step to take, in both languages.
+TEST(ContentObjectives, AnObjectivesStepDoneBringsAnotherObjective)
+{
+    struct Case {
+        std::string chapter;
+        std::vector<std::string> commands;  // in Portuguese; empty: the walkthrough up to the step
+        std::string step;
+        bool stepLeft;  // whether an objective that still names a step left to take may stay
+    };
+    const std::vector<Case> cases{
+        {"chapter2", {}, "open cofre", true},
+        {"chapter3", {"read catalogo.txt", "link 10.2.0.11", "link 10.2.0.12", "link 10.2.0.13", "read registro-orfao.txt", "back"},
+         "link 10.2.0.15", false},
+        {"chapter5", {}, "read purgas.log", false},
+    };
+    for (const auto& c : cases)
+        for (const auto language : {Language::ptBR, Language::en}) {
+            SCOPED_TRACE(c.chapter + " " + c.step + (language == Language::ptBR ? " pt-BR" : " en"));
+            const auto way = plays(c.chapter).front();
+            auto commands = c.commands;
+            if (commands.empty()) commands.assign(way.commands.begin(), std::find(way.commands.begin(), way.commands.end(), c.step));
+            commands.push_back(c.step);
+            commands = contentplay::carried(c.chapter, way.marks, commands, language);
+            auto game = Game::chapter(c.chapter, language, way.marks, HALVANE_CONTENT_DIR);
+            game.intro();
+            for (std::size_t i = 0; i + 1 < commands.size(); ++i) game.execute(commands[i]);
+            const auto before = game.objective;
+            game.execute(commands.back());
+            std::vector<std::string> named;
+            static const std::regex bracket(R"(\(([^()]*)\))");
+            for (std::sregex_iterator it(game.objective.begin(), game.objective.end(), bracket), end; it != end; ++it) {
+                std::istringstream pieces((*it)[1].str());
+                for (std::string piece; std::getline(pieces, piece, ',');)
+                    if (text::trim(piece) != commands.back()) named.push_back(text::trim(piece));
+            }
+            EXPECT_TRUE(game.objective != before || (c.stepLeft && !named.empty()))
+                << "\"" << commands.back() << "\" done, and the objective stays: " << before;
+        }
 }
 
 // Every way through the chapter, in both languages: the report gives the time left once the
