@@ -497,8 +497,8 @@ bool refusedHere(const Game& game, const std::vector<Event>& events)
 }
 
 // The commands an objective names: each piece of a note in brackets ("(open terminal, click
-// terminal connect)") and every "send <target>", as written.
-std::vector<std::string> objectiveCommands(const std::string& objective)
+// terminal connect)") and every "send <target>" of the chapter's targets, as written.
+std::vector<std::string> objectiveCommands(const Game& game, const std::string& objective)
 {
     std::vector<std::string> out;
     static const std::regex bracket(R"(\(([^()]*)\))");
@@ -516,7 +516,9 @@ std::vector<std::string> objectiveCommands(const std::string& objective)
     }
     static const std::regex send(R"(\bsend ([a-z]+))");
     for (std::sregex_iterator it(objective.begin(), objective.end(), send), end; it != end; ++it)
-        out.push_back(it->str());
+        if (game.story.send && std::any_of(game.story.send->targets.begin(), game.story.send->targets.end(),
+                                           [&](const SendTarget& t) { return t.id == (*it)[1].str(); }))
+            out.push_back(it->str());
     return out;
 }
 
@@ -524,19 +526,26 @@ std::vector<std::string> objectiveCommands(const std::string& objective)
 
 // From every state a player reaches, in both languages and on the kept plays, and after a `back`
 // from there that leaves the objective as it was: a command the objective names that only runs on
-// another node (a chat, a screen, the uplink) comes with that node's name or address, so the
-// player knows where to take it.
+// another node (a chat, a screen, the uplink) comes with that node's address, so the player knows
+// where to take it. (A node's name alone proves nothing: "the gateway password" names no place.)
 TEST_P(EveryChapter, AnObjectivesStepForAnotherNodeSaysWhichNode)
 {
     everyState(GetParam(), [](Game& game, const auto& again) {
         const auto objective = game.objective;
-        if (!placeOf(game, objective).empty()) return;
+        const auto named = placeOf(game, objective);
+        if (std::any_of(named.begin(), named.end(), [&](const std::string& node) { return game.nodes.count(node) != 0; }))
+            return;
         const auto check = [&](Game& here) {
-            for (const auto& command : objectiveCommands(objective)) {
+            for (const auto& command : objectiveCommands(here, objective)) {
                 if (here.phase != Phase::playing) return;
-                EXPECT_FALSE(refusedHere(here, here.execute(command)))
+                const auto events = here.execute(command);
+                EXPECT_FALSE(refusedHere(here, events))
                     << "the objective \"" << objective << "\" names \"" << command << "\", refused on "
                     << here.nodes.at(here.current).data.name << ", and says nowhere where it runs";
+                // Talking needs no place, only someone listening.
+                if (text::startsWith(command, "talk")) {
+                    EXPECT_FALSE(refused(here, events)) << "the objective \"" << objective << "\" offers talk, refused";
+                }
             }
         };
         if (game.current != game.story.start) {
