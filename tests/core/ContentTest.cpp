@@ -478,5 +478,23 @@ TEST(Content, CheckpointAnnouncementStartsWithText)
     }
 }
 
+// The Portuguese texts name VORAVEVI's act by one word, "purga" (and "purgar"), in the chapters
+// and in the engine's own table alike: no line calls it "expurgo".
+TEST(Content, PortugueseNamesThePurgeByOneWord)
+{
+    std::vector<fs::path> files{contentDir / "strings.pt-BR.json"};
+    for (const auto& id : chapterIds()) files.push_back(chapterFile(id, "pt-BR"));
+    for (const auto& file : files) {
+        std::vector<std::string> faults;
+        walk(readJson(file), "", "", [&](const json& value, const std::string& path, const std::string&) {
+            if (!value.is_string()) return;
+            const auto said = value.get<std::string>();
+            if (said.find("xpurg") != std::string::npos || said.find("XPURG") != std::string::npos)
+                faults.push_back(path + ": " + said);
+        });
+        EXPECT_TRUE(faults.empty()) << file.filename().string() << joined(faults);
+    }
+}
+
 }  // namespace
 }  // namespace halvane
