@@ -41,8 +41,8 @@ struct Takes {
     Compare compare = Compare::folded;
 };
 
-// The verbs given a story name, each taking it as the verb itself does; any other verb's line is
-// carried as typed.
+// The verbs given a story name, each taking it as the verb itself does; any other verb has each
+// later word carried on its own.
 const std::map<std::string, Takes> verbsTakingNames{
     {"read", {Argument::name, Compare::exact}},    {"inspect", {Argument::name, Compare::exact}},
     {"link", {Argument::name, Compare::exact}},    {"ask", {Argument::name, Compare::exact}},
@@ -53,6 +53,16 @@ const std::map<std::string, Takes> verbsTakingNames{
     {"focus", {Argument::window}},                 {"close", {Argument::window}},
     {"click", {Argument::windowThenElement}},      {"type", {Argument::windowThenText}},
 };
+
+// A copy's name made only of letters, digits, "-", "_" and "." (a name spread takes; one with
+// combining marks is left alone).
+bool plainCopyName(const std::string& name)
+{
+    const auto points = text::toCodePoints(name);
+    return !points.empty() && std::all_of(points.begin(), points.end(), [](char32_t c) {
+        return c == U'-' || c == U'_' || c == U'.' || text::isLetterOrNumber(c);
+    });
+}
 
 // A prologue answer as the interview compares replies with it: lower-cased, without the
 // punctuation and white space around it.
@@ -238,25 +248,63 @@ std::string Game::translate(const std::string& line, const SaveNames& names) con
         return typed;
     }
 
-    // The words as the command cycle splits them.
-    const auto words = text::words(typed);
+    // The words as the command cycle splits them, each with where it starts in the line: what
+    // lies between them (two blanks, a tab inside a word) is carried as typed.
+    struct Word {
+        std::string text;
+        std::size_t at;
+        std::size_t end() const { return at + text.size(); }
+    };
+    std::vector<Word> words;
+    for (std::size_t at = 0; at < typed.size();) {
+        const auto end = std::min(typed.find(' ', at), typed.size());
+        if (end > at) words.push_back({typed.substr(at, end - at), at});
+        at = end + 1;
+    }
     if (words.size() < 2) return typed;
-    std::string verb = text::lower(words[0]);
+    std::string verb = text::lower(words[0].text);
     if (const auto alias = aliases.find(verb); alias != aliases.end()) verb = alias->second;
-    const auto takes = verbsTakingNames.find(verb);
-    if (takes == verbsTakingNames.end()) return typed;
-    const auto from = [&](std::size_t first) {
-        return text::join(std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(first), words.end()), " ");
+    // Free talk and settings are the player's own words.
+    if (verb == "talk" || verb == "set") return typed;
+    const bool otherLanguage = names.kind() == SaveNames::Kind::otherLanguage;
+    // The line up to word k, as typed.
+    const auto head = [&](std::size_t k) { return typed.substr(0, words[k].at); };
+    // The line from word k on, as typed; and as the command cycle reads it (single blanks).
+    const auto tail = [&](std::size_t k) { return typed.substr(words[k].at); };
+    const auto read = [&](std::size_t k) {
+        std::string out = words[k].text;
+        for (std::size_t i = k + 1; i < words.size(); ++i) out += " " + words[i].text;
+        return out;
     };
 
-    // A name that names nothing here must name nothing there either.
-    const auto unnamed = [&](const std::string& name, Compare compare, bool prefix) {
-        const bool takenThere = names.kind() == SaveNames::Kind::otherLanguage && names.namesThere(name, compare, prefix);
-        return takenThere ? name + std::string(refusedMark) : name;
+    // Two names a copy is given that spread takes alike: plain copy names, hidden by the same
+    // blind spot or by none.
+    const auto sameCopyName = [&](const std::string& a, const std::string& b) {
+        return plainCopyName(a) && plainCopyName(b) && blindSpot(a) == blindSpot(b);
     };
-    const auto swapped = [&](const std::string& name, Compare compare, bool prefix = false) {
-        const std::string* there = names.there(name, compare);
-        return there ? *there : unnamed(name, compare, prefix);
+
+    const auto takes = verbsTakingNames.find(verb);
+    if (takes == verbsTakingNames.end()) {
+        // No name is looked up: each later word is carried on its own (an English log's former
+        // names only ever stood for names looked up).
+        if (!otherLanguage) return typed;
+        std::string out = head(1);
+        for (std::size_t k = 1; k < words.size(); ++k) {
+            const std::string* there = names.there(words[k].text, Compare::lower);
+            // A copy's name is kept unless the other name hides the copy, or shows it, the same way.
+            if (there && verb == "spread" && k == 1 && !sameCopyName(words[k].text, *there)) there = nullptr;
+            out += there ? *there : words[k].text;
+            if (k + 1 < words.size()) out += typed.substr(words[k].end(), words[k + 1].at - words[k].end());
+        }
+        return out;
+    }
+
+    // A name as the command cycle reads it (`name`) and as it was typed (`typedName`): the other
+    // file's text, or as typed, marked when it names nothing here but would name something there.
+    const auto swapped = [&](const std::string& name, const std::string& typedName, Compare compare, bool prefix) {
+        if (const std::string* there = names.there(name, compare)) return *there;
+        const bool takenThere = otherLanguage && names.namesThere(name, compare, prefix);
+        return takenThere ? typedName + std::string(refusedMark) : typedName;
     };
     // A story id found here, written as the other file writes it.
     const auto idThere = [&](const std::string& id) {
@@ -267,53 +315,37 @@ std::string Game::translate(const std::string& line, const SaveNames& names) con
     // id or process, or the start of a name); one the other file names differently is carried by
     // the id that file gives it. What the desktop doesn't find may still be a name of the map
     // (a log typed with former names).
-    const auto window = [&](const std::string& query, bool openOnly) -> std::pair<std::string, const AppData*> {
+    const auto window = [&](const std::string& query, const std::string& typedQuery,
+                            bool openOnly) -> std::pair<std::string, const AppData*> {
         const AppData* app = findApp(query, openOnly);
-        if (!app) return {swapped(query, Compare::folded, true), nullptr};
+        if (!app) return {swapped(query, typedQuery, Compare::folded, true), nullptr};
         const bool same = !names.exactly(app->id) && !names.exactly(app->name) && !names.exactly(app->process);
-        if (same || text::parseInt(query)) return {query, app};
+        if (same || text::parseInt(query)) return {typedQuery, app};
         return {idThere(app->id), app};
     };
-    const auto element = [&](const AppData* app, const std::string& name) {
-        const ElementData* found = app ? findElement(*app, name) : nullptr;
-        if (!found) return swapped(name, Compare::folded, true);
-        return names.exactly(found->id) ? idThere(found->id) : name;
+    const auto element = [&](const AppData* app, std::size_t k) {
+        const ElementData* found = app ? findElement(*app, read(k)) : nullptr;
+        if (!found) return swapped(read(k), tail(k), Compare::folded, true);
+        return names.exactly(found->id) ? idThere(found->id) : tail(k);
     };
 
-    // Where the k-th word starts in the line, so the blanks between words stay as typed.
-    const auto start = [&](std::size_t k) {
-        std::size_t at = 0;
-        for (std::size_t word = 0;; ++word) {
-            at = typed.find_first_not_of(' ', at);
-            if (word == k || at == std::string::npos) return at;
-            at = typed.find(' ', at);
-        }
-    };
-    const std::string argument = from(1);
-    std::string carried;
     switch (takes->second.argument) {
     case Argument::name:
-        carried = swapped(argument, takes->second.compare);
-        break;
+        return head(1) + swapped(read(1), tail(1), takes->second.compare, false);
     case Argument::window:
-        carried = window(argument, verb != "open").first;
-        break;
+        return head(1) + window(read(1), tail(1), verb != "open").first;
     case Argument::windowThenElement:
     case Argument::windowThenText: {
-        const auto [there, app] = window(words[1], true);
-        carried = there;
-        if (words.size() < 3) break;
-        const std::string rest = from(2);
-        const auto end = start(1) + words[1].size();
-        carried += typed.substr(end, start(2) - end) + (takes->second.argument == Argument::windowThenText
-                                                            ? swapped(rest, Compare::folded)
-                                                            : element(app, rest));
-        break;
+        const auto [there, app] = window(words[1].text, words[1].text, true);
+        std::string out = head(1) + there;
+        if (words.size() < 3) return out;
+        out += typed.substr(words[1].end(), words[2].at - words[1].end());
+        return out + (takes->second.argument == Argument::windowThenText
+                          ? swapped(read(2), tail(2), Compare::folded, false)
+                          : element(app, 2));
     }
     }
-    // Nothing swapped: the line stays as it was typed.
-    if (carried == argument) return typed;
-    return typed.substr(0, start(1)) + carried;
+    return typed;
 }
 
 std::string Game::languageFreeState() const

@@ -2,9 +2,10 @@
 // Carrying a save into the other interface language. Many typed words are story names of the
 // save's language (nodes, people, files, apps, typed texts), so the log is rewritten through
 // a map of names paired between the two chapter files, each name looked up as its verb compares
-// names, so a line the game took is taken there and a line it refused is refused there too. The
-// rewrite is proved by replaying both logs side by side: only a log that keeps the two games in
-// step is accepted.
+// names, so a line the game took is taken there and a line it refused is refused there too; a verb
+// that looks no name up has each later word carried on its own, the blanks between words as typed.
+// The rewrite is proved by replaying both logs side by side: only a log that keeps the two games
+// in step is accepted.
 //
 // The translation itself is `SaveGame::translated`; the game's part is `Game::translate` and
 // `Game::languageFreeState`.

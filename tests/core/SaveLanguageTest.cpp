@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <map>
+#include <optional>
 #include <unistd.h>
 
 using namespace halvane;
@@ -138,11 +139,14 @@ TEST(SaveTranslation, TheNameAVerbIsGivenIsSwappedAsTheVerbComparesNames)
         {"cat Readme.txt", "cat Readme.txt"},
         {"cat leiame.txt", "cat leiame.txt~"},  // the other file's name: refused here, so refused there
         {"cat  notes.txt", "cat  notes.txt"},  // nothing swapped: as typed
-        {"scan leiame.txt", "scan leiame.txt"},
         {"show Hello  World", "show olá mundo"},  // show ignores case and accents
         {"show héllo", "show olá"},
         {"show readme.txt relay", "show readme.txt relay"},  // one name, the whole argument
         {"show olá", "show olá~"},
+        {"show olá  mundo", "show olá  mundo~"},  // refused as typed, blanks and all
+        {"type mail  hello  world", "type correio  olá mundo"},  // the text looked up as one phrase
+        {"type mail  hello  there", "type correio  hello  there"},
+        {"click  mail  hello  there", "click  correio  hello  there"},
         {"carry V7", "carry v7b"},  // carry ignores letter case only
         {"talk relay", "talk relay"},
         {"TALK hello", "TALK hello"},
@@ -153,6 +157,48 @@ TEST(SaveTranslation, TheNameAVerbIsGivenIsSwappedAsTheVerbComparesNames)
         {"", ""},
     };
     for (const auto& [typed, expected] : cases) EXPECT_EQ(game.translate(typed, names), expected) << typed;
+}
+
+// A verb that looks no story name up (a copy's name, an option, words it ignores) has each of its
+// later words swapped on its own, ignoring letter case, the blanks between them as typed.
+TEST(SaveTranslation, AnyOtherVerbHasEachLaterWordSwapped)
+{
+    auto game = fixtureGame();
+    game.phase = Phase::playing;
+    const SaveTranslation::Names names{{"relay", "relé"},   {"hello", "olá"},         {"hello world", "olá mundo"},
+                                       {"Mail", "Correio"}, {"mail", "correio"},       {"readme.txt", "leiame.txt"},
+                                       {"vault", "lscofre"}, {"lsvault", "cofre"},     {"notes.txt", "notas (1).txt"}};
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"spread relay", "spread relé"},
+        {"SPREAD  Relay   hello", "SPREAD  relé   olá"},
+        {"copy relay", "copy relé"},                // an alias of spread
+        {"spread Mail mail", "spread Correio correio"},  // a word written as a key finds that key first
+        {"spread hello world", "spread olá world"},  // word by word: a phrase is no word
+        {"spread relé leiame.txt", "spread relé leiame.txt"},  // no name of this file: as typed, no mark
+        {"rm -rf readme.txt", "rm -rf leiame.txt"},
+        {"hint  relay", "hint  relé"},
+        {"frobnicate relay", "frobnicate relé"},  // a verb nobody knows
+        {"spread vault", "spread lscofre"},        // nothing hides in "ls" before blind.ls is known
+    };
+    for (const auto& [typed, expected] : cases) EXPECT_EQ(game.translate(typed, names), expected) << typed;
+
+    // A copy's name decides whether a watched node sees the copy: it is swapped only for a
+    // name that slips through the same blind spots ("ls", once blind.ls is known) and is a
+    // copy's name at all.
+    game.retained.insert("blind.ls");
+    const std::vector<std::pair<std::string, std::string>> copies{
+        {"spread vault", "spread vault"},
+        {"spread lsvault", "spread lsvault"},
+        {"spread notes.txt", "spread notes.txt"},
+        {"spread relay", "spread relé"},
+        {"spread lsvault relay", "spread lsvault relé"},
+    };
+    for (const auto& [typed, expected] : copies) EXPECT_EQ(game.translate(typed, names), expected) << typed;
+
+    // A log typed with an English file's former names keeps them only where a verb looks a name up.
+    const SaveNames formerly(names, SaveNames::Kind::formerNames);
+    EXPECT_EQ(game.translate("spread relay", formerly), "spread relay");
+    EXPECT_EQ(game.translate("cat readme.txt", formerly), "cat leiame.txt");
 }
 
 TEST(SaveTranslation, APrologueAnswerGivenByTextOrIdBecomesItsNumber)
@@ -331,16 +377,34 @@ TEST(SaveTranslation, AnyCommandThatLeavesTheGamesOutOfStepRefusesTheWholeSave)
     EXPECT_EQ(capitals->commands.back(), "cat README.TXT");
 }
 
+namespace {
+
+// The first line of a chapter's walkthrough that gives `verb` a name, and how many lines come
+// before it; none when the walkthrough never does.
+std::optional<std::pair<std::string, std::size_t>> firstLineOf(const std::vector<std::string>& commands,
+                                                               const std::string& verb)
+{
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const auto words = text::words(commands[i]);
+        if (words.size() >= 2 && words[0] == verb) return std::pair(commands[i], i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 // Each verb given a story name, at the line of a chapter's walkthrough that first gives it one,
 // with that name typed exactly, in other letter case, with an accent, and as the other
 // language's file writes it, in a Portuguese and in an English save. Whether the game takes the
 // line or refuses it, the save carries into the other language.
 TEST(SaveTranslation, AChapterCarriesAcrossWhateverNameAVerbIsGiven)
 {
-    const std::vector<std::pair<const char*, std::size_t>> lines{
-        {"chapter3", 2},  {"chapter4", 2},  {"chapter4", 22}, {"chapter3", 20}, {"chapter3", 22}, {"chapter2", 15},
-        {"chapter2", 17}, {"chapter2", 18}, {"chapter2", 20}, {"chapter2", 21}, {"chapter2", 23}, {"chapter2", 36},
-        {"chapter2", 38}, {"chapter4", 16}, {"chapter4", 17}, {"chapter4", 28},
+    const std::vector<std::pair<const char*, const char*>> verbs{
+        {"chapter3", "read"},  {"chapter4", "read"},  {"chapter4", "inspect"},     {"chapter3", "forget"},
+        {"chapter3", "carry"}, {"chapter2", "look"},  {"chapter2", "type"},        {"chapter2", "focus"},
+        {"chapter2", "click"}, {"chapter2", "open"},  {"chapter2", "close"},       {"chapter2", "show"},
+        {"chapter2", "reply"}, {"chapter2", "link"},  {"chapter4", "impersonate"}, {"chapter4", "ask"},
+        {"chapter4", "send"},
     };
     const auto capitalised = [](std::string name) {
         if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = char(name[0] - 'a' + 'A');
@@ -361,10 +425,11 @@ TEST(SaveTranslation, AChapterCarriesAcrossWhateverNameAVerbIsGiven)
         return SaveGame(chapter, language, std::move(commands), 0, std::nullopt, *timestamp::parse("2025-03-01T18:04:05Z"));
     };
 
-    for (const auto& [chapter, number] : lines) {
+    for (const auto& [chapter, verb] : verbs) {
         const auto commands = shipped::walkthrough(chapter);
-        ASSERT_LE(number, commands.size());
-        const std::string line = commands[number - 1];
+        const auto first = firstLineOf(commands, verb);
+        ASSERT_TRUE(first) << chapter << " never gives " << verb << " a name";
+        const auto& [line, number] = *first;
         SCOPED_TRACE(std::string(chapter) + ": " + line);
         const auto toEn = SaveTranslation::names(chapter, Language::ptBR, Language::en, HALVANE_CONTENT_DIR);
         ASSERT_TRUE(toEn);
@@ -380,7 +445,7 @@ TEST(SaveTranslation, AChapterCarriesAcrossWhateverNameAVerbIsGiven)
         std::vector<std::string> englishHead = head;
         if (headSize == 2) englishHead[1] = inEnglish(head[1]);
 
-        const std::vector<std::string> before(commands.begin(), commands.begin() + std::ptrdiff_t(number - 1));
+        const std::vector<std::string> before(commands.begin(), commands.begin() + std::ptrdiff_t(number));
         const auto englishBefore = makeSave(chapter, Language::ptBR, before).translated(Language::en, HALVANE_CONTENT_DIR);
         ASSERT_TRUE(englishBefore);
 
@@ -396,6 +461,50 @@ TEST(SaveTranslation, AChapterCarriesAcrossWhateverNameAVerbIsGiven)
             EXPECT_TRUE(makeSave(chapter, Language::en, en).translated(Language::ptBR, HALVANE_CONTENT_DIR))
                 << "English save: " << en.back();
         }
+    }
+}
+
+// A copy's name is no story name, but the start of it can hide the copy from VORAVEVI. Where
+// chapter 4's walkthrough first takes a watched node unseen, a copy named after a file keeps its
+// name in the other language when the other name would be seen otherwise; another is swapped.
+TEST(SaveTranslation, ACopyIsSeenOrUnseenInBothLanguages)
+{
+    const auto commands = shipped::walkthrough("chapter4");
+    std::optional<std::size_t> unseen;
+    for (std::size_t i = 0; i < commands.size() && !unseen; ++i)
+        if (text::startsWith(commands[i], "spread argos")) unseen = i;
+    ASSERT_TRUE(unseen) << "the walkthrough takes a node under a name starting with argos";
+    const std::vector<std::string> before(commands.begin(), commands.begin() + std::ptrdiff_t(*unseen));
+    const auto makeSave = [](Language language, std::vector<std::string> log) {
+        return SaveGame("chapter4", language, std::move(log), 0, std::nullopt, *timestamp::parse("2025-03-01T18:04:05Z"));
+    };
+    const auto englishBefore = makeSave(Language::ptBR, before).translated(Language::en, HALVANE_CONTENT_DIR);
+    ASSERT_TRUE(englishBefore);
+
+    struct Case {
+        Language language;
+        std::string typed;
+        std::string carried;
+        bool seen;
+    };
+    const std::vector<Case> cases{
+        {Language::ptBR, "spread contrato-argos.txt", "spread contrato-argos.txt", true},
+        {Language::en, "spread argos-contract.txt", "spread argos-contract.txt", false},
+        {Language::ptBR, "spread plantao.txt", "spread roster.txt", true},
+        {Language::en, "spread roster.txt", "spread plantao.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto log = c.language == Language::ptBR ? before : englishBefore->commands;
+        log.push_back(c.typed);
+        const auto save = makeSave(c.language, log);
+        const auto played = Game::restore(save, false, HALVANE_CONTENT_DIR).first;
+        EXPECT_EQ(played.sentinelAwake, c.seen);
+
+        const auto other = save.translated(c.language == Language::ptBR ? Language::en : Language::ptBR, HALVANE_CONTENT_DIR);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->commands.back(), c.carried);
+        EXPECT_EQ(Game::restore(*other, false, HALVANE_CONTENT_DIR).first.sentinelAwake, c.seen);
     }
 }
 
