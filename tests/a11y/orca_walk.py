@@ -120,11 +120,33 @@ def walk(session, orca, pyatspi, language):
     game.ears = reader_walk.Ears(pyatspi)
     print(f"=== {language} ===")
 
-    # The first-run form, then the title, then the chapter: every step by keys.
+    # The first-run form, then the title, then the chapter: every step by keys. On the form and in
+    # the settings a value changed by Right or Left is spoken once, with its row's name: in
+    # Portuguese the language, to English and back, then the appearance in the settings; in
+    # English the appearance on the form, then the sound in the settings.
     wait_for("the first-run form", game.dialog)
     time.sleep(0.5)
+    if language == "pt-BR":
+        value_change_heard(game, orca, "Right", strings("en")["ui.settings.language"])
+        value_change_heard(game, orca, "Left", table["ui.settings.language"])
+    else:
+        game.walk_to("the appearance row", "Down", lambda role, name: name.startswith(table["ui.settings.appearance"]))
+        value_change_heard(game, orca, "Right", table["ui.settings.appearance"])
+        value_change_heard(game, orca, "Left", table["ui.settings.appearance"])
     game.keys("End", "Return")
     wait_for("the title menu", lambda: game.dialog() is None and reader_walk.focused(game.app) is not None)
+    time.sleep(0.5)
+    item = reader_walk.focused(game.app).name
+    game.keys("ctrl+comma")
+    wait_for("the settings", game.dialog)
+    time.sleep(0.5)
+    row = "ui.settings.appearance" if language == "pt-BR" else "ui.settings.sound"
+    game.walk_to(f"the row '{table[row]}'", "Tab", lambda role, name: name.startswith(table[row] + ", "))
+    value_change_heard(game, orca, "Right", table[row])
+    value_change_heard(game, orca, "Left", table[row])
+    game.keys("Escape")
+    wait_for("the title menu again", lambda: game.dialog() is None and
+             getattr(reader_walk.focused(game.app), "name", None) == item)
     time.sleep(0.5)
 
     # The chapter comes up: the reader says where the keys are.
@@ -227,6 +249,28 @@ def busy_copy(session, orca, pyatspi, game):
     wait_for(f"Orca on the next item ('{moved}')", lambda: any(line.startswith(moved) for line in orca.said(since)))
     orca.print_since(since, "Down on the title")
     check(True, "the keys reach the game's window again")
+
+
+def value_change_heard(game, orca, key, title):
+    """Presses `key` on the row the keys are on, whose name becomes `title` and its new value, and
+    checks Orca says that new name once."""
+    before = reader_walk.focused(game.app).name
+    since = orca.mark()
+    game.keys(key)
+
+    def renamed():
+        node = reader_walk.focused(game.app)
+        name = node.name if node is not None else None
+        return name if name and name != before and name.startswith(title + ", ") else None
+    now = wait_for(f"'{before}' to change by {key}", renamed)
+    try:
+        wait_for(f"Orca to say '{now}'", lambda: any(now in line for line in orca.said(since)), timeout=5)
+    except Failure:
+        pass
+    time.sleep(1.0)  # anything said twice is said by now
+    orca.print_since(since, f"{key} on '{before}'")
+    heard = sum(now in line for line in orca.said(since))
+    check(heard == 1, f"{key} changes '{before}' to '{now}', and Orca says it once (said {heard} times)")
 
 
 def find_field(game):
