@@ -33,11 +33,15 @@ SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s*(?:\{.*\}|None)?$"
 # Orca's own launcher, run without its habits that do not fit a private session: it renames itself
 # "orca" and refuses to start while any other Orca of the same user runs (on another display, say,
 # in another test run), and it writes its log in blocks; here each line is written as it comes.
+# Speech is on, as a player has it (what Orca presents as a message, a name that changed say, is
+# spoken only then), into a speech server that makes no sound: every utterance still reaches the log.
 LAUNCHER = """
 import sys
 from orca import debug
 debug.debugLevel = debug.LEVEL_INFO
 debug.debugFile = open(sys.argv[1], "w", buffering=1, encoding="utf-8")
+from orca import speech, speechserver
+speech._speechserver = speechserver.SpeechServer()
 sys.argv = ["orca"] + sys.argv[2:]
 launcher = {"__name__": "orca_launcher", "__file__": %r}
 exec(compile(open(%r).read(), %r, "exec"), launcher)
@@ -60,7 +64,7 @@ class Orca:
         env["XDG_RUNTIME_DIR"] = os.path.join(session.home, "orca-runtime")
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         self.process = session.start(
-            [sys.executable, "-c", LAUNCHER, self.log_path, "--disable", "speech", "--disable", "braille",
+            [sys.executable, "-c", LAUNCHER, self.log_path, "--enable", "speech", "--disable", "braille",
              "--user-prefs", prefs],
             env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(session.home, "orca.err"), "w"))
 
@@ -125,6 +129,8 @@ def walk(session, orca, pyatspi, language):
     # Portuguese the language, to English and back, then the appearance in the settings; in
     # English the appearance on the form, then the sound in the settings.
     wait_for("the first-run form", game.dialog)
+    first = wait_for("the form's first row", lambda: getattr(reader_walk.focused(game.app), "name", None))
+    wait_for(f"Orca to say the form's first row ('{first}')", lambda: any(line.startswith(first) for line in orca.said()))
     time.sleep(0.5)
     if language == "pt-BR":
         value_change_heard(game, orca, "Right", strings("en")["ui.settings.language"])
