@@ -120,7 +120,7 @@ class Orca:
         except OSError:
             return 0
 
-    def said(self, since):
+    def said(self, since=0):
         """Every utterance since `since`, in order."""
         return SPOKEN.findall(self.text(since))
 
