@@ -106,7 +106,10 @@ int main(int argc, char** argv)
     const auto isHelp = [](const char* option) { return std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0; };
     for (int i = 1; i < argc; ++i)
         if (!isVersion(argv[i]) && !isHelp(argv[i])) {
-            std::fprintf(stderr, "halvane: unknown option %s\n\n%s", argv[i], usage);
+            // An argument that shows nothing (empty, or with blanks) is named in quotes.
+            const bool quoted = argv[i][0] == '\0' || std::strpbrk(argv[i], " \t\n\v\f\r") != nullptr;
+            std::fprintf(stderr, "halvane: unknown option %s%s%s\n\n%s", quoted ? "\"" : "", argv[i], quoted ? "\"" : "",
+                         usage);
             return 2;
         }
     if (argc > 1) {

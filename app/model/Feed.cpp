@@ -79,8 +79,9 @@ void GameViewModel::announce(const Line& line)
         post(line.text);
         return;
     }
-    // A line that carries its speaker's tag ("[VORAVEVI] …") is spoken with the speaker once.
-    const std::string tag = "[" + speaker + "] ";
+    // A line that carries its speaker's tag ("[VORAVEVI] …", a direct message's "[DM] …") is
+    // spoken with the speaker once.
+    const std::string tag = (line.style == LineStyle::dm ? strings.t("prefix.dm") : "[" + speaker + "]") + " ";
     const bool tagged = line.text.compare(0, tag.size(), tag) == 0;
     post(speaker + ": " + (tagged ? line.text.substr(tag.size()) : line.text));
 }

@@ -2,6 +2,9 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QMenuBar>
 #include <QLabel>
 #include <QWidget>
@@ -117,6 +120,27 @@ void setName(QWidget& widget, const QString& name)
 void setDescription(QWidget& widget, const QString& description)
 {
     if (widget.accessibleDescription() != description) widget.setAccessibleDescription(description);
+}
+
+void nameChanged(QObject* object)
+{
+    // Qt's bridge to the desktop's accessibility bus sends a name change with the object where
+    // the new name belongs, and Orca, which speaks what the event carries, says nothing. While
+    // the bridge is on that bus, the event goes out on its connection, from the path it gives the
+    // object, with the name itself.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    QDBusConnection bridge(QStringLiteral("a11y"));
+    if (iface && iface->isValid() && QAccessible::isActive() && bridge.isConnected()) {
+        QDBusMessage renamed = QDBusMessage::createSignal(
+            QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface)),
+            QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
+        renamed << QStringLiteral("accessible-name") << 0 << 0
+                << QVariant::fromValue(QDBusVariant(iface->text(QAccessible::Name))) << QVariantMap();
+        bridge.send(renamed);
+        return;
+    }
+    QAccessibleEvent event(object, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool isHeading(const QWidget& widget)

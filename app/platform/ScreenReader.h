@@ -21,6 +21,10 @@ QString spoken(const QString& text);
 void setName(QWidget& widget, const QString& name);
 void setDescription(QWidget& widget, const QString& description);
 
+// Tells assistive technology that `object`'s accessible name changed, the new name with it, so
+// that a reader on it says the new name (a setting's new value).
+void nameChanged(QObject* object);
+
 // Makes `label` a heading for screen readers: read by its name, with the reader's own word for a
 // heading in the reader's language.
 void markHeading(QLabel& label);

@@ -1,9 +1,9 @@
 #include "settings/SettingsRowView.h"
 
+#include "platform/ScreenReader.h"
 #include "settings/SettingsLook.h"
 #include "settings/SettingsRowAccessible.h"
 
-#include <QAccessible>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -50,10 +50,7 @@ void SettingsRowView::setRow(const SettingsRow& row, const Theme& theme, bool fo
     if (resized) updateGeometry();
     update();
     // A reader on the row hears its new value; an unchanged row stays quiet.
-    if (SettingsRowAccessible::spokenName(row_) != spokenBefore) {
-        QAccessibleEvent renamed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-    }
+    if (SettingsRowAccessible::spokenName(row_) != spokenBefore) screenReader::nameChanged(this);
 }
 
 QString SettingsRowView::shownTitle() const

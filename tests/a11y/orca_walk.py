@@ -4,12 +4,15 @@
 Starts its own X server and buses (as the reader walk does), runs the Orca screen reader on them
 with its speech going nowhere but its debug log, where every utterance is written as
 SPEECH OUTPUT: '...', and plays the game by keys as a player with Orca would, in each language:
-the chapter's first screen, chapter 1 played to its end, whose last command's announcements must
-each be spoken, whole, once, in order.
+a setting changed by Right and Left on the first-run form and in the settings (each new value
+spoken once, with its row's name), the chapter's first screen, chapter 1 played to its end, whose
+last command's announcements must each be spoken, whole, once, in order.
 
 Usage: orca_walk.py PATH_TO_GAME
-Exits 0 when every check holds, 1 when one fails, 77 (skipped) when Orca or the tools are missing
-or Orca cannot start here.
+Exits 0 when every check holds, 1 when one fails (an Orca that is installed but does not start
+included, with what it said), 77 (skipped) only when Orca is not installed. HALVANE_ORCA names
+another launcher for Orca, HALVANE_ORCA_START_TIMEOUT the seconds it has to come up (45);
+HALVANE_ORCA_LOG, a file that receives Orca's log.
 """
 
 import json
@@ -25,7 +28,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reader_walk  # noqa: E402
 from reader_walk import Failure, Game, Session, check, skip, wait_for, SOURCE  # noqa: E402
 
-ORCA = "/usr/bin/orca"
+# Orca's launcher; another one (a stand-in that fails in a known way, say) may be named here.
+ORCA = os.environ.get("HALVANE_ORCA", "/usr/bin/orca")
+# Seconds Orca has to come up before the walk fails.
+START_TIMEOUT = float(os.environ.get("HALVANE_ORCA_START_TIMEOUT", "45"))
 TOTAL_TIMEOUT = 540
 # An utterance in Orca's log: its text, then the voice it is spoken in.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s*(?:\{.*\}|None)?$", re.M)
@@ -33,18 +39,26 @@ SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s*(?:\{.*\}|None)?$"
 # Orca's own launcher, run without its habits that do not fit a private session: it renames itself
 # "orca" and refuses to start while any other Orca of the same user runs (on another display, say,
 # in another test run), and it writes its log in blocks; here each line is written as it comes.
+# Speech is on, as a player has it (what Orca presents as a message, a name that changed say, is
+# spoken only then), into a speech server that makes no sound: every utterance still reaches the log.
 LAUNCHER = """
 import sys
 from orca import debug
 debug.debugLevel = debug.LEVEL_INFO
 debug.debugFile = open(sys.argv[1], "w", buffering=1, encoding="utf-8")
+from orca import speech, speechserver
+speech._speechserver = speechserver.SpeechServer()
 sys.argv = ["orca"] + sys.argv[2:]
 launcher = {"__name__": "orca_launcher", "__file__": %r}
 exec(compile(open(%r).read(), %r, "exec"), launcher)
+missing = [name + "()" for name in ("main", "setProcessName", "otherOrcas") if not callable(launcher.get(name))]
+if missing:
+    sys.exit("Orca's launcher %s has no " + ", ".join(missing) + ": it is not the launcher this walk "
+             "knows how to run beside other Orcas; the walk's own launcher needs bringing up to date")
 launcher["setProcessName"] = lambda name: False
 launcher["otherOrcas"] = lambda: []
 sys.exit(launcher["main"]())
-""" % (ORCA, ORCA, ORCA)
+""" % (ORCA, ORCA, ORCA, ORCA)
 
 
 class Orca:
@@ -53,6 +67,7 @@ class Orca:
     def __init__(self, session):
         self.session = session
         self.log_path = os.path.join(session.home, "orca.log")
+        self.up = False
         prefs = os.path.join(session.home, "orca")
         os.makedirs(prefs, exist_ok=True)
         env = dict(session.env)
@@ -60,9 +75,9 @@ class Orca:
         env["XDG_RUNTIME_DIR"] = os.path.join(session.home, "orca-runtime")
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         self.process = session.start(
-            [sys.executable, "-c", LAUNCHER, self.log_path, "--disable", "speech", "--disable", "braille",
+            [sys.executable, "-c", LAUNCHER, self.log_path, "--enable", "speech", "--disable", "braille",
              "--user-prefs", prefs],
-            env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(session.home, "orca.err"), "w"))
+            env=env, stdout=open(os.path.join(session.home, "orca.err"), "w"), stderr=subprocess.STDOUT)
 
     def text(self, since=0):
         """The log from byte `since` on."""
@@ -73,10 +88,31 @@ class Orca:
         except OSError:
             return ""
 
-    def ready(self):
-        if self.process.poll() is not None:
-            return None
-        return "ORCA: Starting ATSPI registry." in self.text()
+    def wait_ready(self, timeout):
+        """Waits for Orca to listen to the bus; a failure says why it did not: it stopped (with its
+        status and last words) or it was still not listening after `timeout` seconds."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            status = self.process.poll()
+            if status is not None:
+                raise Failure(f"Orca ({ORCA}) is installed but stopped as it started, status {status}:\n"
+                              + self.last_words())
+            if "ORCA: Starting ATSPI registry." in self.text():
+                self.up = True
+                return
+            time.sleep(0.1)
+        raise Failure(f"Orca ({ORCA}) is installed but was not listening {timeout:g} s after it started:\n"
+                      + self.last_words())
+
+    def last_words(self):
+        """The end of Orca's errors and of its log."""
+        try:
+            with open(os.path.join(self.session.home, "orca.err"), errors="replace") as err:
+                errors = err.read().strip()[-1500:]
+        except OSError:
+            errors = ""
+        return (f"--- what Orca wrote ---\n{errors or '(none)'}\n"
+                f"--- the end of Orca's log ---\n{self.text()[-1500:].strip() or '(empty)'}")
 
     def mark(self):
         try:
@@ -84,7 +120,7 @@ class Orca:
         except OSError:
             return 0
 
-    def said(self, since):
+    def said(self, since=0):
         """Every utterance since `since`, in order."""
         return SPOKEN.findall(self.text(since))
 
@@ -120,11 +156,35 @@ def walk(session, orca, pyatspi, language):
     game.ears = reader_walk.Ears(pyatspi)
     print(f"=== {language} ===")
 
-    # The first-run form, then the title, then the chapter: every step by keys.
+    # The first-run form, then the title, then the chapter: every step by keys. On the form and in
+    # the settings a value changed by Right or Left is spoken once, with its row's name: in
+    # Portuguese the language, to English and back, then the appearance in the settings; in
+    # English the appearance on the form, then the sound in the settings.
     wait_for("the first-run form", game.dialog)
+    first = wait_for("the form's first row", lambda: getattr(reader_walk.focused(game.app), "name", None))
+    wait_for(f"Orca to say the form's first row ('{first}')", lambda: any(line.startswith(first) for line in orca.said()))
     time.sleep(0.5)
+    if language == "pt-BR":
+        value_change_heard(game, orca, "Right", strings("en")["ui.settings.language"])
+        value_change_heard(game, orca, "Left", table["ui.settings.language"])
+    else:
+        game.walk_to("the appearance row", "Down", lambda role, name: name.startswith(table["ui.settings.appearance"]))
+        value_change_heard(game, orca, "Right", table["ui.settings.appearance"])
+        value_change_heard(game, orca, "Left", table["ui.settings.appearance"])
     game.keys("End", "Return")
     wait_for("the title menu", lambda: game.dialog() is None and reader_walk.focused(game.app) is not None)
+    time.sleep(0.5)
+    item = reader_walk.focused(game.app).name
+    game.keys("ctrl+comma")
+    wait_for("the settings", game.dialog)
+    time.sleep(0.5)
+    row = "ui.settings.appearance" if language == "pt-BR" else "ui.settings.sound"
+    game.walk_to(f"the row '{table[row]}'", "Tab", lambda role, name: name.startswith(table[row] + ", "))
+    value_change_heard(game, orca, "Right", table[row])
+    value_change_heard(game, orca, "Left", table[row])
+    game.keys("Escape")
+    wait_for("the title menu again", lambda: game.dialog() is None and
+             getattr(reader_walk.focused(game.app), "name", None) == item)
     time.sleep(0.5)
 
     # The chapter comes up: the reader says where the keys are.
@@ -229,6 +289,28 @@ def busy_copy(session, orca, pyatspi, game):
     check(True, "the keys reach the game's window again")
 
 
+def value_change_heard(game, orca, key, title):
+    """Presses `key` on the row the keys are on, whose name becomes `title` and its new value, and
+    checks Orca says that new name once."""
+    before = reader_walk.focused(game.app).name
+    since = orca.mark()
+    game.keys(key)
+
+    def renamed():
+        node = reader_walk.focused(game.app)
+        name = node.name if node is not None else None
+        return name if name and name != before and name.startswith(title + ", ") else None
+    now = wait_for(f"'{before}' to change by {key}", renamed)
+    try:
+        wait_for(f"Orca to say '{now}'", lambda: any(now in line for line in orca.said(since)), timeout=5)
+    except Failure:
+        pass
+    time.sleep(1.0)  # anything said twice is said by now
+    orca.print_since(since, f"{key} on '{before}'")
+    heard = sum(now in line for line in orca.said(since))
+    check(heard == 1, f"{key} changes '{before}' to '{now}', and Orca says it once (said {heard} times)")
+
+
 def find_field(game):
     return reader_walk.find(game.app, lambda n: "editable" in reader_walk.states(n))
 
@@ -238,9 +320,14 @@ def main():
         print(__doc__)
         return 2
     game = os.path.abspath(sys.argv[1])
-    reader_walk.require_tools(game)
-    if not os.access(ORCA, os.X_OK):
-        skip("Orca is missing (scripts/setup.sh installs it)")
+    # Skipped only where Orca is not installed; installed, whatever keeps the walk from running
+    # fails it, and says what.
+    if not os.path.exists(ORCA):
+        skip(f"Orca is not installed ({ORCA}; scripts/setup.sh installs it)")
+    missing = reader_walk.missing_tools(game)
+    if missing:
+        print(f"FAIL: Orca is installed, but {missing}")
+        return 1
 
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("the walk took too long")))
     signal.alarm(TOTAL_TIMEOUT)
@@ -252,24 +339,20 @@ def main():
         os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         orca = Orca(session)
-        try:
-            wait_for("Orca to start", orca.ready, timeout=30)
-        except Failure:
-            print(orca.text()[-1500:])
-            with open(os.path.join(session.home, "orca.err")) as err:
-                print(err.read()[-1500:])
-            skip("Orca does not start here")
+        orca.wait_ready(START_TIMEOUT)
         import pyatspi
         for language in ("pt-BR", "en"):
             game = walk(session, orca, pyatspi, language)
             if language == "en":
                 busy_copy(session, orca, pyatspi, game)
             session.stop_game()
-        print("PASS: Orca speaks every announcement of the chapter's end, once, in order, in both languages")
+        print("PASS: Orca speaks each setting changed and every announcement of the chapter's end, once, in order, "
+              "in both languages")
         return 0
     except Failure as failure:
         print(f"FAIL: {failure}")
-        session.print_logs("x.log", "game.log", "orca.err")
+        # What Orca wrote is in the failure already when it did not come up.
+        session.print_logs("x.log", "game.log", *(["orca.err"] if orca is not None and orca.up else []))
         return 1
     finally:
         signal.alarm(0)

@@ -552,22 +552,30 @@ def run(session):
           f"the ending's three achievements are each heard once: {heard}")
 
 
-def require_tools(game):
-    """Skips unless `game` is built and the X server, the buses, xdotool and pyatspi are here."""
+def missing_tools(game):
+    """What of the game, the X server, the buses, xdotool and pyatspi is not here; None when all is."""
     if not os.access(game, os.X_OK):
-        skip(f"{game} is not built")
+        return f"{game} is not built"
     for tool in ("Xvfb", "dbus-daemon", "dbus-send", "xdotool"):
         if not shutil.which(tool):
-            skip(f"{tool} is missing (scripts/setup.sh installs it)")
+            return f"{tool} is missing (scripts/setup.sh installs it)"
     if not os.access(LAUNCHER, os.X_OK):
-        skip("at-spi2-core is missing (scripts/setup.sh installs it)")
+        return "at-spi2-core is missing (scripts/setup.sh installs it)"
     try:
         import gi  # noqa: F401  (pyatspi's own dependency)
         import importlib.util
         if importlib.util.find_spec("pyatspi") is None:
             raise ImportError("pyatspi")
     except ImportError:
-        skip("python3-pyatspi is missing (scripts/setup.sh installs it)")
+        return "python3-pyatspi is missing (scripts/setup.sh installs it)"
+    return None
+
+
+def require_tools(game):
+    """Skips unless `game` is built and the X server, the buses, xdotool and pyatspi are here."""
+    missing = missing_tools(game)
+    if missing:
+        skip(missing)
 
 
 def play_session(game, run, passed, too_long, on_failure=None):

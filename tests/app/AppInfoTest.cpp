@@ -109,6 +109,10 @@ private slots:
         QTest::newRow("a word") << QStringList{"play"} << false << "play";
         QTest::newRow("before --help") << QStringList{"--bogus", "--help"} << true << "--bogus";
         QTest::newRow("after --version") << QStringList{"--version", "--bogus"} << true << "--bogus";
+        // An argument that shows nothing is named in quotes.
+        QTest::newRow("an empty argument") << QStringList{""} << true << "\"\"";
+        QTest::newRow("blanks") << QStringList{" "} << true << "\" \"";
+        QTest::newRow("an empty one after --help") << QStringList{"--help", ""} << true << "\"\"";
     }
 
     void unknownOptionsAnswerWithTheUsage()

@@ -73,25 +73,30 @@ private slots:
     void linesAreSpokenWithTheirSpeaker_data()
     {
         QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("spoken");  // empty: nothing
-        QTest::newRow("ravi") << int(LineStyle::ravi) << "RAVI: words";
-        QTest::newRow("sentinel") << int(LineStyle::sentinel) << "VORAVEVI: words";
-        QTest::newRow("dm") << int(LineStyle::dm) << "Message: words";
-        QTest::newRow("big, bare") << int(LineStyle::big) << "words";
-        QTest::newRow("huge, bare") << int(LineStyle::huge) << "words";
-        QTest::newRow("plain, silent") << int(LineStyle::plain) << "";
-        QTest::newRow("sys, silent") << int(LineStyle::sys) << "";
-        QTest::newRow("cmd, silent") << int(LineStyle::cmd) << "";
+        QTest::newRow("ravi") << int(LineStyle::ravi) << "words" << "RAVI: words";
+        QTest::newRow("ravi, tagged") << int(LineStyle::ravi) << "[RAVI] words" << "RAVI: words";
+        QTest::newRow("sentinel") << int(LineStyle::sentinel) << "words" << "VORAVEVI: words";
+        QTest::newRow("dm") << int(LineStyle::dm) << "words" << "Message: words";
+        // A direct message shows its own tag; the reader hears the label once.
+        QTest::newRow("dm, tagged") << int(LineStyle::dm) << "[DM] marina.vidal: words" << "Message: marina.vidal: words";
+        QTest::newRow("big, bare") << int(LineStyle::big) << "words" << "words";
+        QTest::newRow("huge, bare") << int(LineStyle::huge) << "words" << "words";
+        QTest::newRow("plain, silent") << int(LineStyle::plain) << "words" << "";
+        QTest::newRow("sys, silent") << int(LineStyle::sys) << "words" << "";
+        QTest::newRow("cmd, silent") << int(LineStyle::cmd) << "words" << "";
     }
 
     void linesAreSpokenWithTheirSpeaker()
     {
         QFETCH(int, style);
+        QFETCH(QString, text);
         QFETCH(QString, spoken);
         ViewModelRig rig;
         rig.settings->setTextSpeed(TextSpeed::instant);
         auto& model = rig.model();
-        model.run({Event::line(LineStyle(style), "words")});
+        model.run({Event::line(LineStyle(style), text.toStdString())});
         QCOMPARE(rig.announcer->spoken, spoken.isEmpty() ? QStringList{} : QStringList{spoken});
     }
 

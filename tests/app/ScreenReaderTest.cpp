@@ -21,6 +21,7 @@
 #include "platform/ScreenReader.h"
 #include "settings/PanelFrame.h"
 #include "settings/SettingsFooter.h"
+#include "settings/SettingsRowAccessible.h"
 #include "settings/SettingsRowView.h"
 #include "settings/SettingsView.h"
 #include "title/MenuButton.h"
@@ -319,6 +320,52 @@ private slots:
         heard().clear();
         bench.key(Qt::Key_Up);
         QCOMPARE(heardBy(QAccessible::Focus), QList<QObject*>{rows.back()});
+    }
+
+    // On the first-run form and in every setting tab, each value a key changes renames the
+    // keyboard's row once, with its title and new value (what Orca speaks).
+    void everyChangedValueRenamesItsRowOnce_data()
+    {
+        QTest::addColumn<bool>("onboarding");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("first run") << true << 0;
+        for (auto [tab, name] : {std::pair{SettingsTab::text, "text"}, {SettingsTab::vision, "vision"},
+                                 {SettingsTab::sound, "sound"}, {SettingsTab::game, "game"}})
+            QTest::newRow(name) << false << int(tab);
+    }
+
+    void everyChangedValueRenamesItsRowOnce()
+    {
+        QFETCH(bool, onboarding);
+        QFETCH(int, tab);
+        SettingsBench bench(onboarding);
+        if (!onboarding) bench.view->setTab(SettingsTab(tab));
+        int changed = 0;
+        for (std::size_t i = 0; i < bench.view->rowViews().size(); ++i, bench.key(Qt::Key_Down)) {
+            SettingsRowView* row = nullptr;
+            for (SettingsRowView* each : bench.view->rowViews())
+                if (reader(each)->state().focused) row = each;
+            QVERIFY(row);
+            if (!row->row().enabled || !row->row().step || row->row().action) continue;
+            for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+                const QString before = bench.name(row->row().id);
+                heard().clear();
+                bench.key(key);
+                QList<QString> names;
+                for (const Heard& h : heard())
+                    if (h.type == QAccessible::NameChanged && h.object == row) names << h.name;
+                const SettingsRow now = row->row();
+                const QString expected = SettingsRowAccessible::spokenName(now);
+                QVERIFY2(names == QList<QString>{expected},
+                         qPrintable(QString::fromStdString(now.id) + ": " + names.join(" | ") + " after " + before));
+                QVERIFY(expected != before);
+                QVERIFY(expected.startsWith(QString::fromStdString(now.title) + ", " +
+                                            screenReader::spoken(QString::fromStdString(now.value))));
+                QVERIFY(heardBy(QAccessible::Focus).isEmpty());
+                ++changed;
+            }
+        }
+        QVERIFY(changed >= 2);
     }
 
     void titleMenuMarkIsTheReadersFocus()
