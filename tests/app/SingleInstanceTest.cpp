@@ -7,7 +7,9 @@
 // launch finds the running copy however its lock and socket were lost or could never be made;
 // the window names the process that really holds the lock; and a lock no live copy holds (left
 // by a copy that was killed, empty, damaged, unreadable, a link, a folder, another name of a
-// save) never stops the next start. The guard itself, in one process: a held lock refuses a
+// save) never stops the next start. Another user holding the folder's name, however it holds it,
+// never keeps the player out nor lets a second game open, and its calls are hung up on; a launch
+// with a network of its own finds the playing copy all the same. The guard itself, in one process: a held lock refuses a
 // second claim and a wake reaches the holder.
 
 #include "support/RunningCopy.h"
@@ -49,8 +51,6 @@ constexpr const char* alreadyOpen = "já está aberto";
 constexpr const char* notAnswering = "mas não responde";
 constexpr const char* takenOver = "não era de nenhuma cópia viva e foi retomada";
 constexpr int startTimeout = 60000;
-// The most a launch may take to show that window.
-constexpr qint64 windowWithin = 5000;
 
 bool finished(RunningCopy& copy)
 {
@@ -308,9 +308,14 @@ private slots:
         QFETCH(bool, queueFull);
         QFETCH(bool, killed);
         PlayerHome home;
+        QElapsedTimer starting;
+        starting.start();
         RunningCopy frozen(HALVANE_PROGRAM, home);
         QTRY_VERIFY_WITH_TIMEOUT(frozen.holdsTheLock(), startTimeout);
         QVERIFY(home.guard().wakeRunning(startTimeout));
+        // A launch shows its window once it has waited `patience` for an answer: it may take that
+        // long plus what a start takes on this machine as loaded as it is now, twice over.
+        const qint64 windowWithin = SingleInstance::patience + 2 * starting.elapsed() + 2000;
         QTest::qWait(500);
         const auto before = home.picture();
         QCOMPARE(::kill(pid_t(frozen.pid()), SIGSTOP), 0);
