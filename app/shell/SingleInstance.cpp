@@ -106,6 +106,7 @@ bool SingleInstance::claim()
         qWarning().noquote() << "Halvane: outra cópia só poderá chamar esta janela pelo nome:" << std::strerror(errno);
     else
         serverPath_ = listened;
+    listensInFolder_ = !listened.isEmpty();
     sayWhoHolds();
     // The lock files may go (removed, their folder moved aside) or become possible (a folder made
     // writable, a drive mounted): this copy takes them again as soon as it can.
@@ -158,7 +159,7 @@ void SingleInstance::keep()
 // Who holds the locks and where it listens, for the launches that find them held.
 void SingleInstance::sayWhoHolds()
 {
-    const QString socket = listener_ && serverPath_ != QString() && QFile::exists(serverPath_) ? serverPath_ : QString();
+    const QString socket = listensInFolder_ ? serverPath_ : QString();
     for (LockFile* lock : {&savesLock_, runtimeLock_.get()}) {
         if (lock && !lock->say(::getpid(), socket))
             qWarning().noquote() << "Halvane: a trava" << lock->path() << "não diz quem a tem:" << lock->why();

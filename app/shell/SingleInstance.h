@@ -107,6 +107,8 @@ private:
     QByteArray name_;
     // This copy plays: it holds what could be had and keeps taking its lock files.
     bool playing_ = false;
+    // It listens on a socket file, at `serverPath_`.
+    bool listensInFolder_ = false;
     qint64 blocker_ = 0;
     std::unique_ptr<CopyListener> listener_;
     std::unique_ptr<QTimer> keeping_;
