@@ -52,12 +52,10 @@ QString reason(int error)
 
 }  // namespace
 
-LockFile::LockFile(std::filesystem::path made, std::filesystem::path folder, const QString& name,
-                   std::function<void()> beforeRemovingBroken)
+LockFile::LockFile(std::filesystem::path made, std::filesystem::path folder, const QString& name)
     : made_(std::move(made)),
       folder_(std::move(folder)),
-      path_(QDir(QFile::decodeName(QByteArray::fromStdString(folder_.string()))).filePath(name)),
-      beforeRemovingBroken_(std::move(beforeRemovingBroken))
+      path_(QDir(QFile::decodeName(QByteArray::fromStdString(folder_.string()))).filePath(name))
 {
 }
 
@@ -198,7 +196,6 @@ bool LockFile::removeBroken(const struct stat* seen)
     if (::lstat(path.constData(), &stale) != 0) return seen && errno == ENOENT;
     if (!seen || !sameFile(*seen, stale)) return true;
     if (!broken(path, stale)) return false;
-    if (beforeRemovingBroken_) beforeRemovingBroken_();
     const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return false;
     const QDeadlineTimer deadline(2000);

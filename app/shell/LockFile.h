@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 
 struct stat;
@@ -18,9 +17,7 @@ namespace halvane {
 class LockFile {
 public:
     // The lock `name` in `folder`; `made` is the folder as the program names it, made when missing.
-    // `beforeRemovingBroken` runs at the moment a broken lock is about to be removed.
-    LockFile(std::filesystem::path made, std::filesystem::path folder, const QString& name,
-             std::function<void()> beforeRemovingBroken = {});
+    LockFile(std::filesystem::path made, std::filesystem::path folder, const QString& name);
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
     ~LockFile();
@@ -67,7 +64,6 @@ private:
     std::filesystem::path made_;
     std::filesystem::path folder_;
     QString path_;
-    std::function<void()> beforeRemovingBroken_;
     int fd_ = -1;
     // Opened for writing, so it says who holds it.
     bool writable_ = false;

@@ -33,7 +33,7 @@ SingleInstance::SingleInstance(const std::filesystem::path& savesFolder, QString
 SingleInstance::SingleInstance(const InstanceKey& key, const QString& runtime, QObject* parent)
     : QObject(parent),
       runtime_(runtime),
-      savesLock_(key.given, key.folder, lockName, [this] { aboutToRemoveBroken(); }),
+      savesLock_(key.given, key.folder, lockName),
       stem_(key.fileStem()),
       serverPath_(runtime.isEmpty() ? QString() : QDir(runtime).filePath(stem_ + ".socket")),
       name_(key.abstractName())

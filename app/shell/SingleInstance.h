@@ -81,11 +81,6 @@ signals:
     // Another launch asked for this copy's window.
     void raiseRequested();
 
-protected:
-    // The moment between finding a broken lock and taking the saves folder's own lock to remove
-    // it, where another launch may overtake this one.
-    virtual void aboutToRemoveBroken() {}
-
 private:
     SingleInstance(const InstanceKey& key, const QString& runtime, QObject* parent);
 
