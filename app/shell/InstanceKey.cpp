@@ -63,11 +63,6 @@ InstanceKey InstanceKey::of(const std::filesystem::path& savesFolder)
     return key;
 }
 
-QString InstanceKey::folderPath() const
-{
-    return qpath(folder);
-}
-
 QString InstanceKey::fileStem() const
 {
     return "halvane-" + QString::fromLatin1(hash.left(16));

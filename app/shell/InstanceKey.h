@@ -22,8 +22,6 @@ struct InstanceKey {
 
     static InstanceKey of(const std::filesystem::path& savesFolder);
 
-    // The resolved folder as Qt names it.
-    QString folderPath() const;
     // The start of the names of this folder's files in the runtime folder.
     QString fileStem() const;
     // The name the copy playing this folder listens on, in the abstract socket space (led by a
