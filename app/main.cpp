@@ -141,9 +141,9 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(HALVANE_APP_ID));
 
     // Two copies on one saves folder would each overwrite the other's campaign: a second launch
-    // raises the first and leaves before anything reads or writes a save. A copy that holds the
-    // lock but doesn't answer keeps it out too, with a window saying so; a lock no live copy
-    // holds never keeps the game shut.
+    // raises the first and leaves before anything reads or writes a save. A copy of this user
+    // that holds the lock but doesn't answer keeps it out too, with a window naming it; a lock no
+    // live copy holds, or anything another user holds, never keeps the game shut.
     SingleInstance instance(SaveStore::folder());
     if (instance.start(settings.strings()) != SingleInstance::Start::alone) return 0;
 

@@ -184,6 +184,37 @@ private slots:
         QVERIFY(!fs::exists(folder / "chapter1.3.bak"));
     }
 
+    // The game writes a save over the one it wrote a moment ago without reading it back, as long
+    // as nothing changed it since; a file changed under it is read first, and kept when refused.
+    // Spoilt bytes behind an unchanged size and time can only be kept if the file is read.
+    void aSaveWrittenHereIsReadBackOnlyOnceSomethingChangedIt_data()
+    {
+        QTest::addColumn<int>("later");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("nothing it can see changed") << 0 << false;
+        QTest::newRow("rewritten later") << 5 << true;
+    }
+
+    void aSaveWrittenHereIsReadBackOnlyOnceSomethingChangedIt()
+    {
+        QFETCH(int, later);
+        QFETCH(bool, read);
+        const auto folder = SaveStore::folder();
+        QVERIFY(!SaveStore::write(save("chapter1")));
+        QVERIFY(!SaveStore::writeCampaign(Campaign{}));
+        for (const fs::path file : {folder / "chapter1.sav", folder / "campaign.sav"}) {
+            const auto when = fs::last_write_time(file);
+            std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << std::string(fs::file_size(file), 'x');
+            fs::last_write_time(file, when + std::chrono::seconds(later));
+        }
+        QVERIFY(!SaveStore::write(save("chapter1")));
+        QVERIFY(!SaveStore::writeCampaign(Campaign{}));
+        QCOMPARE(fs::exists(folder / "chapter1.1.bak"), read);
+        QCOMPARE(fs::exists(folder / "campaign.1.bak"), read);
+        QCOMPARE(logged.size(), read ? 2 : 0);
+        QVERIFY(SaveSlots(folder).load("chapter1") == save("chapter1"));
+    }
+
     void revealSelectsAnExistingSlotElseOpensTheFolder()
     {
         const QString folder = QString::fromStdString(SaveStore::folder().string());

@@ -7,7 +7,9 @@
 // launch finds the running copy however its lock and socket were lost or could never be made;
 // the window names the process that really holds the lock; and a lock no live copy holds (left
 // by a copy that was killed, empty, damaged, unreadable, a link, a folder, another name of a
-// save) never stops the next start. The guard itself, in one process: a held lock refuses a
+// save) never stops the next start. Another user holding the folder's name, however it holds it,
+// never keeps the player out nor lets a second game open, and its calls are hung up on; a launch
+// with a network of its own finds the playing copy all the same. The guard itself, in one process: a held lock refuses a
 // second claim and a wake reaches the holder.
 
 #include "support/RunningCopy.h"
@@ -33,6 +35,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace halvane;
@@ -46,8 +51,6 @@ constexpr const char* alreadyOpen = "já está aberto";
 constexpr const char* notAnswering = "mas não responde";
 constexpr const char* takenOver = "não era de nenhuma cópia viva e foi retomada";
 constexpr int startTimeout = 60000;
-// The most a launch may take to show that window.
-constexpr qint64 windowWithin = 5000;
 
 bool finished(RunningCopy& copy)
 {
@@ -93,6 +96,132 @@ std::pair<QString, QStringList> asAnyUser()
     if (::geteuid() != 0) return {HALVANE_PROGRAM, {}};
     return {"setpriv", {"--bounding-set=-dac_override,-dac_read_search", HALVANE_PROGRAM}};
 }
+
+
+// The socket address of `where`: a socket file, or an abstract name led by a zero byte.
+std::pair<sockaddr_un, socklen_t> addressOf(const QByteArray& where)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, where.constData(), std::size_t(where.size()));
+    return {address, socklen_t(offsetof(sockaddr_un, sun_path) + std::size_t(where.size()) + (where.front() ? 1 : 0))};
+}
+
+// Asks whoever listens at `where` for its window, as a launch does, and gives back what it
+// answered within `ms` (empty when it hung up, wasn't there or said nothing).
+QByteArray askAt(const QByteArray& where, int ms)
+{
+    const auto [address, length] = addressOf(where);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QByteArray heard;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+        ::send(fd, "raise\n", 6, MSG_NOSIGNAL) == 6) {
+        QElapsedTimer clock;
+        clock.start();
+        for (pollfd p{fd, POLLIN, 0}; heard.size() < 3 && ::poll(&p, 1, int(std::max<qint64>(ms - clock.elapsed(), 0))) > 0;) {
+            char buffer[16];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            heard.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    return heard;
+}
+
+// Whether the copy listening at the socket file `where` answers a call within `ms` (asked once
+// it listens, so it raises its window once); false at once when `copy` ends.
+bool answersWithin(const QByteArray& where, int ms, RunningCopy& copy)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && !finished(copy)) {
+        if (askAt(where, 1000) == "ok\n") return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+// Another user of the machine, for a test run as root: a process of its own that holds a name in
+// the abstract socket space (bound only, listening with its queue full, or answering "ok" to every
+// call at once), or that calls a name once.
+class OtherUser {
+public:
+    enum class Holds { bound, fullQueue, accepting };
+    static constexpr uid_t uid = 65534;
+    static bool possible() { return ::geteuid() == 0; }
+
+    OtherUser(Holds how, const QByteArray& name)
+    {
+        pid_ = spawn([how, name](int ready) {
+            const auto [address, length] = addressOf(name);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) return;
+            if (how != Holds::bound && ::listen(fd, how == Holds::fullQueue ? 0 : 16) != 0) return;
+            if (how == Holds::fullQueue) {
+                for (;;) {
+                    const int call = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                    if (::connect(call, reinterpret_cast<const sockaddr*>(&address), length) != 0) break;
+                }
+            }
+            (void)!::write(ready, "r", 1);
+            if (how != Holds::accepting)
+                for (;;) ::pause();
+            for (;;) {
+                const int call = ::accept(fd, nullptr, nullptr);
+                if (call < 0) continue;
+                (void)!::write(call, "ok\n", 3);
+                ::close(call);
+            }
+        }, &said_);
+    }
+    ~OtherUser()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool ready() const { return said_ == "r"; }
+
+    // Calls `name` from another user's process and asks for the window: what it was answered.
+    static QByteArray call(const QByteArray& name)
+    {
+        QByteArray heard;
+        const pid_t pid = spawn([name](int out) {
+            const QByteArray answer = askAt(name, 5000);
+            (void)!::write(out, answer.isEmpty() ? "-" : answer.constData(), std::size_t(std::max<qsizetype>(answer.size(), 1)));
+        }, &heard);
+        ::waitpid(pid, nullptr, 0);
+        return heard;
+    }
+
+private:
+    // Runs `act` in a child process become the other user; `act` writes to the pipe it is given,
+    // and what it wrote within 10 s (or once it ended) is put in `said`.
+    template <typename Act>
+    static pid_t spawn(Act act, QByteArray* said)
+    {
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0) return -1;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipe[0]);
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0)
+                act(pipe[1]);
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        char buffer[64];
+        pollfd p{pipe[0], POLLIN, 0};
+        if (pid > 0 && ::poll(&p, 1, 10000) > 0)
+            if (const ssize_t n = ::read(pipe[0], buffer, sizeof buffer); n > 0) said->append(buffer, n);
+        ::close(pipe[0]);
+        return pid;
+    }
+
+    pid_t pid_ = -1;
+    QByteArray said_;
+};
 
 }  // namespace
 
@@ -179,9 +308,14 @@ private slots:
         QFETCH(bool, queueFull);
         QFETCH(bool, killed);
         PlayerHome home;
+        QElapsedTimer starting;
+        starting.start();
         RunningCopy frozen(HALVANE_PROGRAM, home);
         QTRY_VERIFY_WITH_TIMEOUT(frozen.holdsTheLock(), startTimeout);
         QVERIFY(home.guard().wakeRunning(startTimeout));
+        // A launch shows its window once it has waited `patience` for an answer: it may take that
+        // long plus what a start takes on this machine as loaded as it is now, twice over.
+        const qint64 windowWithin = SingleInstance::patience + 2 * starting.elapsed() + 2000;
         QTest::qWait(500);
         const auto before = home.picture();
         QCOMPARE(::kill(pid_t(frozen.pid()), SIGSTOP), 0);
@@ -445,6 +579,112 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(guard.holder() && guard.holder()->pid == first.pid(),
                                       qPrintable(first.log()), 10000);
         }
+    }
+
+    void anotherUsersNameNeverKeepsThePlayerOut_data()
+    {
+        // How the other user holds the name this saves folder's copy listens on, and whether the
+        // saves folder can hold a lock (here the saves path is a file).
+        QTest::addColumn<int>("holds");
+        QTest::addColumn<bool>("lockable");
+        const std::pair<const char*, OtherUser::Holds> ways[] = {{"bound only", OtherUser::Holds::bound},
+                                                                 {"listening, queue full", OtherUser::Holds::fullQueue},
+                                                                 {"accepting and answering", OtherUser::Holds::accepting}};
+        for (const auto& [name, how] : ways) {
+            QTest::addRow("%s, a usable saves folder", name) << int(how) << true;
+            QTest::addRow("%s, no lock possible", name) << int(how) << false;
+        }
+    }
+
+    // Another user holds the player's name before the game starts, however it holds it: the
+    // player's launch plays at once (and never waits on it), and a second launch brings that
+    // game forward and leaves: one game.
+    void anotherUsersNameNeverKeepsThePlayerOut()
+    {
+        QFETCH(int, holds);
+        QFETCH(bool, lockable);
+        if (!OtherUser::possible()) QSKIP("acting as another user needs root");
+        PlayerHome home;
+        if (!lockable) {
+            const QString saves = QFile::decodeName(home.saves().c_str());
+            QVERIFY(QDir().mkpath(QFileInfo(saves).path()));
+            QFile file(saves);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const OtherUser squatter(OtherUser::Holds(holds), home.guard().name());
+        QVERIFY(squatter.ready());
+
+        QElapsedTimer clock;
+        clock.start();
+        RunningCopy first(HALVANE_PROGRAM, home);
+        // It plays once it answers a call through its own socket file.
+        const QByteArray own = QFile::encodeName(home.guard().serverPath());
+        QVERIFY2(answersWithin(own, startTimeout, first), qPrintable(first.log()));
+        const qint64 playing = clock.elapsed();
+        qInfo().noquote() << "launch to a window that answers, with the name held by another user:" << playing << "ms";
+        QCOMPARE(first.process().state(), QProcess::Running);
+        QVERIFY2(!first.log().contains(notAnswering) && !first.log().contains(alreadyOpen), qPrintable(first.log()));
+        if (lockable) QVERIFY2(first.holdsTheLock(), qPrintable(first.log()));
+
+        RunningCopy second(HALVANE_PROGRAM, home);
+        QVERIFY2(ends(second.process(), startTimeout), qPrintable(second.log()));
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY2(second.log().contains(alreadyOpen) && !second.log().contains(notAnswering), qPrintable(second.log()));
+        QTRY_VERIFY2_WITH_TIMEOUT(first.log().count(raisedLine) == 2, qPrintable(first.log()), 10000);
+        QCOMPARE(first.process().state(), QProcess::Running);
+    }
+
+    // The playing copy's name can be called by every user of the machine: a call of another
+    // user's process is hung up on unanswered, and the window stays where it is.
+    void aCallFromAnotherUserIsHungUpOn()
+    {
+        if (!OtherUser::possible()) QSKIP("acting as another user needs root");
+        PlayerHome home;
+        RunningCopy first(HALVANE_PROGRAM, home);
+        QVERIFY(home.guard().wakeRunning(startTimeout));
+        QTRY_VERIFY_WITH_TIMEOUT(first.log().count(raisedLine) == 1, 10000);
+        QCOMPARE(OtherUser::call(home.guard().name()), QByteArray("-"));
+        // This user's own call is still answered, and it is the only other one heard.
+        QCOMPARE(askAt(home.guard().name(), startTimeout), QByteArray("ok\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(first.log().count(raisedLine) == 2, 10000);
+        QTest::qWait(500);
+        QCOMPARE(first.log().count(raisedLine), 2);
+    }
+
+    void aLaunchInANetworkSandboxFindsTheCopy_data()
+    {
+        QTest::addColumn<bool>("lockable");
+        QTest::newRow("a saves folder that can hold no lock") << false;
+        QTest::newRow("the lock file removed") << true;
+    }
+
+    // A launch started with a network of its own sees none of the names of the machine's
+    // network: it finds the playing copy all the same, and leaves.
+    void aLaunchInANetworkSandboxFindsTheCopy()
+    {
+        QFETCH(bool, lockable);
+        if (QProcess::execute("unshare", {"-n", "true"}) != 0) {
+            qInfo("unshare -n refused here: a launch can't be given a network of its own");
+            QSKIP("this system refuses a network namespace of one's own");
+        }
+        PlayerHome home;
+        if (!lockable) {
+            const QString saves = QFile::decodeName(home.saves().c_str());
+            QVERIFY(QDir().mkpath(QFileInfo(saves).path()));
+            QFile file(saves);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        RunningCopy first(HALVANE_PROGRAM, home);
+        const QByteArray own = QFile::encodeName(home.guard().serverPath());
+        QVERIFY2(answersWithin(own, startTimeout, first), qPrintable(first.log()));
+        if (lockable) QVERIFY(QFile::remove(home.guard().lockPath()));
+
+        RunningCopy second("unshare", home, home.environment(), {"-n", HALVANE_PROGRAM});
+        QVERIFY2(ends(second.process(), startTimeout), qPrintable(second.log()));
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY2(second.log().contains(alreadyOpen), qPrintable(second.log()));
+        QTRY_VERIFY2_WITH_TIMEOUT(first.log().count(raisedLine) == 2, qPrintable(first.log()), 10000);
+        QCOMPARE(first.process().state(), QProcess::Running);
     }
 
     // A lock file locked by some other program keeps the game out like a frozen copy; the window

@@ -2,6 +2,9 @@
 // moment it is about to remove a broken lock: it prints "paused" and stops (SIGSTOP), so a test
 // can let another launch overtake it there and then continue it. Once past the guard it plays as
 // the game does: it holds the lock and answers other launches until it is killed.
+//
+// The guard takes its folder's own lock (flock on the folder) only to remove a broken lock file;
+// this program's own flock stands in for the system's and stops there, the first time.
 
 #include "model/SaveStore.h"
 #include "shell/SingleInstance.h"
@@ -12,30 +15,31 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 using namespace halvane;
 
-namespace {
-
-class PausingGuard final : public SingleInstance {
-public:
-    using SingleInstance::SingleInstance;
-
-protected:
-    void aboutToRemoveBroken() override
-    {
+extern "C" int flock(int fd, int operation) noexcept
+{
+    static bool paused = false;
+    struct stat file {};
+    if (!paused && ::fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {
+        paused = true;
         std::fputs("paused\n", stdout);
         std::fflush(stdout);
         std::raise(SIGSTOP);
     }
-};
-
-}  // namespace
+    return int(::syscall(SYS_flock, fd, operation));
+}
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const Strings strings = Strings::load(Language::en, HALVANE_CONTENT_DIR);
-    PausingGuard guard(SaveStore::folder());
+    SingleInstance guard(SaveStore::folder());
     if (guard.start(strings) != SingleInstance::Start::alone) return 0;
     return app.exec();
 }
