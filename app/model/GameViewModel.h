@@ -259,6 +259,7 @@ public:
 
     // The interface language changed. On the title screen the catalogue and the game follow at
     // once; during play the chapter is saved and, a moment later, entered again in the language.
+    // A won chapter's ending is told again in the language instead, and stays the way on.
     void languageChanged();
     // Back to the title screen at once, showing its menu; whatever still plays or waits stops.
     void backToMenu();
