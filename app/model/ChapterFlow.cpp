@@ -102,6 +102,35 @@ bool GameViewModel::restoreSave(const SaveGame& save, const std::optional<std::s
     return true;
 }
 
+void GameViewModel::retellEnding(const std::string& note)
+{
+    const Strings& strings = settings_.strings();
+    const Language was = game_->language();
+    ReadyContinue::Restored restored = ReadyContinue::restore(
+        {.save = game_->record(), .language = settings_.language(), .hints = settings_.hints(), .bundle = bundleDirectory()});
+    if (!restored.translated || !restored.game || restored.game->phase != Phase::won) {
+        // The ending stays on screen as it was; what comes next is in the new language.
+        appendLine(LineStyle::sys, strings.t("ui.languageKept", {std::string(language::displayName(was))}));
+        bumpVersion();
+        return;
+    }
+    // The chapter's win and credits were had already: this entry keeps them as they were.
+    const bool recorded = recordedWin_;
+    const bool credited = creditsShown_;
+    clearScreen();
+    recordedWin_ = recorded;
+    install(std::move(restored.game));
+    setShowBoard(restored.shown.board);
+    show(std::move(restored.shown));
+    appendLine(LineStyle::sys, note);
+    // The last chapter's credits close its ending again, in the new language.
+    if (credited) showCredits();
+    history_ = restored.translated->commands;
+    historyIndex_ = history_.size();
+    bumpVersion();
+    updateAmbient();
+}
+
 QCoro::Task<> GameViewModel::playIntro()
 {
     co_await play(game_->intro());

@@ -259,6 +259,7 @@ public:
 
     // The interface language changed. On the title screen the catalogue and the game follow at
     // once; during play the chapter is saved and, a moment later, entered again in the language.
+    // A won chapter's ending is told again in the language instead, and stays the way on.
     void languageChanged();
     // Back to the title screen at once, showing its menu; whatever still plays or waits stops.
     void backToMenu();
@@ -376,6 +377,10 @@ private:
     // Puts `save` on screen in the interface language, its transcript shown at once and `note`
     // after it; a translated save is written over the old one. False when it doesn't load.
     bool restoreSave(const SaveGame& save, const std::optional<std::string>& note);
+    // Tells a won chapter again in the interface language: its whole log carried over and
+    // replayed, its ending on screen with `note`. The screen is kept when the log can't be
+    // carried over. The win stays recorded.
+    void retellEnding(const std::string& note);
     // Appends what a batch shows at once; an empty terminal or feed takes its part in one go.
     void show(Shown shown);
     // While the title screen is up, makes its continue ready (or keeps the one that is); drops

@@ -99,10 +99,14 @@ void GameViewModel::languageChanged()
         if (self->generation_ != gen || self->game_->language() == self->settings_.language()) co_return;
         self->rebuildCatalog();
         self->persist();
-        // A chapter with a save is restored in the new language; one without (not begun, or
-        // finished: the campaign has its win) starts from its beginning.
+        // A won chapter keeps no save, and the player is on its ending: the ending is told
+        // again in the new language, and `next` goes on from there. Otherwise a chapter with a
+        // save is restored in the new language, and one without (not begun) starts from its
+        // beginning.
         const std::string chapter = self->game_->chapterId;
-        if (self->canContinue(chapter))
+        if (self->game_->phase == Phase::won)
+            self->retellEnding(self->settings_.strings().t("ui.languageSwitched"));
+        else if (self->canContinue(chapter))
             self->enter(chapter, false, self->settings_.strings().t("ui.languageSwitched"));
         else
             self->enter(chapter, true, std::nullopt);

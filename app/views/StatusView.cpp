@@ -131,7 +131,10 @@ void StatusView::arrange()
     // share the width with it.
     const bool fits = heightForWidth(width()) <= height();
     scroll_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    const int sheetWidth = scroll_->viewport()->width();
+    // The sheet's width comes from the panel's own, not from the scroll view's viewport: a panel
+    // laid out before it is first shown (a chapter continued from the title) has its new size at
+    // once, while the viewport keeps its first, tiny one until the scroll view is shown.
+    const int sheetWidth = std::max(0, width() - (fits ? 0 : scroll_->verticalScrollBar()->sizeHint().width()));
     const int inner = std::max(0, sheetWidth - 2 * padding);
     const std::vector<QWidget*> shown = present();
     int y = padding;

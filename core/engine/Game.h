@@ -519,6 +519,8 @@ public:
 
     // The record of the game now; none once it is won or lost, or before any command.
     std::optional<SaveGame> saveGame() const;
+    // The record of the whole log, whatever the phase: a won chapter is replayed from it.
+    SaveGame record() const;
     // The record that replays the game up to its last checkpoint; none without one.
     std::optional<SaveGame> checkpointSave() const;
     // Rebuilds a saved game in a fresh game by replaying its log: the game and the transcript

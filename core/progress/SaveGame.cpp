@@ -70,6 +70,11 @@ SaveGame recordOf(const Game& game, std::size_t count, std::int64_t clock)
 std::optional<SaveGame> Game::saveGame() const
 {
     if (phase == Phase::won || phase == Phase::lost || log.empty()) return std::nullopt;
+    return record();
+}
+
+SaveGame Game::record() const
+{
     return recordOf(*this, log.size(), clock);
 }
 

@@ -97,8 +97,10 @@ QString plain(QString label)
 
 // The window on the real content, on the title screen.
 struct Bench {
-    Bench() : rig(HALVANE_CONTENT_DIR)
+    // `lay` lays out the saves folder before the model reads it.
+    explicit Bench(const std::function<void(ViewModelRig&)>& lay = {}) : rig(HALVANE_CONTENT_DIR)
     {
+        if (lay) lay(rig);
         rig.model();
         window = std::make_unique<AppWindow>(*rig.settings, rig.model());
         window->show();
@@ -440,38 +442,97 @@ private slots:
         QVERIFY(has(texts, model.game().prompt() + " ls"));
     }
 
-    // A won chapter keeps no save: switching the language enters it again from its beginning,
-    // in the new language, and the campaign keeps the win and its ending.
-    void languageSwitchEntersAWonChapterAfresh()
+    // A won chapter keeps no save, yet a switch of language on its ending keeps the player there:
+    // the chapter's ending is told again in the new language, and `next` goes on to the next
+    // chapter (the last chapter keeps its credits and says the story ends there). The campaign
+    // keeps the win and its ending.
+    void languageSwitchOnAnEndingKeepsTheEnding_data()
     {
-        Bench bench;
+        QTest::addColumn<QString>("chapter");
+        QTest::addColumn<Language>("from");
+        QTest::addColumn<bool>("typed");
+        // The walkthroughs name the last chapter's files as the Portuguese chapter does.
+        for (const auto& [chapter, from] : {std::pair{"chapter1", Language::ptBR}, std::pair{"chapter1", Language::en},
+                                            std::pair{"chapter5", Language::ptBR}})
+            for (const bool typed : {true, false})
+                QTest::addRow("%s, from %s, %s", chapter, from == Language::en ? "en" : "pt-BR",
+                              typed ? "set lang" : "settings")
+                    << QString(chapter) << from << typed;
+    }
+
+    void languageSwitchOnAnEndingKeepsTheEnding()
+    {
+        QFETCH(QString, chapter);
+        QFETCH(Language, from);
+        QFETCH(bool, typed);
+        const Language to = from == Language::en ? Language::ptBR : Language::en;
+        const std::string id = chapter.toStdString();
+        Bench bench([&](ViewModelRig& rig) {
+            // The last chapter is reached with the marks the chapters before it hand on.
+            if (id != "chapter5") return;
+            Campaign campaign;
+            for (const char* before : {"chapter1", "chapter2", "chapter3"}) campaign.completed[before] = {};
+            campaign.completed["chapter4"] = {{{"marina", "aliada"}, {"ecos", "v7,irmas"}, {"sentinel", "junto"},
+                                               {"destino", "comite"}, {"provas", "2"}, {"skill.hearing", "1"}}, {}};
+            SaveSlots(rig.savesFolder()).writeCampaign(campaign);
+        });
+        bench.rig.settings->setLanguage(from);
         bench.rig.settings->setTextSpeed(TextSpeed::instant);
-        bench.start();
         GameViewModel& model = bench.model();
-        const auto commands = walkthrough("chapter1");
+        model.enter(id, true, std::nullopt);
+        bench.rig.settle();
+        // The last chapter by the path that erases VORAVEVI, from the marks laid out above.
+        const auto commands = walkthrough(id == "chapter5" ? "paths/chapter5.apagar" : id.c_str());
         QVERIFY(!commands.empty());
         for (const std::string& line : commands) {
+            if (line.starts_with("#")) continue;
             model.submit(line);
             bench.rig.settle();
         }
         QCOMPARE(model.game().phase, Phase::won);
-        QVERIFY(!model.canContinue("chapter1"));
+        const bool last = id == "chapter5";
+        const Strings before = Strings::load(from, HALVANE_CONTENT_DIR);
+        const Strings after = Strings::load(to, HALVANE_CONTENT_DIR);
+        const std::string ending = last ? "credits.title" : "end.next";
+        QVERIFY(has(bench.rig.texts(), before.t(ending)));
         const Campaign won = model.campaign();
-        QVERIFY(won.completed.count("chapter1"));
+        QVERIFY(won.completed.count(id));
+        const std::size_t logged = model.game().log.size();
 
-        bench.type("set lang pt");
-        QCOMPARE(model.game().language(), Language::ptBR);
-        QCOMPARE(model.game().chapterId, std::string("chapter1"));
-        QVERIFY(model.game().phase != Phase::won);
-        QVERIFY(model.game().log.empty());
-        QVERIFY(!has(model.suggestions(), "next"));
+        if (typed)
+            bench.type(to == Language::en ? "set lang en" : "set lang pt");
+        else
+            bench.rig.settings->setLanguage(to);
+        bench.rig.settle();
+        finishAnimations(*bench.window);
+
+        // Still the won chapter, its whole log carried over, its ending on screen in the new
+        // language, and the screen the player was on: no prologue, no opening afresh.
+        QCOMPARE(model.game().language(), to);
+        QCOMPARE(model.game().chapterId, id);
+        QCOMPARE(model.game().phase, Phase::won);
+        QCOMPARE(model.game().log.size(), logged);
+        QCOMPARE(bench.window->root().screen(), RootView::Screen::game);
+        QVERIFY(model.showBoard());
         const auto texts = bench.rig.texts();
-        QVERIFY(!has(texts, model.settings().strings().t("ui.languageSwitched")));
-        QVERIFY(std::none_of(texts.begin(), texts.end(),
-                             [&](const std::string& t) { return t.ends_with(" " + commands.back()); }));
+        QVERIFY2(has(texts, after.t(ending)), "the ending is not on screen in the new language");
+        QVERIFY(!has(texts, before.t(ending)));
+        QVERIFY(has(texts, after.t("ui.languageSwitched")));
+        QCOMPARE(std::count(texts.begin(), texts.end(), after.t("credits.title")), std::ptrdiff_t(last ? 1 : 0));
         QCOMPARE(model.campaign().completed, won.completed);
         QCOMPARE(model.campaign().endings, won.endings);
-        QVERIFY(model.catalog().size() > 1 && model.campaign().isUnlocked(model.catalog()[1].id, model.catalog()));
+        QVERIFY(!model.canContinue(id));
+
+        bench.type("next");
+        QVERIFY(!has(bench.rig.texts(), after.t("next.notNow")));
+        if (last) {
+            QCOMPARE(model.game().chapterId, id);
+            QCOMPARE(bench.rig.texts().back(), after.t("next.none"));
+        } else {
+            QCOMPARE(model.game().chapterId, std::string("chapter2"));
+            QCOMPARE(model.game().language(), to);
+            QVERIFY(model.game().log.empty());
+        }
     }
 
     // The feed that comes back after a language switch holds every message that arrived, each

@@ -12,7 +12,9 @@
 #include "platform/AppWindow.h"
 #include "platform/GameFont.h"
 #include "platform/KeyRouter.h"
+#include "progress/SaveSlots.h"
 #include "settings/PanelFrame.h"
+#include "title/SplashView.h"
 #include "views/GameView.h"
 #include "views/StatusRows.h"
 #include "views/StatusView.h"
@@ -96,6 +98,50 @@ QString describe(const QRect& r)
 {
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
+
+// The window on the real content at the title screen, its content sized before any chapter is
+// entered, and its saves and campaign laid out first by `lay`.
+struct Title {
+    Title(Language language, QSize content, const std::function<void(ViewModelRig&)>& lay) : rig(HALVANE_CONTENT_DIR)
+    {
+        rig.settings->setLanguage(language);
+        if (lay) lay(rig);
+        rig.model();
+        window = std::make_unique<AppWindow>(*rig.settings, rig.model());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (int tries = 0; tries < 3 && window->root().size() != content; ++tries) {
+            window->resize(content + (window->size() - window->root().size()));
+            settle();
+        }
+        QCOMPARE(window->root().size(), content);
+    }
+
+    GameViewModel& model() { return rig.model(); }
+    void key(Qt::Key key)
+    {
+        QTest::keyClick(window->windowHandle(), key);
+        settle();
+    }
+    // A line typed into the terminal and sent, as a player would.
+    void type(const std::string& line)
+    {
+        for (QChar c : QString::fromStdString(line)) QTest::keyClick(window->windowHandle(), c.toLatin1());
+        key(Qt::Key_Return);
+    }
+    void settle()
+    {
+        QApplication::processEvents();
+        rig.settle();
+        finishAnimations(*window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    ViewModelRig rig;
+    std::unique_ptr<AppWindow> window;
+};
 
 // The height a row needs at its width.
 int neededHeight(const QWidget& row)
@@ -241,6 +287,110 @@ private slots:
         QVERIFY(!bar->isVisible());
         QCOMPARE(bar->maximum(), 0);
         QCOMPARE(status->height(), status->heightForWidth(status->width()));
+    }
+
+    // However a chapter's board comes on screen, the status rows span the panel's width, whole,
+    // from its first frame: no command, resize or change of look comes before the check.
+    void statusFillsThePanelOnEveryEntry_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char* way : {"fresh", "continue", "chapter list", "next", "retry", "language"})
+            for (const Language language : {Language::en, Language::ptBR})
+                for (const QSize size : {AppWindow::defaultSize, AppWindow::minimumContentSize})
+                    QTest::addRow("%s, %s, %d wide", way, language == Language::en ? "en" : "pt-BR", size.width())
+                        << QString(way) << language << size;
+    }
+
+    void statusFillsThePanelOnEveryEntry()
+    {
+        QFETCH(QString, way);
+        QFETCH(Language, language);
+        QFETCH(QSize, size);
+        const std::vector<std::string> chapter1 = walkthrough("chapter1");
+        // Far enough into chapter 1 for a checkpoint and a long objective.
+        const std::vector<std::string> begun(chapter1.begin(), chapter1.begin() + 24);
+        Title title(language, size, [&](ViewModelRig& rig) {
+            SaveSlots disk(rig.savesFolder());
+            if (way == "continue") disk.write(saveOf("chapter1", begun, "2025-03-01T10:00:00Z", language));
+            if (way == "chapter list") {
+                Campaign campaign;
+                campaign.completed["chapter1"] = ChapterResult{};
+                disk.writeCampaign(campaign);
+                disk.write(saveOf("chapter2", {"1", "2", "1", "ls"}, "2025-03-01T10:00:00Z", language));
+            }
+        });
+        GameViewModel& model = title.model();
+        auto* splash = qobject_cast<SplashView*>(title.window->root().screenWidget());
+        QVERIFY(splash);
+        // Past the intro, then the menu's first item: a new game, or the saved one continued.
+        title.key(Qt::Key_Return);
+        if (way == "chapter list") {
+            splash->activate("ch:chapter2:resume");
+            title.settle();
+        } else {
+            title.key(Qt::Key_Return);
+        }
+        QCOMPARE(title.window->root().screen(), RootView::Screen::game);
+        if (way == "continue") QCOMPARE(model.game().log, begun);
+        if (way == "fresh" || way == "next") {
+            title.type("skip");
+            QVERIFY(model.showBoard());
+        }
+        if (way == "next") {
+            for (const std::string& line : chapter1) model.submit(line), title.settle();
+            QCOMPARE(model.game().phase, Phase::won);
+            title.type("next");
+            QCOMPARE(model.game().chapterId, std::string("chapter2"));
+            title.type("skip");
+        }
+        if (way == "retry") {
+            for (const std::string& line : begun) model.submit(line), title.settle();
+            QVERIFY(model.game().checkpointSave());
+            model.game().phase = Phase::lost;
+            title.type("retry");
+        }
+        if (way == "language") {
+            for (const std::string& line : begun) model.submit(line), title.settle();
+            title.type(language == Language::en ? "set lang pt" : "set lang en");
+            QVERIFY(model.game().language() != language);
+            QCOMPARE(model.game().log.size(), begun.size());
+        }
+        QVERIFY(model.showBoard());
+
+        GameView* view = title.window->root().gameView();
+        QVERIFY(view);
+        PanelFrame* frame = view->panel(Slot::status);
+        QVERIFY(frame);
+        auto* status = qobject_cast<StatusView*>(frame->content());
+        QVERIFY(status && status->isVisible());
+        if (way == "continue")
+            QVERIFY(keepPicture(title.window->grab(), QString("continued-%1-%2.png")
+                                                          .arg(language == Language::en ? "en" : "pt")
+                                                          .arg(size.width())));
+        auto* scroll = status->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        // The rows share the panel's width with the scroll bar only while it is on.
+        const bool barOn = scroll->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        const int room = status->width() - 2 * 14 - (barOn ? scroll->verticalScrollBar()->sizeHint().width() : 0);
+        QVERIFY2(room > 200, qPrintable(QString("the status is %1 wide").arg(status->width())));
+        QCOMPARE(scroll->viewport()->width(), status->width() - (barOn ? scroll->verticalScrollBar()->sizeHint().width() : 0));
+        std::vector<QWidget*> rows = {&status->clockRow(), &status->attentionMeter(), &status->consciousnessRow(),
+                                      &status->hintsRow(), &status->skillsButton(), &status->objectiveLabel()};
+        if (model.game().space()) rows.push_back(&status->spaceRow());
+        if (model.game().hunt()) rows.push_back(&status->huntRow());
+        for (QWidget* row : rows) {
+            const QString name = row->metaObject()->className();
+            QVERIFY2(row->isVisible(), qPrintable(name + " is not shown"));
+            QVERIFY2(row->width() == room, qPrintable(QString("%1 is %2 wide in a panel with room for %3")
+                                                          .arg(name).arg(row->width()).arg(room)));
+            QVERIFY2(row->height() >= neededHeight(*row),
+                     qPrintable(QString("%1 is %2 high, needs %3").arg(name).arg(row->height()).arg(neededHeight(*row))));
+            const QRect at(row->mapTo(scroll->viewport(), QPoint()), row->size());
+            QVERIFY2(at.left() >= 0 && at.right() <= scroll->viewport()->width(),
+                     qPrintable(QString("%1 at %2 runs past the panel's sides").arg(name, describe(at))));
+        }
     }
 
     void mapLabelsKeepClear_data()

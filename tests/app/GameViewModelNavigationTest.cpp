@@ -338,6 +338,36 @@ private slots:
         }
     }
 
+    // A won chapter whose log can't be told again in the new language (here: it never won by its
+    // commands) keeps its ending on screen as it was, says the chapter stays in its language, and
+    // `next` opens the next chapter in the new one.
+    void aLanguageChangeOnAnEndingThatCannotBeToldAgainKeepsTheScreen()
+    {
+        ViewModelRig rig(chapters());
+        rig.settings->setTextSpeed(TextSpeed::instant);
+        auto& model = playing(rig, "chapter1");
+        model.submit("ls");
+        rig.settle();
+        model.game().phase = Phase::won;
+        model.persist();
+        const Game* won = &model.game();
+        const auto shown = rig.texts();
+
+        rig.settings->setLanguage(Language::ptBR);
+        model.languageChanged();
+        rig.settle();
+        QVERIFY(&model.game() == won);
+        QCOMPARE(model.game().phase, Phase::won);
+        auto expected = shown;
+        expected.push_back(model.settings().strings().t("ui.languageKept", {"English (US)"}));
+        QCOMPARE(rig.texts(), expected);
+
+        model.submit("next");
+        rig.settle();
+        QCOMPARE(model.game().chapterId, std::string("chapter2"));
+        QCOMPARE(model.game().language(), Language::ptBR);
+    }
+
     void retryGoesBackToTheCheckpointAndSavesIt()
     {
         ViewModelRig rig(chapters());
