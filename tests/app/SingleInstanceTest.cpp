@@ -502,9 +502,7 @@ private slots:
         } else if (before == "lock folder") {
             QVERIFY(QDir().mkpath(lock + "/kept"));
         } else if (before == "saves file") {
-            QVERIFY(QDir().mkpath(QFileInfo(saves).path()));
-            QFile file(saves);
-            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(home.fileInPlaceOfSaves());
         } else if (before == "dangling data") {
             QVERIFY(QFile::link(home.path() + "/drive", home.path() + "/linked-data"));
             env.insert("XDG_DATA_HOME", home.path() + "/linked-data");
@@ -605,12 +603,7 @@ private slots:
         QFETCH(bool, lockable);
         if (!OtherUser::possible()) QSKIP("acting as another user needs root");
         PlayerHome home;
-        if (!lockable) {
-            const QString saves = QFile::decodeName(home.saves().c_str());
-            QVERIFY(QDir().mkpath(QFileInfo(saves).path()));
-            QFile file(saves);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        if (!lockable) QVERIFY(home.fileInPlaceOfSaves());
         const OtherUser squatter(OtherUser::Holds(holds), home.guard().name());
         QVERIFY(squatter.ready());
 
@@ -668,12 +661,7 @@ private slots:
             QSKIP("this system refuses a network namespace of one's own");
         }
         PlayerHome home;
-        if (!lockable) {
-            const QString saves = QFile::decodeName(home.saves().c_str());
-            QVERIFY(QDir().mkpath(QFileInfo(saves).path()));
-            QFile file(saves);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        if (!lockable) QVERIFY(home.fileInPlaceOfSaves());
         RunningCopy first(HALVANE_PROGRAM, home);
         const QByteArray own = QFile::encodeName(home.guard().serverPath());
         QVERIFY2(answersWithin(own, startTimeout, first), qPrintable(first.log()));

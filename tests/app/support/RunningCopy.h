@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +31,13 @@ public:
     std::filesystem::path saves() const
     {
         return std::filesystem::path(QFile::encodeName(dir_.filePath("data")).toStdString()) / "Halvane" / "saves";
+    }
+    // A file where the saves folder goes: no lock can be had in that folder, and nothing saved.
+    bool fileInPlaceOfSaves() const
+    {
+        const QString where = QFile::decodeName(saves().c_str());
+        QFile file(where);
+        return QDir().mkpath(QFileInfo(where).path()) && file.open(QIODevice::WriteOnly);
     }
     // The guard the program makes for this home, to find its lock and socket.
     SingleInstance guard() const { return SingleInstance(saves(), runtime()); }
