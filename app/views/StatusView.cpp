@@ -17,7 +17,7 @@ namespace halvane {
 
 namespace {
 
-constexpr int padding = 14;
+constexpr int sheetPadding = 14;
 constexpr int rowSpacing = 12;
 // The attention meter keeps room below its bar for the glow; the next row sits that much closer.
 constexpr int meterGlowRoom = 5;
@@ -106,8 +106,8 @@ int StatusView::gapAfter(QWidget* row) const
 
 int StatusView::heightForWidth(int width) const
 {
-    const int inner = std::max(0, width - 2 * padding);
-    int height = 2 * padding;
+    const int inner = std::max(0, width - 2 * sheetPadding);
+    int height = 2 * sheetPadding;
     const std::vector<QWidget*> rows = present();
     for (std::size_t i = 0; i < rows.size(); ++i) height += rowHeight(rows[i], inner) + (i ? gapAfter(rows[i - 1]) : 0);
     return height;
@@ -115,7 +115,7 @@ int StatusView::heightForWidth(int width) const
 
 QSize StatusView::sizeHint() const
 {
-    const int width = this->width() > 2 * padding ? this->width() : 380;
+    const int width = this->width() > 2 * sheetPadding ? this->width() : 380;
     return {width, heightForWidth(width)};
 }
 
@@ -135,22 +135,22 @@ void StatusView::arrange()
     // laid out before it is first shown (a chapter continued from the title) has its new size at
     // once, while the viewport keeps its first, tiny one until the scroll view is shown.
     const int sheetWidth = std::max(0, width() - (fits ? 0 : scroll_->verticalScrollBar()->sizeHint().width()));
-    const int inner = std::max(0, sheetWidth - 2 * padding);
+    const int inner = std::max(0, sheetWidth - 2 * sheetPadding);
     const std::vector<QWidget*> shown = present();
-    int y = padding;
+    int y = sheetPadding;
     QWidget* above = nullptr;
     for (QWidget* row : rows_) {
         const bool in = std::find(shown.begin(), shown.end(), row) != shown.end();
         if (in) {
             if (above) y += gapAfter(above);
             const int height = rowHeight(row, inner);
-            row->setGeometry(padding, y, inner, height);
+            row->setGeometry(sheetPadding, y, inner, height);
             y += height;
             above = row;
         }
         if (row->isHidden() == in) row->setVisible(in);
     }
-    sheet_->resize(sheetWidth, y + padding);
+    sheet_->resize(sheetWidth, y + sheetPadding);
 }
 
 bool StatusView::eventFilter(QObject* watched, QEvent* event)

@@ -202,7 +202,7 @@ private slots:
         const auto folder = SaveStore::folder();
         QVERIFY(!SaveStore::write(save("chapter1")));
         QVERIFY(!SaveStore::writeCampaign(Campaign{}));
-        for (const fs::path file : {folder / "chapter1.sav", folder / "campaign.sav"}) {
+        for (const fs::path& file : {folder / "chapter1.sav", folder / "campaign.sav"}) {
             const auto when = fs::last_write_time(file);
             std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << std::string(fs::file_size(file), 'x');
             fs::last_write_time(file, when + std::chrono::seconds(later));
