@@ -7,6 +7,7 @@
 #include "support/Pictures.h"
 #include "support/TextContrast.h"
 #include "support/ViewModelRig.h"
+#include "support/WindowBench.h"
 
 #include "engine/Game.h"
 #include "model/SaveStore.h"
@@ -96,18 +97,8 @@ QString plain(QString label)
 }
 
 // The window on the real content, on the title screen.
-struct Bench {
-    // `lay` lays out the saves folder before the model reads it.
-    explicit Bench(const std::function<void(ViewModelRig&)>& lay = {}) : rig(HALVANE_CONTENT_DIR)
-    {
-        if (lay) lay(rig);
-        rig.model();
-        window = std::make_unique<AppWindow>(*rig.settings, rig.model());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-    GameViewModel& model() { return rig.model(); }
+struct Bench : WindowBench {
+    using WindowBench::WindowBench;
     // A shortcut pressed wherever the keyboard is.
     void press(QKeySequence keys)
     {
@@ -130,11 +121,7 @@ struct Bench {
     {
         for (QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
         if (enter) QTest::keyClick(window->windowHandle(), Qt::Key_Return);
-        QApplication::processEvents();
-        rig.settle();
-        finishAnimations(*window);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        settle();
     }
     // Chapter 2 on the board, its remote desktop on top, with a feed long enough to scroll.
     void startDesktopChapter()
@@ -182,9 +169,6 @@ struct Bench {
         const QRect row(newest->mapTo(view, QPoint()), newest->size());
         QVERIFY2(seen.contains(row), "the newest feed message is in view");
     }
-
-    ViewModelRig rig;
-    std::unique_ptr<AppWindow> window;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/Animations.h"
 #include "support/Pictures.h"
 #include "support/ViewModelRig.h"
+#include "support/WindowBench.h"
 
 #include "engine/Game.h"
 #include "panels/MapView.h"
@@ -101,16 +102,13 @@ QString describe(const QRect& r)
 
 // The window on the real content at the title screen, its content sized before any chapter is
 // entered, and its saves and campaign laid out first by `lay`.
-struct Title {
-    Title(Language language, QSize content, const std::function<void(ViewModelRig&)>& lay) : rig(HALVANE_CONTENT_DIR)
+struct Title : WindowBench {
+    Title(Language language, QSize content, const std::function<void(ViewModelRig&)>& lay)
+        : WindowBench([&](ViewModelRig& rig) {
+              rig.settings->setLanguage(language);
+              if (lay) lay(rig);
+          })
     {
-        rig.settings->setLanguage(language);
-        if (lay) lay(rig);
-        rig.model();
-        window = std::make_unique<AppWindow>(*rig.settings, rig.model());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         for (int tries = 0; tries < 3 && window->root().size() != content; ++tries) {
             window->resize(content + (window->size() - window->root().size()));
             settle();
@@ -118,7 +116,6 @@ struct Title {
         QCOMPARE(window->root().size(), content);
     }
 
-    GameViewModel& model() { return rig.model(); }
     void key(Qt::Key key)
     {
         QTest::keyClick(window->windowHandle(), key);
@@ -130,17 +127,6 @@ struct Title {
         for (QChar c : QString::fromStdString(line)) QTest::keyClick(window->windowHandle(), c.toLatin1());
         key(Qt::Key_Return);
     }
-    void settle()
-    {
-        QApplication::processEvents();
-        rig.settle();
-        finishAnimations(*window);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-
-    ViewModelRig rig;
-    std::unique_ptr<AppWindow> window;
 };
 
 // The height a row needs at its width.
